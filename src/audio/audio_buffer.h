@@ -1,0 +1,76 @@
+#pragma once
+// One sound as a complete PCM WAV file image in one memory block: a 44-byte RIFF header
+// whose data size field is the fill level, then room for 20 seconds of frames.
+//
+//   offset  size  field
+//        0     4  "RIFF"
+//        4     4  RIFF size: 36 + capacity, plus 1 if odd; the room, not the content
+//        8     4  "WAVE"
+//       12     4  "fmt "
+//       16     4  fmt chunk size, 16
+//       20     2  format tag, 1 = PCM
+//       22     2  channels
+//       24     4  sample rate
+//       28     4  byte rate = rate * bytes per sample * channels
+//       32     2  block align = channels * bytes per sample
+//       34     2  bits per sample
+//       36     4  "data"
+//       40     4  data size: the fill level, 0..capacity
+//       44        samples (8-bit unsigned with 128 silence, or 16-bit signed LE)
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace wobble {
+
+class AudioBuffer {
+ public:
+  static constexpr std::size_t kHeaderSize = 44;
+  static constexpr std::size_t kRiffSizeOffset = 4;
+  static constexpr std::size_t kChannelsOffset = 22;
+  static constexpr std::size_t kSampleRateOffset = 24;
+  static constexpr std::size_t kByteRateOffset = 28;
+  static constexpr std::size_t kBlockAlignOffset = 32;
+  static constexpr std::size_t kBitsPerSampleOffset = 34;
+  static constexpr std::size_t kDataSizeOffset = 40;
+
+  AudioBuffer() = default;  // absent: no block
+  // Takes a block whose first 44 bytes are a header as above.
+  explicit AudioBuffer(std::vector<std::uint8_t> block);
+
+  bool isAbsent() const { return block_.size() < kHeaderSize; }
+  std::size_t blockSize() const { return block_.size(); }
+  const std::uint8_t* block() const { return block_.data(); }
+
+  int channels() const;
+  int sampleRate() const;
+  int bytesPerSample() const;
+  int frameSize() const { return channels() * bytesPerSample(); }
+  std::uint32_t riffSize() const;
+  // The room for samples: RIFF size - 36, never more than the block holds.
+  std::uint32_t capacity() const;
+  std::uint32_t dataSize() const;
+  // Sets the fill level, limited to the capacity.
+  void setDataSize(std::uint32_t bytes);
+
+  std::uint8_t* samples() { return block_.data() + kHeaderSize; }
+  const std::uint8_t* samples() const { return block_.data() + kHeaderSize; }
+
+ private:
+  std::vector<std::uint8_t> block_;
+};
+
+// A new Single buffer: room for `seconds` (always 20.0) in the given format, its header
+// filled in, every sample silent, the data size equal to the capacity.
+AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample, int sampleRate);
+// A block of the Single block's size, zero bytes, with a copy of the Single header
+// (data size included). Zero bytes are silence only for 16-bit samples.
+AudioBuffer allocateCompositeBuffer(const AudioBuffer& single);
+AudioBuffer allocateScratchBuffer(const AudioBuffer& single);
+
+// Sets `count` sample bytes from `offset` (counted from the first sample) to silence:
+// 128 for 8-bit samples, 0 for 16-bit.
+void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset, std::size_t count);
+
+}  // namespace wobble

@@ -1,0 +1,136 @@
+#include "core/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace wobble {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the longest prefix of `text` that is a decimal number as readLeadingNumber
+// accepts it (after blanks), or 0 when there is none.
+struct NumberSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool negative = false;
+  std::size_t digitsBegin = 0;  // first character after the sign
+};
+
+NumberSpan scanDecimal(std::string_view text, bool allowFraction) {
+  NumberSpan span;
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  span.begin = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    span.negative = text[i] == '-';
+    ++i;
+  }
+  span.digitsBegin = i;
+  std::size_t intDigits = 0;
+  while (i < text.size() && isDigit(text[i])) {
+    ++i;
+    ++intDigits;
+  }
+  std::size_t fracDigits = 0;
+  if (allowFraction && i < text.size() && text[i] == '.') {
+    std::size_t j = i + 1;
+    while (j < text.size() && isDigit(text[j])) {
+      ++j;
+      ++fracDigits;
+    }
+    if (intDigits + fracDigits > 0) i = j;
+  }
+  if (intDigits + fracDigits == 0) {
+    span.end = span.begin;  // no number
+    return span;
+  }
+  if (allowFraction && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    std::size_t expDigits = 0;
+    while (j < text.size() && isDigit(text[j])) {
+      ++j;
+      ++expDigits;
+    }
+    if (expDigits > 0) i = j;
+  }
+  span.end = i;
+  return span;
+}
+
+}  // namespace
+
+float readLeadingNumber(std::string_view text) {
+  const NumberSpan span = scanDecimal(text, true);
+  if (span.end == span.begin) return 0.0f;
+  // from_chars takes no leading '+', and its sign handling is ours anyway.
+  const char* first = text.data() + span.digitsBegin;
+  const char* last = text.data() + span.end;
+  double magnitude = 0.0;
+  const auto result = std::from_chars(first, last, magnitude, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: decide by the exponent's direction.
+    // A mantissa with a huge exponent is huge; everything else underflows to 0.
+    std::string_view digits(first, static_cast<std::size_t>(last - first));
+    const auto ePos = digits.find_first_of("eE");
+    const bool negativeExponent = ePos != std::string_view::npos && ePos + 1 < digits.size() &&
+                                  digits[ePos + 1] == '-';
+    magnitude = negativeExponent ? 0.0 : std::numeric_limits<double>::max();
+  } else if (result.ec != std::errc()) {
+    return 0.0f;
+  }
+  if (magnitude > static_cast<double>(FLT_MAX)) magnitude = FLT_MAX;
+  const float value = static_cast<float>(magnitude);
+  return span.negative ? -value : value;
+}
+
+std::int32_t readLeadingInteger(std::string_view text) {
+  const NumberSpan span = scanDecimal(text, false);
+  if (span.end == span.begin) return 0;
+  std::int64_t value = 0;
+  constexpr std::int64_t kLimit = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1;
+  for (std::size_t i = span.digitsBegin; i < span.end; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kLimit) value = kLimit;  // saturate early so ten thousand digits cannot overflow
+  }
+  if (span.negative) value = -value;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+std::string formatFixed(double value, int decimals) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  // 309 integer digits at most for a double, plus sign, point and decimals.
+  std::array<char, 400> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return "0";
+  return std::string(buffer.data(), result.ptr);
+}
+
+double roundHalfEven(double value) {
+  // nearbyint uses the current rounding mode, which this program never changes from
+  // round-to-nearest-even.
+  return std::nearbyint(value);
+}
+
+double roundHalfAway(double value) { return std::round(value); }
+
+std::int32_t saturateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t roundHalfEvenToInt(double value) { return saturateToInt(roundHalfEven(value)); }
+
+}  // namespace wobble

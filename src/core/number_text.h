@@ -1,0 +1,37 @@
+#pragma once
+// The number rules for control texts: numbers are read and printed with "." as the
+// decimal point whatever the process locale, and two named rounding rules.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wobble {
+
+// Reads the leading decimal number of a control text: optional blanks (spaces or tabs),
+// an optional sign, digits with an optional "." fraction and an optional exponent.
+// Text that does not begin with a number reads 0. "nan" and "inf" are not numbers here.
+// Values beyond the float range saturate to +-FLT_MAX, so the result is always finite.
+float readLeadingNumber(std::string_view text);
+
+// Reads the leading whole number: optional blanks (spaces or tabs), an optional sign and
+// the decimal digits up to the first other character; no digits read 0. Saturates to the
+// 32-bit range.
+std::int32_t readLeadingInteger(std::string_view text);
+
+// Prints value with exactly `decimals` digits after ".", locale-independent.
+// Non-finite values print as "nan", "inf" or "-inf".
+std::string formatFixed(double value, int decimals);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+// Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3).
+double roundHalfAway(double value);
+
+// roundHalfEven then conversion to int32, saturating; NaN gives 0.
+std::int32_t roundHalfEvenToInt(double value);
+
+// Saturating conversion of an already whole value to int32; NaN gives 0.
+std::int32_t saturateToInt(double value);
+
+}  // namespace wobble

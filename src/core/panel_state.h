@@ -1,0 +1,73 @@
+#pragma once
+// The generator panel's settings exactly as its controls hold them. The controls are the
+// only store of these settings: generators parse the texts each time they run.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace wobble {
+
+inline constexpr int kNoteCount = 12;
+inline constexpr int kStyleCount = 9;
+
+// Captions of the note buttons, index i being i semitones above A.
+inline constexpr std::array<std::string_view, kNoteCount> kNoteCaptions = {
+    "A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+
+// Items of the style list, in list order.
+inline constexpr std::array<std::string_view, kStyleCount> kStyleNames = {
+    "sine", "saw", "BuzzSaw", "square", "triangle", "chunosta", "organ", "noise", "guidedNoise"};
+
+// Slider ranges: the duration slider counts tenths of a second, the amplitude slider
+// percent + 1.
+inline constexpr int kDurationSliderMax = 100;
+inline constexpr int kAmplitudeSliderMax = 101;
+inline constexpr int kDtmfSpinMin = 1;
+inline constexpr int kDtmfSpinMax = 10;
+
+// Label text of the duration slider for value v: v / 10 with one decimal ("1.0" for 10).
+std::string durationLabelText(int sliderValue);
+// Label text of the amplitude slider for value v: v - 1 ("20" for 21).
+std::string amplitudeLabelText(int sliderValue);
+// Text of the DTMF duration spin for value v: v / 10 with one decimal ("0.1" for 1).
+std::string dtmfSpinText(int spinValue);
+
+struct PanelState {
+  std::string frequencyText = "440";
+  std::string freqStopText = "880";
+  int styleIndex = 0;  // -1 when nothing is selected
+  int durationSliderValue = 10;
+  std::string durationLabel = "1.0";
+  int amplitudeSliderValue = 21;
+  std::string amplitudeLabel = "20";
+  bool sweepOn = false;
+  bool fadeInOn = false;
+  bool fadeOutOn = false;
+  std::array<bool, kNoteCount> notesOn{};
+  std::string dtmfText = "867-5309";
+  int dtmfSpinValue = 1;
+  std::string dtmfSpinLabel = "0.1";
+
+  // The generator selector: the generator that last ran from its own button shows on.
+  bool buildWaveformOn = false;
+  bool buildChordOn = false;
+  bool dtmfSendOn = false;
+
+  bool singleLoopOn = false;
+  bool compositeLoopOn = false;
+  bool captureButtonOn = false;
+
+  bool frequencyEnabled = true;
+  bool freqStopEnabled = false;  // disabled while sweep is off
+  bool durationSliderEnabled = true;
+
+  // Sets a slider value as the slider does for an explicit value: limited to
+  // 1..maximum, with its label rewritten.
+  void setDurationSlider(int value);
+  void setAmplitudeSlider(int value);
+  // Sets the spin's value, kept within 1..10. Its text is not touched.
+  void setDtmfSpinValue(int value);
+};
+
+}  // namespace wobble

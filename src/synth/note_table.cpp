@@ -1,0 +1,16 @@
+#include "synth/note_table.h"
+
+#include <cmath>
+
+namespace wobble {
+
+float noteFrequencyHz(float baseHz, int semitone) {
+  const float exponent = static_cast<float>(semitone) / 12.0f;
+  return baseHz * std::pow(2.0f, exponent);
+}
+
+float wholeCycleNoteHz(float baseHz, int semitone, float durationSec) {
+  return std::round(noteFrequencyHz(baseHz, semitone) * durationSec) / durationSec;
+}
+
+}  // namespace wobble

@@ -1,0 +1,239 @@
+#include "synth/synthesize_waveform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/number_text.h"
+#include "synth/random_source.h"
+
+namespace wobble {
+namespace {
+
+// All working values are 32-bit floats, and the rounding of samples follows from that.
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPow30 = 1073741824.0f;
+constexpr float kMinFrequencyHz = 20.0f;
+
+float sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+
+// Clamps a frequency to [20, rate/2 - 1]; when it clamps, `rewrite` gets the field text.
+float clampFrequency(float f, int rate, std::optional<std::string>& rewrite) {
+  const float limit = static_cast<float>(rate) / 2.0f;
+  if (std::isnan(f)) f = 0.0f;
+  if (f >= limit) {
+    f = limit - 1.0f;
+    rewrite = std::to_string(roundHalfEvenToInt(f));
+  } else if (f < kMinFrequencyHz) {
+    f = kMinFrequencyHz;
+    rewrite = "20";
+  }
+  return f;
+}
+
+// Whole cycles: f * d becomes a whole number, halves away from zero.
+float wholeCycles(float f, float d) { return std::round(f * d) / d; }
+
+std::int32_t toSample(float value) {
+  return std::clamp(roundHalfEvenToInt(value), -32768, 32767);
+}
+
+enum FadeMode { kNoFade = 0, kFadeIn = 1, kFadeOut = 2, kFadeBoth = 3 };
+
+struct FrameLoop {
+  std::uint8_t* out = nullptr;
+  std::int32_t frames = 0;
+  int channels = 1;
+  int bytesPerSample = 2;
+  int fade = kNoFade;
+  bool sweep = false;
+  float startFrequency = 0.0f;
+  float frequencyStep = 0.0f;  // per frame, with sweep
+  float rate = 44100.0f;
+  float phaseStep = 0.0f;
+  float phase = 0.0f;
+};
+
+std::int32_t applyFade(std::int32_t s, int fade, std::int32_t i, std::int32_t frames) {
+  if (fade == kNoFade) return s;
+  const float t = static_cast<float>(i) / static_cast<float>(frames);
+  switch (fade) {
+    case kFadeIn: return toSample(static_cast<float>(s) * t);
+    case kFadeOut: return toSample(static_cast<float>(s) * (1.0f - t));
+    default: return toSample(static_cast<float>(4 * s) * (1.0f - t) * t);
+  }
+}
+
+void storeSample(std::uint8_t*& out, std::int32_t s, int channels, int bytesPerSample) {
+  if (bytesPerSample == 1) {
+    // guidedNoise can leave the 8-bit range; store it clamped.
+    const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
+    for (int c = 0; c < channels; ++c) *out++ = byte;
+  } else {
+    const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
+    for (int c = 0; c < channels; ++c) {
+      *out++ = static_cast<std::uint8_t>(word & 0xFF);
+      *out++ = static_cast<std::uint8_t>(word >> 8);
+    }
+  }
+}
+
+// The frame walk, instantiated per style so the style choice is not made per frame.
+// `value` maps the phase to the sample value before rounding.
+template <class ValueAtPhase>
+void runFrames(FrameLoop loop, ValueAtPhase value) {
+  std::uint8_t* out = loop.out;
+  float p = loop.phase;
+  float step = loop.phaseStep;
+  for (std::int32_t i = 0; i < loop.frames; ++i) {
+    std::int32_t s = toSample(value(p));
+    s = applyFade(s, loop.fade, i, loop.frames);
+    storeSample(out, s, loop.channels, loop.bytesPerSample);
+    if (loop.sweep) {
+      // The frequency of frame i sets the step to frame i + 1: linear in frequency,
+      // continuous in phase.
+      step = kTwoPi * (loop.startFrequency + static_cast<float>(i) * loop.frequencyStep) / loop.rate;
+    }
+    p = p + step;
+    if (p > kTwoPi) p = p - kTwoPi;
+  }
+}
+
+float startPhase(WaveStyle style) {
+  switch (style) {
+    case WaveStyle::chunosta:
+    case WaveStyle::triangle: return kHalfPi;
+    case WaveStyle::saw:
+    case WaveStyle::buzzSaw: return kPi;
+    default: return 0.0f;
+  }
+}
+
+void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
+  switch (style) {
+    case WaveStyle::silence:
+      runFrames(loop, [](float) { return 0.0f; });
+      break;
+    case WaveStyle::sine:
+      runFrames(loop, [a](float p) { return a * std::sin(p); });
+      break;
+    case WaveStyle::saw:
+      runFrames(loop, [a](float p) { return a * (p - kPi) / kPi; });
+      break;
+    case WaveStyle::buzzSaw:
+      // The saw bent by the power pi.
+      runFrames(loop, [a](float p) {
+        return a * sign(p - kPi) * std::pow(std::fabs((p - kPi) / kPi), kPi);
+      });
+      break;
+    case WaveStyle::square:
+      runFrames(loop, [a](float p) { return a * sign(kPi - p); });
+      break;
+    case WaveStyle::triangle:
+      runFrames(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
+      break;
+    case WaveStyle::chunosta:
+      runFrames(loop, [a](float p) { return a * std::sin(p) * std::sin(2.0f * p); });
+      break;
+    case WaveStyle::organ:
+      runFrames(loop, [a](float p) {
+        return a * (std::sin(p) + std::sin(2.0f * p) + std::sin(4.0f * p));
+      });
+      break;
+    case WaveStyle::noise:
+      runFrames(loop, [a](float) {
+        const auto r = static_cast<float>(drawNoiseInteger());
+        return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
+      });
+      break;
+    case WaveStyle::guidedNoise: {
+      // Random steps pulled halfway back towards a sine of the tone each sample.
+      float g = 0.0f;
+      runFrames(loop, [a, &g](float p) {
+        const auto r = static_cast<float>(drawNoiseInteger());
+        g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (std::sin(p) - g);
+        return a * g;
+      });
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
+                                 float durationSec, WaveStyle style, const ToneShape& shape) {
+  FieldRewrites rewrites;
+  if (buffer == nullptr || buffer->isAbsent()) return rewrites;
+
+  const int channels = buffer->channels();
+  const int rate = buffer->sampleRate();
+  const int bytesPerSample = buffer->bytesPerSample();
+  const std::uint32_t capacity = buffer->capacity();
+  const int frameSize = channels * bytesPerSample;
+  if (frameSize <= 0 || rate <= 0 || (bytesPerSample != 1 && bytesPerSample != 2)) return rewrites;
+
+  float f = clampFrequency(frequencyHz, rate, rewrites.frequencyText);
+  const int amplitude = std::clamp(amplitudePercent, 0, 100);
+  float d = durationSec;
+  if (!(d >= 0.1f)) {
+    d = 0.1f;  // also NaN
+  } else if (d > 20.0f) {
+    d = 20.0f;
+  }
+
+  f = wholeCycles(f, d);
+
+  float sweepRange = 0.0f;
+  if (shape.sweep) {
+    float stop = clampFrequency(shape.stopFrequencyHz, rate, rewrites.freqStopText);
+    // The mean frequency gets whole cycles too, so the swept tone also ends near its
+    // start phase; the FreqStop text keeps the unadjusted value.
+    const float mean = wholeCycles((f + stop) / 2.0f, d);
+    stop = 2.0f * mean - f;
+    sweepRange = stop - f;
+  }
+
+  const float roomSec = static_cast<float>(capacity) / static_cast<float>(rate * frameSize);
+  if (d > roomSec) d = roomSec;
+
+  // Y is made even; for 16-bit stereo it can exceed the written frames by 2 bytes.
+  auto dataBytes = static_cast<std::uint32_t>(std::max<std::int32_t>(
+      0, roundHalfEvenToInt(d * static_cast<float>(rate) * static_cast<float>(bytesPerSample) *
+                            static_cast<float>(channels))));
+  if (dataBytes % 2 != 0) dataBytes += 1;
+  dataBytes = std::min(dataBytes, capacity);
+  buffer->setDataSize(dataBytes);
+  const auto frames = static_cast<std::int32_t>(dataBytes / static_cast<std::uint32_t>(frameSize));
+
+  const float rateF = static_cast<float>(rate);
+  float a = (static_cast<float>((1 << (8 * bytesPerSample)) / 2 - 1) * static_cast<float>(amplitude)) / 100.0f;
+  if (style == WaveStyle::chunosta) {
+    // sin(theta) sin(2 theta) is the peak of sin p sin 2p: the peak becomes a.
+    const float theta = std::acos(1.0f / std::sqrt(3.0f));
+    a = a / (std::sin(theta) * std::sin(2.0f * theta));
+  } else if (style == WaveStyle::organ) {
+    a = a / 2.25f;  // the three partials peak near 2.2326
+  } else if (style == WaveStyle::guidedNoise) {
+    a = a / 2.0f;
+  }
+
+  FrameLoop loop;
+  loop.out = buffer->samples();
+  loop.frames = frames;
+  loop.channels = channels;
+  loop.bytesPerSample = bytesPerSample;
+  loop.fade = (shape.fadeIn ? kFadeIn : 0) | (shape.fadeOut ? kFadeOut : 0);
+  loop.sweep = shape.sweep;
+  loop.startFrequency = f;
+  loop.frequencyStep = frames > 0 ? sweepRange / static_cast<float>(frames) : 0.0f;
+  loop.rate = rateF;
+  loop.phaseStep = kTwoPi * f / rateF;
+  loop.phase = startPhase(style);
+  renderStyle(loop, style, a);
+  return rewrites;
+}
+
+}  // namespace wobble

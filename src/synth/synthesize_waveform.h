@@ -1,0 +1,36 @@
+#pragma once
+// The synthesis core: one tone written into a buffer from its first sample.
+
+#include <optional>
+#include <string>
+
+#include "audio/audio_buffer.h"
+#include "synth/wave_style.h"
+
+namespace wobble {
+
+// The panel settings the core reads besides its arguments. The chord builder and the DTMF
+// generator pass the panel's own, so sweep and fades apply to their tones too.
+struct ToneShape {
+  bool sweep = false;
+  float stopFrequencyHz = 0.0f;  // read only when sweep is on
+  bool fadeIn = false;
+  bool fadeOut = false;
+};
+
+// Texts the core wants written back into the Frequency and FreqStop fields because it
+// clamped their values. Empty when the field keeps its text.
+struct FieldRewrites {
+  std::optional<std::string> frequencyText;
+  std::optional<std::string> freqStopText;
+};
+
+// Overwrites the buffer's samples from the start with one tone and sets its data size.
+// The format comes from the buffer's own header. Frequencies are clamped to
+// [20, rate/2 - 1] and rounded to whole cycles in the duration; amplitude (percent) to
+// 0..100; duration (seconds) to 0.1..20 and to the buffer's room. An absent buffer is
+// ignored.
+FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
+                                 float durationSec, WaveStyle style, const ToneShape& shape);
+
+}  // namespace wobble

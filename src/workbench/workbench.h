@@ -1,0 +1,61 @@
+#pragma once
+// The program's state: the output format, the three buffers, the panel settings and the
+// shell state. The window shows and edits it; a headless recipe run drives it directly.
+// Its actions are the free functions declared beside it (buffer_clear.h, build_waveform.h,
+// build_chord.h, send_dtmf.h, operations.h, generator_control.h, output_format_change.h).
+
+#include <string>
+
+#include "audio/audio_buffer.h"
+#include "core/output_format.h"
+#include "core/panel_state.h"
+#include "workbench/workbench_observer.h"
+
+namespace wobble {
+
+enum class Generator { None, Waveform, Chord, Dtmf };
+
+// Bits of Workbench::fullFlags: a buffer ran out of room.
+inline constexpr int kSingleFullBit = 1;
+inline constexpr int kCompositeFullBit = 2;
+
+// The length every buffer has room for.
+inline constexpr float kBufferSeconds = 20.0f;
+
+struct Workbench {
+  OutputFormat format;
+  AudioBuffer singleBuffer;
+  AudioBuffer compositeBuffer;
+  AudioBuffer scratchBuffer;  // where chords and DTMF tones are made one tone at a time
+  int fullFlags = 0;
+
+  PanelState panel;
+  Generator lastGenerator = Generator::None;
+  bool captureOn = false;
+  float lastDtmfDuration = 0.1f;  // seconds
+  std::string recipeText;         // lines separated by "\n"
+
+  // Whether each Play button has been given its has-data look.
+  bool singleHasData = false;
+  bool compositeHasData = false;
+
+  // Never null: reports go nowhere until a window attaches itself.
+  WorkbenchObserver* observer = &nullObserver;
+
+  WorkbenchObserver& report() { return *observer; }
+  AudioBuffer& buffer(BufferId id) { return id == BufferId::Single ? singleBuffer : compositeBuffer; }
+
+ private:
+  static inline WorkbenchObserver nullObserver;
+};
+
+// Allocates the three buffers as start-up does: the Single buffer, the rerun of the last
+// generator (none: the Single buffer is cleared), the Composite and Scratch buffers, and
+// the clear of the Composite buffer.
+void startUpBuffers(Workbench& workbench);
+
+// Appends `line` as a new last line of the recipe text when capture is on: a line break
+// first if the text is not empty, then the line exactly as given.
+void captureLine(Workbench& workbench, const std::string& line);
+
+}  // namespace wobble

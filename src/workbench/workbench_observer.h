@@ -1,0 +1,38 @@
+#pragma once
+// What the Workbench's actions do to things only a window has. The main window implements
+// this; a headless run ignores it; tests record it.
+
+#include <string>
+
+namespace wobble {
+
+// The two buffers that have a view, a Play button and a sound slot (0 and 1).
+enum class BufferId { Single = 0, Composite = 1 };
+
+class WorkbenchObserver {
+ public:
+  virtual ~WorkbenchObserver() = default;
+
+  // Free the buffer's sound slot if it holds a sound.
+  virtual void freeSoundSlot(BufferId) {}
+  // Give the buffer's Play button its has-data look (enabled) or its empty look (disabled).
+  virtual void setPlayButtonLook(BufferId, bool /*hasData*/) {}
+  // Put the buffer's view-start scroll bar at position 0.
+  virtual void resetScrollPosition(BufferId) {}
+  // Recompute the view-start scroll range and label for the buffer's current data.
+  virtual void updateViewStart(BufferId) {}
+  // Redraw the buffer's view from the buffer.
+  virtual void drawBufferView(BufferId) {}
+  // Draw the buffer's view empty: background and centre line only.
+  virtual void drawEmptyView(BufferId) {}
+  // Rewrite both span labels (the sample rate changed).
+  virtual void updateSpanLabels() {}
+  // Panel settings changed by the program: show them again.
+  virtual void panelChanged() {}
+  // `inserted` was appended to the end of the recipe text (a line break and a line).
+  virtual void recipeTextAppended(const std::string& /*inserted*/) {}
+  // Discard every pending window event without handling it.
+  virtual void discardPendingEvents() {}
+};
+
+}  // namespace wobble

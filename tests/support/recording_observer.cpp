@@ -1,0 +1,29 @@
+#include "support/recording_observer.h"
+
+#include <algorithm>
+
+namespace wobble::test {
+namespace {
+std::string name(BufferId id) { return id == BufferId::Single ? "single" : "composite"; }
+}  // namespace
+
+void RecordingObserver::freeSoundSlot(BufferId id) { events.push_back("free " + name(id)); }
+void RecordingObserver::setPlayButtonLook(BufferId id, bool hasData) {
+  events.push_back("look " + name(id) + (hasData ? " data" : " empty"));
+}
+void RecordingObserver::resetScrollPosition(BufferId id) { events.push_back("scroll0 " + name(id)); }
+void RecordingObserver::updateViewStart(BufferId id) { events.push_back("viewstart " + name(id)); }
+void RecordingObserver::drawBufferView(BufferId id) { events.push_back("draw " + name(id)); }
+void RecordingObserver::drawEmptyView(BufferId id) { events.push_back("drawempty " + name(id)); }
+void RecordingObserver::updateSpanLabels() { events.push_back("spanlabels"); }
+void RecordingObserver::panelChanged() { events.push_back("panel"); }
+void RecordingObserver::recipeTextAppended(const std::string& inserted) {
+  events.push_back("recipe+" + inserted);
+}
+void RecordingObserver::discardPendingEvents() { events.push_back("discard"); }
+
+int RecordingObserver::count(const std::string& event) const {
+  return static_cast<int>(std::count(events.begin(), events.end(), event));
+}
+
+}  // namespace wobble::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "workbench/workbench_observer.h"
+
+namespace wobble::test {
+
+// Records every report as a short text, e.g. "free single", "look composite empty",
+// "draw single", so tests can check what reached the window and in which order.
+class RecordingObserver : public WorkbenchObserver {
+ public:
+  std::vector<std::string> events;
+
+  void freeSoundSlot(BufferId id) override;
+  void setPlayButtonLook(BufferId id, bool hasData) override;
+  void resetScrollPosition(BufferId id) override;
+  void updateViewStart(BufferId id) override;
+  void drawBufferView(BufferId id) override;
+  void drawEmptyView(BufferId id) override;
+  void updateSpanLabels() override;
+  void panelChanged() override;
+  void recipeTextAppended(const std::string& inserted) override;
+  void discardPendingEvents() override;
+
+  int count(const std::string& event) const;
+  void clear() { events.clear(); }
+};
+
+}  // namespace wobble::test

@@ -1,0 +1,52 @@
+#include "support/tone_analysis.h"
+
+#include <cmath>
+
+namespace wobble::test {
+
+int sampleAt(const AudioBuffer& buffer, std::size_t frame, int channel) {
+  const int b = buffer.bytesPerSample();
+  const std::uint8_t* p = buffer.samples() + frame * static_cast<std::size_t>(buffer.frameSize()) +
+                          static_cast<std::size_t>(channel * b);
+  if (b == 1) return static_cast<int>(p[0]) - 128;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+}
+
+std::vector<double> channelSamples(const AudioBuffer& buffer, int channel) {
+  const std::size_t frames = buffer.dataSize() / static_cast<std::size_t>(buffer.frameSize());
+  std::vector<double> out(frames);
+  for (std::size_t i = 0; i < frames; ++i) out[i] = sampleAt(buffer, i, channel);
+  return out;
+}
+
+int upwardZeroCrossings(const std::vector<double>& samples, std::size_t begin, std::size_t end) {
+  int crossings = 0;
+  for (std::size_t i = begin + 1; i < end; ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) ++crossings;
+  }
+  return crossings;
+}
+
+double goertzelPower(const std::vector<double>& samples, std::size_t begin, std::size_t end,
+                     double frequencyHz, double sampleRate) {
+  const double w = 2.0 * M_PI * frequencyHz / sampleRate;
+  const double coeff = 2.0 * std::cos(w);
+  double s1 = 0.0;
+  double s2 = 0.0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const double s0 = samples[i] + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+  const double n = static_cast<double>(end - begin);
+  return power / (n * n);
+}
+
+double rms(const std::vector<double>& samples, std::size_t begin, std::size_t end) {
+  double sum = 0.0;
+  for (std::size_t i = begin; i < end; ++i) sum += samples[i] * samples[i];
+  return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+}  // namespace wobble::test
