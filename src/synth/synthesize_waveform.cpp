@@ -36,8 +36,10 @@ float clampFrequency(float f, int rate, std::optional<std::string>& rewrite) {
 // Whole cycles: f * d becomes a whole number, halves away from zero.
 float wholeCycles(float f, float d) { return std::round(f * d) / d; }
 
+// Rounds to the nearest integer, halves to even (the default rounding mode), and keeps
+// the result a signed 16-bit value.
 std::int32_t toSample(float value) {
-  return std::clamp(roundHalfEvenToInt(value), -32768, 32767);
+  return static_cast<std::int32_t>(std::clamp(std::lrint(value), -32768L, 32767L));
 }
 
 enum FadeMode { kNoFade = 0, kFadeIn = 1, kFadeOut = 2, kFadeBoth = 3 };
@@ -45,8 +47,6 @@ enum FadeMode { kNoFade = 0, kFadeIn = 1, kFadeOut = 2, kFadeBoth = 3 };
 struct FrameLoop {
   std::uint8_t* out = nullptr;
   std::int32_t frames = 0;
-  int channels = 1;
-  int bytesPerSample = 2;
   int fade = kNoFade;
   bool sweep = false;
   float startFrequency = 0.0f;
@@ -57,7 +57,6 @@ struct FrameLoop {
 };
 
 std::int32_t applyFade(std::int32_t s, int fade, std::int32_t i, std::int32_t frames) {
-  if (fade == kNoFade) return s;
   const float t = static_cast<float>(i) / static_cast<float>(frames);
   switch (fade) {
     case kFadeIn: return toSample(static_cast<float>(s) * t);
@@ -66,31 +65,36 @@ std::int32_t applyFade(std::int32_t s, int fade, std::int32_t i, std::int32_t fr
   }
 }
 
-void storeSample(std::uint8_t*& out, std::int32_t s, int channels, int bytesPerSample) {
-  if (bytesPerSample == 1) {
-    // guidedNoise can leave the 8-bit range; store it clamped.
-    const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
-    for (int c = 0; c < channels; ++c) *out++ = byte;
-  } else {
-    const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
-    for (int c = 0; c < channels; ++c) {
-      *out++ = static_cast<std::uint8_t>(word & 0xFF);
-      *out++ = static_cast<std::uint8_t>(word >> 8);
+// Stores one frame: the same sample in every channel, left first.
+template <int Channels, int BytesPerSample>
+struct FrameStore {
+  static std::uint8_t* store(std::uint8_t* out, std::int32_t s) {
+    if constexpr (BytesPerSample == 1) {
+      // guidedNoise can leave the 8-bit range; store it clamped.
+      const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
+      for (int c = 0; c < Channels; ++c) *out++ = byte;
+    } else {
+      const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
+      for (int c = 0; c < Channels; ++c) {
+        *out++ = static_cast<std::uint8_t>(word & 0xFF);
+        *out++ = static_cast<std::uint8_t>(word >> 8);
+      }
     }
+    return out;
   }
-}
+};
 
-// The frame walk, instantiated per style so the style choice is not made per frame.
-// `value` maps the phase to the sample value before rounding.
-template <class ValueAtPhase>
-void runFrames(FrameLoop loop, ValueAtPhase value) {
+// The frame walk, instantiated per style and sample layout so neither is chosen per
+// frame. `value` maps the phase to the sample value before rounding.
+template <class Store, class ValueAtPhase>
+void runFrames(const FrameLoop& loop, ValueAtPhase value) {
   std::uint8_t* out = loop.out;
   float p = loop.phase;
   float step = loop.phaseStep;
   for (std::int32_t i = 0; i < loop.frames; ++i) {
     std::int32_t s = toSample(value(p));
-    s = applyFade(s, loop.fade, i, loop.frames);
-    storeSample(out, s, loop.channels, loop.bytesPerSample);
+    if (loop.fade != kNoFade) s = applyFade(s, loop.fade, i, loop.frames);
+    out = Store::store(out, s);
     if (loop.sweep) {
       // The frequency of frame i sets the step to frame i + 1: linear in frequency,
       // continuous in phase.
@@ -111,39 +115,40 @@ float startPhase(WaveStyle style) {
   }
 }
 
+template <class Store>
 void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
   switch (style) {
     case WaveStyle::silence:
-      runFrames(loop, [](float) { return 0.0f; });
+      runFrames<Store>(loop, [](float) { return 0.0f; });
       break;
     case WaveStyle::sine:
-      runFrames(loop, [a](float p) { return a * std::sin(p); });
+      runFrames<Store>(loop, [a](float p) { return a * std::sin(p); });
       break;
     case WaveStyle::saw:
-      runFrames(loop, [a](float p) { return a * (p - kPi) / kPi; });
+      runFrames<Store>(loop, [a](float p) { return a * (p - kPi) / kPi; });
       break;
     case WaveStyle::buzzSaw:
       // The saw bent by the power pi.
-      runFrames(loop, [a](float p) {
+      runFrames<Store>(loop, [a](float p) {
         return a * sign(p - kPi) * std::pow(std::fabs((p - kPi) / kPi), kPi);
       });
       break;
     case WaveStyle::square:
-      runFrames(loop, [a](float p) { return a * sign(kPi - p); });
+      runFrames<Store>(loop, [a](float p) { return a * sign(kPi - p); });
       break;
     case WaveStyle::triangle:
-      runFrames(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
+      runFrames<Store>(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
       break;
     case WaveStyle::chunosta:
-      runFrames(loop, [a](float p) { return a * std::sin(p) * std::sin(2.0f * p); });
+      runFrames<Store>(loop, [a](float p) { return a * std::sin(p) * std::sin(2.0f * p); });
       break;
     case WaveStyle::organ:
-      runFrames(loop, [a](float p) {
+      runFrames<Store>(loop, [a](float p) {
         return a * (std::sin(p) + std::sin(2.0f * p) + std::sin(4.0f * p));
       });
       break;
     case WaveStyle::noise:
-      runFrames(loop, [a](float) {
+      runFrames<Store>(loop, [a](float) {
         const auto r = static_cast<float>(drawNoiseInteger());
         return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
       });
@@ -151,7 +156,7 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
     case WaveStyle::guidedNoise: {
       // Random steps pulled halfway back towards a sine of the tone each sample.
       float g = 0.0f;
-      runFrames(loop, [a, &g](float p) {
+      runFrames<Store>(loop, [a, &g](float p) {
         const auto r = static_cast<float>(drawNoiseInteger());
         g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (std::sin(p) - g);
         return a * g;
@@ -173,7 +178,9 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   const int bytesPerSample = buffer->bytesPerSample();
   const std::uint32_t capacity = buffer->capacity();
   const int frameSize = channels * bytesPerSample;
-  if (frameSize <= 0 || rate <= 0 || (bytesPerSample != 1 && bytesPerSample != 2)) return rewrites;
+  if (rate <= 0 || (channels != 1 && channels != 2) || (bytesPerSample != 1 && bytesPerSample != 2)) {
+    return rewrites;
+  }
 
   float f = clampFrequency(frequencyHz, rate, rewrites.frequencyText);
   const int amplitude = std::clamp(amplitudePercent, 0, 100);
@@ -223,8 +230,6 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   FrameLoop loop;
   loop.out = buffer->samples();
   loop.frames = frames;
-  loop.channels = channels;
-  loop.bytesPerSample = bytesPerSample;
   loop.fade = (shape.fadeIn ? kFadeIn : 0) | (shape.fadeOut ? kFadeOut : 0);
   loop.sweep = shape.sweep;
   loop.startFrequency = f;
@@ -232,7 +237,15 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   loop.rate = rateF;
   loop.phaseStep = kTwoPi * f / rateF;
   loop.phase = startPhase(style);
-  renderStyle(loop, style, a);
+  if (channels == 1 && bytesPerSample == 1) {
+    renderStyle<FrameStore<1, 1>>(loop, style, a);
+  } else if (channels == 1) {
+    renderStyle<FrameStore<1, 2>>(loop, style, a);
+  } else if (bytesPerSample == 1) {
+    renderStyle<FrameStore<2, 1>>(loop, style, a);
+  } else {
+    renderStyle<FrameStore<2, 2>>(loop, style, a);
+  }
   return rewrites;
 }
 
