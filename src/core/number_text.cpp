@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cfloat>
@@ -64,6 +65,37 @@ NumberSpan scanDecimal(std::string_view text, bool allowFraction) {
   return span;
 }
 
+// For a number beyond the double range: whether it is huge (rather than tiny). Its
+// decimal order of magnitude is the position of its first significant digit plus the
+// exponent, which may itself have thousands of digits.
+bool outOfRangeIsHuge(std::string_view number) {
+  const auto ePos = number.find_first_of("eE");
+  const std::string_view mantissa = number.substr(0, ePos);
+  std::int64_t exponent = 0;
+  if (ePos != std::string_view::npos) {
+    std::size_t i = ePos + 1;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    for (; i < number.size(); ++i) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1'000'000'000);
+    }
+    if (negative) exponent = -exponent;
+  }
+  const auto point = mantissa.find('.');
+  const std::string_view integerPart = mantissa.substr(0, point);
+  const auto firstSignificant = integerPart.find_first_not_of('0');
+  std::int64_t order = 0;
+  if (firstSignificant != std::string_view::npos) {
+    order = static_cast<std::int64_t>(integerPart.size() - firstSignificant) - 1;
+  } else {
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    const auto firstFraction = fraction.find_first_not_of('0');
+    order = -static_cast<std::int64_t>(firstFraction == std::string_view::npos ? fraction.size() : firstFraction) - 1;
+  }
+  return order + exponent >= 0;
+}
+
 }  // namespace
 
 float readLeadingNumber(std::string_view text) {
@@ -75,13 +107,9 @@ float readLeadingNumber(std::string_view text) {
   double magnitude = 0.0;
   const auto result = std::from_chars(first, last, magnitude, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: decide by the exponent's direction.
-    // A mantissa with a huge exponent is huge; everything else underflows to 0.
-    std::string_view digits(first, static_cast<std::size_t>(last - first));
-    const auto ePos = digits.find_first_of("eE");
-    const bool negativeExponent = ePos != std::string_view::npos && ePos + 1 < digits.size() &&
-                                  digits[ePos + 1] == '-';
-    magnitude = negativeExponent ? 0.0 : std::numeric_limits<double>::max();
+    magnitude = outOfRangeIsHuge(std::string_view(first, static_cast<std::size_t>(last - first)))
+                    ? std::numeric_limits<double>::max()
+                    : 0.0;
   } else if (result.ec != std::errc()) {
     return 0.0f;
   }

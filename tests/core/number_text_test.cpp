@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"HugeNegativeSaturates", "-1e999", -FLT_MAX},
                     NumberCase{"BeyondFloat", "1e39", FLT_MAX},
                     NumberCase{"TinyIsZero", "1e-999", 0.0f},
+                    NumberCase{"TinyFractionIsZero", "0." + std::string(400, '0') + "1", 0.0f},
+                    NumberCase{"LongFractionHugeExponent", "0." + std::string(400, '0') + "1e999", FLT_MAX},
+                    NumberCase{"HugeMantissaTinyExponent", "1" + std::string(400, '0') + "e-999", 0.0f},
                     NumberCase{"TenThousandDigits", std::string(10000, '9'), FLT_MAX}),
     [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 

@@ -97,7 +97,8 @@ TEST_P(StyleStartTest, FirstSamplesFollowTheStyleFormula) {
     EXPECT_EQ(moved, s.end());
   } else {
     ASSERT_NE(moved, s.end());
-    EXPECT_EQ(*moved > s[0] ? +1 : -1, c.firstMove) << "first change at frame " << (moved - s.begin());
+    EXPECT_EQ(*moved > s[0] ? +1 : -1, c.firstMove)
+        << "first change at frame " << (moved - s.begin());
   }
 }
 
@@ -338,7 +339,9 @@ TEST_P(SizeRuleTest, SetsDataSizeAndWritesWholeFrames) {
   for (std::size_t f = 0; f < c.framesWritten; ++f) {
     const int left = sampleAt(buffer, f, 0);
     ASSERT_NE(left, marker) << "frame " << f << " not written";
-    if (c.channels == 2) ASSERT_EQ(sampleAt(buffer, f, 1), left) << "frame " << f;
+    if (c.channels == 2) {
+      ASSERT_EQ(sampleAt(buffer, f, 1), left) << "frame " << f;
+    }
   }
   const std::size_t writtenBytes = c.framesWritten * static_cast<std::size_t>(buffer.frameSize());
   for (std::size_t i = writtenBytes; i < capacity; ++i) {
@@ -351,27 +354,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeRuleTest, ::testing::ValuesIn(kSizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
-// Fades over a square of 440 Hz (full scale 32767, a whole number of cycles at each frame
-// checked, so no frame sits on the edge at pi). t = i / N with N = 44100.
+// Fades over a square of 440 Hz (a whole number of cycles at each frame checked, so no
+// frame sits on the edge at pi). t = i / N with N = 44100.
 
 struct FadeCase {
   const char* name;
+  int amplitude;
   bool fadeIn;
   bool fadeOut;
-  int atStart;         // frame 0
-  int atQuarter;       // frame 11025, t = 0.25
-  int atMiddle;        // frame 22050, t = 0.5
-  int atLastFrame;     // frame 44099
+  int atStart;      // frame 0
+  int atQuarter;    // frame 11025, t = 0.25
+  int atMiddle;     // frame 22050, t = 0.5
+  int atLastFrame;  // frame 44099
 };
 
 const FadeCase kFades[] = {
-    {"None", false, false, 32767, 32767, 32767, 32767},
+    {"None", 100, false, false, 32767, 32767, 32767, 32767},
     // s t: 8191.75, 16383.5 (half to even: 16384), 32766.26.
-    {"In", true, false, 0, 8192, 16384, 32766},
+    {"In", 100, true, false, 0, 8192, 16384, 32766},
     // s (1 - t): 24575.25, 16383.5, 32767 / 44100 = 0.74.
-    {"Out", false, true, 32767, 24575, 16384, 1},
+    {"Out", 100, false, true, 32767, 24575, 16384, 1},
     // 4 s (1 - t) t: 24575.25, full at the middle, 2.97 at the end.
-    {"Both", true, true, 0, 24575, 32767, 3},
+    {"Both", 100, true, true, 0, 24575, 32767, 3},
+    // At 8 % the square is 2621.36 -> 2621, so the middle is 1310.5: half to even gives
+    // 1310, not 1311. 655.25 at the quarter, 2620.94 at the end.
+    {"InRoundsHalfToEven", 8, true, false, 0, 655, 1310, 2621},
 };
 
 class FadeTest : public ::testing::TestWithParam<FadeCase> {};
@@ -382,7 +389,7 @@ TEST_P(FadeTest, EnvelopeFollowsTheFadeMode) {
   ToneShape shape;
   shape.fadeIn = c.fadeIn;
   shape.fadeOut = c.fadeOut;
-  synthesize(buffer, 440.0f, 100, 1.0f, WaveStyle::square, shape);
+  synthesize(buffer, 440.0f, c.amplitude, 1.0f, WaveStyle::square, shape);
   ASSERT_EQ(buffer.dataSize(), 88200u);
   EXPECT_EQ(std::abs(sampleAt(buffer, 0)), c.atStart);
   EXPECT_EQ(std::abs(sampleAt(buffer, 11025)), c.atQuarter);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,17 +38,17 @@ constexpr std::int64_t kUnchanged = -1;
 struct BadText {
   const char* name;
   std::string text;
-  const char* frequencyAfter;  // the Frequency field after Build Waveform or Build Chord
-  double toneHz;               // the waveform's frequency over 1 s
-  const char* freqStopAfter;   // the FreqStop field after Build Waveform with sweep on
-  int amplitudePercent;        // the text as the amplitude label
+  const char* frequencyAfter;   // the Frequency field after Build Waveform or Build Chord
+  double toneHz;                // the waveform's frequency over 1 s
+  const char* freqStopAfter;    // the FreqStop field after Build Waveform with sweep on
+  int amplitudePercent;         // the text as the amplitude label
   std::uint32_t durationBytes;  // the text as the duration label
-  std::int64_t dtmfBytes;      // the text as the DTMF text
+  std::int64_t dtmfBytes;       // the text as the DTMF text
 };
 
 void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
 
-class BadInputTest : public ::testing::TestWithParam<BadText> {
+class BadInputFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     wb.observer = &rec;
@@ -56,12 +56,15 @@ class BadInputTest : public ::testing::TestWithParam<BadText> {
     rec.clear();
   }
 
+  test::RecordingObserver rec;
+  Workbench wb;
+};
+
+class BadInputTest : public BadInputFixture, public ::testing::WithParamInterface<BadText> {
+ protected:
   std::string expectedText(const char* after) const {
     return after == kAsTyped ? GetParam().text : std::string(after);
   }
-
-  test::RecordingObserver rec;
-  Workbench wb;
 };
 
 TEST_P(BadInputTest, FrequencyFieldIsReadAndClampedForAWaveform) {
@@ -152,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kCapacity, kFullLimit},
         // UTF-8 letters, a note sign and full-width digits, none of them a number or a key;
         // the two blanks are gaps.
-        BadText{"NonAscii", "\xC3\x84\xC3\x96\xC3\x9C \xE2\x99\xAA \xEF\xBC\x94\xEF\xBC\x94\xEF\xBC\x90",
-                "20", 20, "20", 0, kUnitBytes, 2 * kUnitBytes},
+        BadText{"NonAscii",
+                "\xC3\x84\xC3\x96\xC3\x9C \xE2\x99\xAA \xEF\xBC\x94\xEF\xBC\x94\xEF\xBC\x90", "20",
+                20, "20", 0, kUnitBytes, 2 * kUnitBytes},
         // The leading number counts; keys 4, 4, 0 and then nothing.
         BadText{"VeryLong", "440" + std::string(100000, 'x'), kAsTyped, 440, kAsTyped, 100,
                 kCapacity, 3 * kUnitBytes},
@@ -163,22 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                 6 * kUnitBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BadInputTinyNumber, TinyFractionReadsAsAlmostZero) {
-  test::RecordingObserver rec;
-  Workbench wb;
-  wb.observer = &rec;
-  startUpBuffers(wb);
+TEST_F(BadInputFixture, TinyFractionReadsAsAlmostZero) {
   // 1e-401: too small for any floating-point type, so it reads as 0 and is raised to 20.
   wb.panel.frequencyText = "0." + std::string(400, '0') + "1";
   buildWaveformFromPanel(wb);
   EXPECT_EQ(wb.panel.frequencyText, "20");
 }
 
-TEST(BadInputLongDtmf, ThousandsOfKeysFillTheSingleBufferAndSetItsFullBit) {
-  test::RecordingObserver rec;
-  Workbench wb;
-  wb.observer = &rec;
-  startUpBuffers(wb);
+TEST_F(BadInputFixture, ThousandsOfKeysFillTheSingleBufferAndSetItsFullBit) {
   const std::string keypad = "1234567890*#ABCD";
   std::string keys;
   while (keys.size() < 5000) keys += keypad;

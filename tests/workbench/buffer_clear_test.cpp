@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,9 @@ TEST_F(BufferClearTest, StartUpClearsSingleThenCompositeAndLeavesBothEmpty) {
   fresh.observer = &startRec;
   startUpBuffers(fresh);
 
-  const Events expected = {
-      "free single",     "look single empty",    "scroll0 single",
-      "draw single",     "free composite",       "viewstart composite",
-      "look composite empty", "scroll0 composite", "drawempty composite"};
+  const Events expected = {"free single",          "look single empty", "scroll0 single",
+                           "draw single",          "free composite",    "viewstart composite",
+                           "look composite empty", "scroll0 composite", "drawempty composite"};
   EXPECT_EQ(startRec.events, expected);
   EXPECT_EQ(fresh.singleBuffer.dataSize(), 0u);
   EXPECT_EQ(fresh.compositeBuffer.dataSize(), 0u);
@@ -79,6 +79,8 @@ struct ClearCase {
   int flagsAfterBothSet;  // fullFlags after a clear that started with both bits set
 };
 
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
+
 class ClearStepsTest : public BufferClearTest, public ::testing::WithParamInterface<ClearCase> {};
 
 TEST_P(ClearStepsTest, ReportsEveryStepInOrderAndClearsOnlyItsOwnFullBit) {
@@ -103,17 +105,22 @@ TEST_P(ClearStepsTest, ReportsEveryStepInOrderAndClearsOnlyItsOwnFullBit) {
   EXPECT_EQ(wb.fullFlags, c.flagsAfterBothSet);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothBuffers, ClearStepsTest,
-    ::testing::Values(
-        // No redraw: every caller redraws the Single view after writing.
-        ClearCase{"Single", BufferId::Single, clearSingleBuffer,
-                  {"free single", "look single empty", "scroll0 single"}, kCompositeFullBit},
-        ClearCase{"Composite", BufferId::Composite, clearCompositeBuffer,
-                  {"free composite", "viewstart composite", "look composite empty",
-                   "scroll0 composite", "drawempty composite"},
-                  kSingleFullBit}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothBuffers, ClearStepsTest,
+                         ::testing::Values(
+                             // No redraw: every caller redraws the Single view after writing.
+                             ClearCase{"Single",
+                                       BufferId::Single,
+                                       clearSingleBuffer,
+                                       {"free single", "look single empty", "scroll0 single"},
+                                       kCompositeFullBit},
+                             ClearCase{
+                                 "Composite",
+                                 BufferId::Composite,
+                                 clearCompositeBuffer,
+                                 {"free composite", "viewstart composite", "look composite empty",
+                                  "scroll0 composite", "drawempty composite"},
+                                 kSingleFullBit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SilenceCase {
   const char* name;
@@ -121,6 +128,8 @@ struct SilenceCase {
   BufferId id;
   std::uint8_t silentByte;
 };
+
+void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
 
 class SilenceBelowDataSizeTest : public BufferClearTest,
                                  public ::testing::WithParamInterface<SilenceCase> {};
@@ -164,8 +173,9 @@ class CompositeSnapshotObserver : public test::RecordingObserver {
     RecordingObserver::updateSpanLabels();
     const AudioBuffer& composite = wb_.compositeBuffer;
     dataSizeBeforeClear = composite.dataSize();
-    allZeroBeforeClear = std::all_of(composite.samples(), composite.samples() + composite.capacity(),
-                                     [](std::uint8_t b) { return b == 0; });
+    allZeroBeforeClear =
+        std::all_of(composite.samples(), composite.samples() + composite.capacity(),
+                    [](std::uint8_t b) { return b == 0; });
   }
 
   std::uint32_t dataSizeBeforeClear = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,14 @@ class BuildChordTest : public ::testing::Test {
 
 struct ChordCase {
   const char* name;
-  std::vector<int> notesOn;      // before the build
+  std::vector<int> notesOn;  // before the build
   const char* amplitudeLabel;
-  std::vector<int> notesAfter;   // the note buttons that are on afterwards
+  std::vector<int> notesAfter;  // the note buttons that are on afterwards
   const char* line;
-  int notePercent;               // each note's amplitude
+  int notePercent;  // each note's amplitude
 };
+
+void PrintTo(const ChordCase& c, std::ostream* os) { *os << c.name; }
 
 class ChordTableTest : public BuildChordTest, public ::testing::WithParamInterface<ChordCase> {};
 
@@ -73,7 +76,8 @@ TEST_P(ChordTableTest, SumsOneToneOfSharedLevelPerNote) {
   const std::vector<double> s = test::channelSamples(wb.singleBuffer);
   const double notePower = sinePower(peak16(c.notePercent));
   for (int j = 0; j < kNoteCount; ++j) {
-    const double power = test::goertzelPower(s, 0, s.size(), kNotesHz[static_cast<std::size_t>(j)], kRate);
+    const double power =
+        test::goertzelPower(s, 0, s.size(), kNotesHz[static_cast<std::size_t>(j)], kRate);
     if (expectedOn[static_cast<std::size_t>(j)]) {
       EXPECT_NEAR(power, notePower, 0.05 * notePower) << kNoteCaptions[static_cast<std::size_t>(j)];
     } else {
@@ -97,8 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "BuildChord A A# B C C# D D# E F F# G G# ",
                   6},
         // 21 / sqrt(4) = 10.5, which rounds to the even 10.
-        ChordCase{"FourNotesHalfRoundsToEven", {0, 3, 7, 10}, "21", {0, 3, 7, 10},
-                  "BuildChord A C E G ", 10}),
+        ChordCase{"FourNotesHalfRoundsToEven",
+                  {0, 3, 7, 10},
+                  "21",
+                  {0, 3, 7, 10},
+                  "BuildChord A C E G ",
+                  10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildChordTest, PreviousContentIsGoneWhenTheChordIsShorter) {
@@ -123,6 +131,8 @@ struct SweepCase {
   int cycles;
 };
 
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+
 class ChordSweepTest : public BuildChordTest, public ::testing::WithParamInterface<SweepCase> {};
 
 TEST_P(ChordSweepTest, EveryNoteSweepsByThePanelRatioAndTheStopTextIsRestored) {
@@ -142,17 +152,16 @@ TEST_P(ChordSweepTest, EveryNoteSweepsByThePanelRatioAndTheStopTextIsRestored) {
   EXPECT_LE(crossings, c.cycles + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, ChordSweepTest,
-    ::testing::Values(
-        // E gets stop 1318; mean 988.5 rounds away from zero to 989.
-        SweepCase{"Octave", "880", "880", 989},
-        // Stop 0.75 is clamped to 20: mean 339.5 -> 340. Four decimals "0.5000" lose their
-        // zeros at both ends, then the ".": "5".
-        SweepCase{"BelowOne", "0.5", "5", 340},
-        // Stop 150.52: mean 404.76 -> 405.
-        SweepCase{"Fraction", "100.5", "100.5", 405}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, ChordSweepTest,
+                         ::testing::Values(
+                             // E gets stop 1318; mean 988.5 rounds away from zero to 989.
+                             SweepCase{"Octave", "880", "880", 989},
+                             // Stop 0.75 is clamped to 20: mean 339.5 -> 340. Four decimals
+                             // "0.5000" lose their zeros at both ends, then the ".": "5".
+                             SweepCase{"BelowOne", "0.5", "5", 340},
+                             // Stop 150.52: mean 404.76 -> 405.
+                             SweepCase{"Fraction", "100.5", "100.5", 405}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RestoredFreqStopText, FourDecimalsStrippedOfZerosThenPoints) {
   EXPECT_EQ(restoredFreqStopText(880.0f), "880");

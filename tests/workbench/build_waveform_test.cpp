@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class BuildWaveformTest : public ::testing::Test {
 };
 
 TEST_F(BuildWaveformTest, ClearsThenGivesTheHasDataLookAndRedrawsTheSingleView) {
-  const Events expected = {"free single", "look single empty", "scroll0 single",
-                           "look single data", "draw single"};
+  const Events expected = {"free single", "look single empty", "scroll0 single", "look single data",
+                           "draw single"};
   buildWaveformFromPanel(wb);
   EXPECT_EQ(rec.events, expected);
   EXPECT_TRUE(wb.singleHasData);
@@ -59,6 +60,8 @@ struct FrequencyCase {
   const char* fieldAfter;
   double toneHz;  // after clamping and rounding to whole cycles in 1 s
 };
+
+void PrintTo(const FrequencyCase& c, std::ostream* os) { *os << c.name; }
 
 class FrequencyFieldTest : public BuildWaveformTest,
                            public ::testing::WithParamInterface<FrequencyCase> {};
@@ -86,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // At or above half the rate: rate/2 - 1, written back as a whole number.
         FrequencyCase{"AboveNyquist", "30000", "22049", 22049.0},
-        FrequencyCase{"Letters", "abc", "20", 20.0},
-        FrequencyCase{"BelowTwenty", "5", "20", 20.0},
+        FrequencyCase{"Letters", "abc", "20", 20.0}, FrequencyCase{"BelowTwenty", "5", "20", 20.0},
         // In range: the field keeps what was typed, the tone gets whole cycles.
         FrequencyCase{"Fraction", "440.7", "440.7", 441.0},
         FrequencyCase{"Plain", "440", "440", 440.0}),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct RerunCase {
   double percent;    // its level
 };
 
+void PrintTo(const RerunCase& c, std::ostream* os) { *os << c.name; }
+
 class RerunTest : public GeneratorControlTest, public ::testing::WithParamInterface<RerunCase> {};
 
 TEST_P(RerunTest, RebuildsFromTheCurrentPanelWithoutTouchingSelectorOrRecipe) {
@@ -86,13 +89,12 @@ TEST_P(RerunTest, RebuildsFromTheCurrentPanelWithoutTouchingSelectorOrRecipe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generators, RerunTest,
-    ::testing::Values(
-        RerunCase{"None", Generator::None, 0, 0, 0},
-        RerunCase{"Waveform", Generator::Waveform, kOneSecond16Mono, 660, 20},
-        // One note: the whole panel amplitude.
-        RerunCase{"Chord", Generator::Chord, kOneSecond16Mono, 660, 20},
-        // Key 1 in 0.1 s: 697 + 1209 Hz, rounded to whole cycles 700 + 1210.
-        RerunCase{"Dtmf", Generator::Dtmf, 8820, 1210, 20}),
+    ::testing::Values(RerunCase{"None", Generator::None, 0, 0, 0},
+                      RerunCase{"Waveform", Generator::Waveform, kOneSecond16Mono, 660, 20},
+                      // One note: the whole panel amplitude.
+                      RerunCase{"Chord", Generator::Chord, kOneSecond16Mono, 660, 20},
+                      // Key 1 in 0.1 s: 697 + 1209 Hz, rounded to whole cycles 700 + 1210.
+                      RerunCase{"Dtmf", Generator::Dtmf, 8820, 1210, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorControlTest, RerunWithNoGeneratorClearsAndDrawsTheSingleView) {
@@ -212,6 +214,8 @@ struct FormatCase {
   std::uint32_t capacity;  // 20 s in that format
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class FormatChangeTest : public GeneratorControlTest,
                          public ::testing::WithParamInterface<FormatCase> {};
 
@@ -232,20 +236,19 @@ TEST_P(FormatChangeTest, ReallocatesAllThreeBuffersInTheNewFormat) {
 
 // Each from the start format, mono 16-bit 44100/s; capacity = round(rate * 20) frames *
 // channels * bytes per sample.
-INSTANTIATE_TEST_SUITE_P(
-    Commands, FormatChangeTest,
-    ::testing::Values(FormatCase{"Stereo", 1, 2, 2, 44100, 3528000},
-                      FormatCase{"EightBits", 2, 1, 1, 44100, 882000},
-                      FormatCase{"Rate5512_5", 4, 1, 2, 5513, 220520},
-                      FormatCase{"Rate11025", 5, 1, 2, 11025, 441000},
-                      FormatCase{"Rate48000", 8, 1, 2, 48000, 1920000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, FormatChangeTest,
+                         ::testing::Values(FormatCase{"Stereo", 1, 2, 2, 44100, 3528000},
+                                           FormatCase{"EightBits", 2, 1, 1, 44100, 882000},
+                                           FormatCase{"Rate5512_5", 4, 1, 2, 5513, 220520},
+                                           FormatCase{"Rate11025", 5, 1, 2, 11025, 441000},
+                                           FormatCase{"Rate48000", 8, 1, 2, 48000, 1920000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorControlTest, FormatChangeRerunsThenRewritesSpanLabelsThenClearsComposite) {
   changeOutputFormat(wb, 7);  // 44100, already chosen
 
-  const Events expected = {"free single",     "look single empty",   "scroll0 single",
-                           "draw single",     "spanlabels",          "free composite",
+  const Events expected = {"free single",         "look single empty",    "scroll0 single",
+                           "draw single",         "spanlabels",           "free composite",
                            "viewstart composite", "look composite empty", "scroll0 composite",
                            "drawempty composite"};
   EXPECT_EQ(rec.events, expected);
@@ -297,6 +300,8 @@ struct CaptureCase {
   const char* report;  // "" when nothing is reported
 };
 
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+
 class CaptureLineTest : public GeneratorControlTest,
                         public ::testing::WithParamInterface<CaptureCase> {};
 
@@ -317,15 +322,15 @@ TEST_P(CaptureLineTest, AppendsTheLineExactlyWithABreakOnlyAfterExistingText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CaptureLineTest,
-    ::testing::Values(
-        CaptureCase{"Off", false, "Add", "Mult", "Add", ""},
-        CaptureCase{"FirstLine", true, "", "Add", "Add", "recipe+Add"},
-        CaptureCase{"NextLine", true, "Add", "Mult", "Add\nMult", "recipe+\nMult"},
-        // A text that already ends in a break gets an empty line before the new one.
-        CaptureCase{"AfterBreak", true, "Add\n", "Mult", "Add\n\nMult", "recipe+\nMult"},
-        // No trimming, no change of case.
-        CaptureCase{"KeptAsBuilt", true, "", "BuildChord A C# E ", "BuildChord A C# E ",
-                    "recipe+BuildChord A C# E "}),
+    ::testing::Values(CaptureCase{"Off", false, "Add", "Mult", "Add", ""},
+                      CaptureCase{"FirstLine", true, "", "Add", "Add", "recipe+Add"},
+                      CaptureCase{"NextLine", true, "Add", "Mult", "Add\nMult", "recipe+\nMult"},
+                      // A text that already ends in a break gets an empty line before the new one.
+                      CaptureCase{"AfterBreak", true, "Add\n", "Mult", "Add\n\nMult",
+                                  "recipe+\nMult"},
+                      // No trimming, no change of case.
+                      CaptureCase{"KeptAsBuilt", true, "", "BuildChord A C# E ",
+                                  "BuildChord A C# E ", "recipe+BuildChord A C# E "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

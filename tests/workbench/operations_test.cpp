@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +43,8 @@ struct FillCase {
   const char* name;
   BufferOperation operation;
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillEmptyCompositeTest : public OperationsTest,
                                public ::testing::WithParamInterface<FillCase> {};
@@ -85,6 +87,8 @@ struct RedrawCase {
   Events expected;
 };
 
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
+
 class CompositeRedrawTest : public OperationsTest,
                             public ::testing::WithParamInterface<RedrawCase> {};
 
@@ -105,9 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, CompositeRedrawTest,
     ::testing::Values(
         // Only adding operations give the has-data look, every time they run.
-        RedrawCase{"AddOntoData", BufferOperation::Add, true,
-                   {"look composite data", "draw composite"}},
-        RedrawCase{"AppendOntoData", BufferOperation::Append, true,
+        RedrawCase{
+            "AddOntoData", BufferOperation::Add, true, {"look composite data", "draw composite"}},
+        RedrawCase{"AppendOntoData",
+                   BufferOperation::Append,
+                   true,
                    {"look composite data", "draw composite"}},
         RedrawCase{"MultOntoData", BufferOperation::Mult, true, {"draw composite"}},
         RedrawCase{"MirrorOfData", BufferOperation::Mirror, true, {"draw composite"}},

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,13 @@ TEST_F(SendDtmfTest, DefaultNumberIsEightUnitsWithTheKeypadPairs) {
     double lowHz;
     double highHz;
   };
-  const std::array<Unit, 8> units = {{{850, 1340},  // 8
-                                      {770, 1480},  // 6
-                                      {850, 1210},  // 7
-                                      {0, 0},       // -
-                                      {770, 1340},  // 5
-                                      {700, 1480},  // 3
-                                      {940, 1340},  // 0
+  const std::array<Unit, 8> units = {{{850, 1340},    // 8
+                                      {770, 1480},    // 6
+                                      {850, 1210},    // 7
+                                      {0, 0},         // -
+                                      {770, 1340},    // 5
+                                      {700, 1480},    // 3
+                                      {940, 1340},    // 0
                                       {850, 1480}}};  // 9
   for (std::size_t u = 0; u < units.size(); ++u) expectUnit(s, u, units[u].lowHz, units[u].highHz);
 
@@ -102,7 +103,8 @@ TEST_F(SendDtmfTest, LetterKeysAreTheSameInEitherCase) {
   wb.panel.dtmfText = "abcd";
   sendDtmf(wb);
   const std::uint32_t size = wb.singleBuffer.dataSize();
-  const std::vector<std::uint8_t> lower(wb.singleBuffer.samples(), wb.singleBuffer.samples() + size);
+  const std::vector<std::uint8_t> lower(wb.singleBuffer.samples(),
+                                        wb.singleBuffer.samples() + size);
 
   wb.panel.dtmfText = "ABCD";
   sendDtmf(wb);
@@ -130,7 +132,8 @@ TEST_F(SendDtmfTest, OtherCharactersAddNothing) {
 TEST_F(SendDtmfTest, BlanksOnlyChangeNothing) {
   buildWaveformFromPanel(wb);
   const std::uint32_t size = wb.singleBuffer.dataSize();
-  const std::vector<std::uint8_t> before(wb.singleBuffer.samples(), wb.singleBuffer.samples() + size);
+  const std::vector<std::uint8_t> before(wb.singleBuffer.samples(),
+                                         wb.singleBuffer.samples() + size);
   rec.clear();
 
   wb.panel.dtmfText = "    ";
@@ -202,6 +205,8 @@ struct LevelCase {
   int tonePercent;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 class ToneLevelTest : public SendDtmfTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(ToneLevelTest, KeyTonesAreCompressedFromThePanelAmplitude) {
@@ -220,11 +225,11 @@ TEST_P(ToneLevelTest, KeyTonesAreCompressedFromThePanelAmplitude) {
 
 // a * (1.1 - 0.006 a), rounded to the nearest integer, halves to even.
 INSTANTIATE_TEST_SUITE_P(Levels, ToneLevelTest,
-                         ::testing::Values(LevelCase{"Twenty", 20, 20},   // 19.6
-                                           LevelCase{"Fifty", 50, 40},    // 40.0
-                                           LevelCase{"Full", 100, 50},    // 50.0
-                                           LevelCase{"Peak", 92, 50},     // 50.416
-                                           LevelCase{"Ten", 10, 10}),     // 10.4
+                         ::testing::Values(LevelCase{"Twenty", 20, 20},  // 19.6
+                                           LevelCase{"Fifty", 50, 40},   // 40.0
+                                           LevelCase{"Full", 100, 50},   // 50.0
+                                           LevelCase{"Peak", 92, 50},    // 50.416
+                                           LevelCase{"Ten", 10, 10}),    // 10.4
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
