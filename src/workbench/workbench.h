@@ -32,6 +32,7 @@ struct Workbench {
   PanelState panel;
   Generator lastGenerator = Generator::None;
   bool captureOn = false;
+  BlinkButton blinkingButton = BlinkButton::None;
   float lastDtmfDuration = 0.1f;  // seconds
   std::string recipeText;         // lines separated by "\n"
 

@@ -9,12 +9,21 @@ namespace wobble {
 // The two buffers that have a view, a Play button and a sound slot (0 and 1).
 enum class BufferId { Single = 0, Composite = 1 };
 
+// The only two buttons that ever blink: the generators whose inputs can change while they
+// show as selected.
+enum class BlinkButton { None, BuildChord, DtmfSend };
+
 class WorkbenchObserver {
  public:
   virtual ~WorkbenchObserver() = default;
 
   // Free the buffer's sound slot if it holds a sound.
   virtual void freeSoundSlot(BufferId) {}
+  // Stop the buffer's sound slot if it holds a sound; the next play starts from the start.
+  virtual void stopSoundSlot(BufferId) {}
+  // Start the 350 ms blink timer for `button`, or stop it and restore the button's colours.
+  virtual void startBlink(BlinkButton) {}
+  virtual void stopBlink(BlinkButton) {}
   // Give the buffer's Play button its has-data look (enabled) or its empty look (disabled).
   virtual void setPlayButtonLook(BufferId, bool /*hasData*/) {}
   // Put the buffer's view-start scroll bar at position 0.
@@ -31,6 +40,8 @@ class WorkbenchObserver {
   virtual void panelChanged() {}
   // `inserted` was appended to the end of the recipe text (a line break and a line).
   virtual void recipeTextAppended(const std::string& /*inserted*/) {}
+  // The recipe text was replaced as a whole (erased, loaded, a demo).
+  virtual void recipeTextReplaced() {}
   // Discard every pending window event without handling it.
   virtual void discardPendingEvents() {}
 };

@@ -1,0 +1,203 @@
+#pragma once
+// The main window: every control of the panel, the views, the menus, the shortcuts and
+// the status bar. It shows the Workbench and forwards the user's input to its actions;
+// what an action does to the window comes back through the WorkbenchObserver interface.
+
+#include <QAction>
+#include <QBasicTimer>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QTextEdit>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/user_dialogs.h"
+#include "audio/sound_slots.h"
+#include "synth/combine_buffers.h"
+#include "ui/canvas_slider.h"
+#include "ui/dtmf_spin_box.h"
+#include "ui/image_button.h"
+#include "ui/waveform_view.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+
+class MainWindow : public QMainWindow, public WorkbenchObserver {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs the start-up sequence. `sound` and `dialogs` must outlive
+  // the window.
+  MainWindow(SoundSlots& sound, UserDialogs& dialogs);
+  ~MainWindow() override;
+
+  Workbench& workbench() { return wb_; }
+
+  // Command ids of the menus and shortcuts.
+  enum Command {
+    kSaveSingle = 9,
+    kSaveComposite = 10,
+    kExit = 11,
+    kLoadRecipe = 12,
+    kSaveRecipe = 13,
+    kHelp = 14,
+    kFirstDemo = 16,
+    kLastDemo = 27,
+    kAbout = 28,
+    kHelpKey = 29,
+    kEnterKey = 30,
+  };
+  void runCommand(int id);
+
+  // Ends the program: what the platform holds is released and the process ends with
+  // exit code 0. Tests replace the last step.
+  void shutdown();
+  std::function<void()> exitProcess;
+
+  // The one check for resources the program cannot run without: a result of 0 shows
+  // "<name> failed To initialize." in an "Error!" box and shuts down.
+  int checkInit(int result, const QString& name);
+
+  bool enterShortcutActive() const { return enterShortcutActive_; }
+  QAction* commandAction(int id) const;
+  QLabel* statusField(int index) const { return statusFields_[static_cast<std::size_t>(index)]; }
+
+  // The controls, by their names.
+  QLineEdit* singleTitle = nullptr;
+  WaveformView* singleView = nullptr;
+  QLabel* singleSpanCaption = nullptr;
+  QLabel* singleSpanLabel = nullptr;
+  QSlider* singleSpanBar = nullptr;
+  QLabel* singleViewStartLabel = nullptr;
+  QScrollBar* singleScrollBar = nullptr;
+  QLabel* singleViewStartCaption = nullptr;
+  QLineEdit* compositeTitle = nullptr;
+  WaveformView* compositeView = nullptr;
+  QLabel* compositeSpanCaption = nullptr;
+  QLabel* compositeSpanLabel = nullptr;
+  QSlider* compositeSpanBar = nullptr;
+  QLabel* compositeViewStartLabel = nullptr;
+  QScrollBar* compositeScrollBar = nullptr;
+  QLabel* compositeViewStartCaption = nullptr;
+
+  QFrame* generatorPanel = nullptr;
+  QLineEdit* frequencyField = nullptr;
+  QLabel* frequencyCaption = nullptr;
+  ImageButton* buildWaveformButton = nullptr;
+  QLabel* styleCaption = nullptr;
+  QComboBox* styleCombo = nullptr;
+  QLabel* durationCaption = nullptr;
+  CanvasSlider* durationSlider = nullptr;
+  QLabel* durationValueLabel = nullptr;
+  QLabel* amplitudeCaption = nullptr;
+  CanvasSlider* amplitudeSlider = nullptr;
+  QLabel* amplitudeValueLabel = nullptr;
+  QLineEdit* freqStopField = nullptr;
+  QLabel* freqStopCaption = nullptr;
+  ImageButton* sweepButton = nullptr;
+  ImageButton* fadeInButton = nullptr;
+  ImageButton* fadeOutButton = nullptr;
+
+  ImageButton* singleLoopButton = nullptr;
+  ImageButton* compositeLoopButton = nullptr;
+  ImageButton* captureButton = nullptr;
+  ImageButton* singlePlayButton = nullptr;
+  ImageButton* compositePlayButton = nullptr;
+  ImageButton* singleStopButton = nullptr;
+  ImageButton* compositeStopButton = nullptr;
+  ImageButton* resetButton = nullptr;
+  ImageButton* clearButton = nullptr;
+
+  QFrame* musicPanel = nullptr;
+  QLabel* musicCaption = nullptr;
+  std::array<ImageButton*, kNoteCount> noteButtons{};
+  ImageButton* buildChordButton = nullptr;
+
+  QFrame* dtmfPanel = nullptr;
+  QLineEdit* dtmfField = nullptr;
+  ImageButton* dtmfSendButton = nullptr;
+  DtmfSpinBox* dtmfDurationSpin = nullptr;
+
+  QLabel* recipeCaption = nullptr;
+  QTextEdit* recipeEditor = nullptr;
+  ImageButton* buildRecipeButton = nullptr;
+  ImageButton* eraseRecipeButton = nullptr;
+
+  QFrame* operationsPanel = nullptr;
+  ImageButton* addButton = nullptr;
+  ImageButton* appendButton = nullptr;
+  ImageButton* multButton = nullptr;
+  ImageButton* mirrorButton = nullptr;
+  ImageButton* plus3dBButton = nullptr;
+  ImageButton* minus3dBButton = nullptr;
+
+  // WorkbenchObserver: what the actions do to the window.
+  void freeSoundSlot(BufferId id) override;
+  void stopSoundSlot(BufferId id) override;
+  void startBlink(BlinkButton button) override;
+  void stopBlink(BlinkButton button) override;
+  void setPlayButtonLook(BufferId id, bool hasData) override;
+  void resetScrollPosition(BufferId id) override;
+  void updateViewStart(BufferId id) override;
+  void drawBufferView(BufferId id) override;
+  void drawEmptyView(BufferId id) override;
+  void updateSpanLabels() override;
+  void panelChanged() override;
+  void recipeTextAppended(const std::string& inserted) override;
+  void recipeTextReplaced() override;
+  void discardPendingEvents() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void startUp();
+  void createMenus();
+  void createStatusBar();
+  void createControls();
+  void setTooltips();
+  void setBackgroundColours();
+  void connectControls();
+
+  // Runs one control event: the Enter shortcut follows the focus first, then the action,
+  // then the window shows what the action changed.
+  void controlEvent(const std::function<void()>& action);
+  void maintainEnterShortcut();
+  void enterAction();
+  void playBuffer(BufferId id);
+  void changeOutputFormat(int id);
+  void showAbout();
+
+  float updateSpanLabel(BufferId id);
+  ImageButton* playButton(BufferId id) const;
+  ImageButton* blinkTarget(BlinkButton button) const;
+  void syncPanel();
+
+  Workbench wb_;
+  SoundSlots& sound_;
+  UserDialogs& dialogs_;
+  QFont controlFont_;
+  QFont buttonFont_;
+  QFont viewFont_;
+  QWidget* client_ = nullptr;
+  std::array<QLabel*, 3> statusFields_{};
+  std::vector<QAction*> commandActions_;
+  std::unique_ptr<QShortcut> enterShortcut_;
+  std::unique_ptr<QShortcut> enterKeypadShortcut_;
+  std::unique_ptr<QShortcut> helpShortcut_;
+  bool enterShortcutActive_ = false;
+  QBasicTimer blinkTimer_;
+  int blinkPhase_ = 0;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace wobble

@@ -1,0 +1,65 @@
+#include "app/user_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace wobble {
+namespace {
+
+// Message texts join their lines with CR LF; Qt breaks lines at LF alone.
+QString displayText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                      const QString& initialPath, const QString& filter) {
+  QFileDialog dialog(parent, title, initialPath);
+  dialog.setAcceptMode(mode);
+  // Both dialogs let a name through whose folder exists, even when no such file does.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The name is used exactly as typed: no extension is added and nothing is asked here.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setDefaultSuffix(QString());
+  dialog.setNameFilters(qtNameFilters(filter).split(QStringLiteral(";;")));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+}  // namespace
+
+QString qtNameFilters(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString label = parts[i];
+    const QString pattern = parts[i + 1];
+    // Qt reads the patterns from the parentheses of the label.
+    if (!label.contains(QLatin1Char('('))) label += QStringLiteral(" (") + pattern + QLatin1Char(')');
+    filters << label;
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+void QtUserDialogs::showMessage(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+bool QtUserDialogs::askYesNo(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+  return box.exec() == QMessageBox::Yes;
+}
+
+QString QtUserDialogs::saveFileName(const QString& title, const QString& initialPath, const QString& filter) {
+  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter);
+}
+
+QString QtUserDialogs::openFileName(const QString& title, const QString& initialPath, const QString& filter) {
+  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter);
+}
+
+}  // namespace wobble

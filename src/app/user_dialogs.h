@@ -1,0 +1,42 @@
+#pragma once
+// The modal boxes and file dialogs the program shows. The window asks through this
+// interface so tests can answer in its place.
+
+#include <QString>
+
+class QWidget;
+
+namespace wobble {
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  // A box with one OK button. Lines of `text` are separated by CR LF.
+  virtual void showMessage(const QString& title, const QString& text) = 0;
+  // A box with Yes and No; true for Yes.
+  virtual bool askYesNo(const QString& title, const QString& text) = 0;
+  // File dialogs. `filter` is label|pattern pairs separated by "|", the first selected.
+  // They accept a name whose folder exists, neither ask about overwriting nor add an
+  // extension, and give the full path, or an empty text when cancelled.
+  virtual QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) = 0;
+  virtual QString openFileName(const QString& title, const QString& initialPath, const QString& filter) = 0;
+};
+
+// The real boxes and dialogs, owned by `parent`.
+class QtUserDialogs : public UserDialogs {
+ public:
+  explicit QtUserDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+  void showMessage(const QString& title, const QString& text) override;
+  bool askYesNo(const QString& title, const QString& text) override;
+  QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) override;
+  QString openFileName(const QString& title, const QString& initialPath, const QString& filter) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// "Audio (*.wav)|*.wav|All files (*.*)|*.*" as Qt's name filters.
+QString qtNameFilters(const QString& filter);
+
+}  // namespace wobble

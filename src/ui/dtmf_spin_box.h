@@ -1,0 +1,38 @@
+#pragma once
+// A spin box whose arrows change a whole value (1..10) without writing its edit box: the
+// program writes the text (the value in tenths of a second) itself.
+
+#include <QAbstractSpinBox>
+
+namespace wobble {
+
+class DtmfSpinBox : public QAbstractSpinBox {
+  Q_OBJECT
+
+ public:
+  explicit DtmfSpinBox(QWidget* parent);
+
+  int value() const { return value_; }
+  void setValue(int value);  // no signal
+  int minimum() const { return 1; }
+  int maximum() const { return 10; }
+
+  void stepBy(int steps) override;
+
+  // The edit box shows the program's text, not the value.
+  QLineEdit* editBox() const { return lineEdit(); }
+  QString text() const;
+  void setTextQuietly(const QString& text);  // no textEditedByUser
+
+ signals:
+  void stepped(int steps);  // an arrow, a wheel turn or an arrow key, before the text is written
+  void textEditedByUser(const QString& text);
+
+ protected:
+  StepEnabled stepEnabled() const override;
+
+ private:
+  int value_ = 1;
+};
+
+}  // namespace wobble

@@ -1,0 +1,34 @@
+#pragma once
+// A buffer's view: its first channel as a polyline on a 375 x 150 drawing area inside a
+// sunken 2-pixel border, with the buffer's length and "Buffer Full" printed on top.
+// Drawing goes into a cached image; painting only copies it.
+
+#include <QFrame>
+#include <QImage>
+
+#include "audio/audio_buffer.h"
+
+namespace wobble {
+
+class WaveformView : public QFrame {
+  Q_OBJECT
+
+ public:
+  WaveformView(QWidget* parent, int x, int y);
+
+  // Draws the data of `buffer` from `startSeconds` at span 1..17.
+  void render(const AudioBuffer& buffer, int span, float startSeconds, bool full);
+  // The background over the drawing area and the centre line, nothing else.
+  void renderEmpty();
+
+  const QImage& image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void fillBackground();
+  QImage image_;
+};
+
+}  // namespace wobble

@@ -1,0 +1,54 @@
+#pragma once
+// What each control of the main window does when the user works it, step by step. The
+// window forwards its control events here and shows what changed; the same steps run
+// without a window in tests.
+
+#include <string>
+
+#include "synth/combine_buffers.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+
+// Shared small steps.
+void endBlink(Workbench& workbench);
+void blinkIfCurrent(Workbench& workbench, BlinkButton button);
+void showGenerator(Workbench& workbench, bool waveform, bool chord, bool dtmf);
+
+// The three generator buttons.
+void clickBuildWaveform(Workbench& workbench);
+void clickBuildChord(Workbench& workbench);
+void clickDtmfSend(Workbench& workbench);
+
+// Text fields. Edits only store the text (and may start a blink); leaving a field
+// reruns the last generator and captures the field.
+void editFrequencyField(Workbench& workbench, const std::string& text);
+void editFreqStopField(Workbench& workbench, const std::string& text);
+void editDtmfField(Workbench& workbench, const std::string& text);
+void leaveFrequencyField(Workbench& workbench);
+void leaveFreqStopField(Workbench& workbench);
+
+// The sliders' release after a press or drag: rerun and capture.
+void releaseAmplitudeSlider(Workbench& workbench);
+void releaseDurationSlider(Workbench& workbench);
+
+// The DTMF duration spin: a typed text sets the value (text * 10, halves to even, kept
+// within 1..10); an arrow step sets the value and the text shows it.
+void editDtmfSpinText(Workbench& workbench, const std::string& text);
+void stepDtmfSpin(Workbench& workbench, int steps);
+// Enter in the spin shows the value that a typed entry was rounded to.
+void confirmDtmfSpin(Workbench& workbench);
+
+void selectStyle(Workbench& workbench, int index);
+void clickLoop(Workbench& workbench, BufferId buffer);
+void clickOperation(Workbench& workbench, BufferOperation operation);
+void clickClear(Workbench& workbench);
+void clickCapture(Workbench& workbench);
+void clickEraseRecipe(Workbench& workbench);
+void clickSweep(Workbench& workbench);
+void clickFadeIn(Workbench& workbench);
+void clickFadeOut(Workbench& workbench);
+void clickNote(Workbench& workbench, int note);
+void clickReset(Workbench& workbench);
+
+}  // namespace wobble

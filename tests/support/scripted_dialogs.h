@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "app/user_dialogs.h"
+
+namespace wobble::test {
+
+// Answers the window's boxes and dialogs from queued answers and records what was shown,
+// e.g. "message Alert!|Audio buffer empty", "ask File Exists!|Do you wish to overwrite?",
+// "save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*".
+class ScriptedDialogs : public UserDialogs {
+ public:
+  void showMessage(const QString& title, const QString& text) override {
+    shown << "message " + title + "|" + text;
+  }
+  bool askYesNo(const QString& title, const QString& text) override {
+    shown << "ask " + title + "|" + text;
+    if (yesNoAnswers.empty()) return false;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+  }
+  QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) override {
+    shown << "save " + title + "|" + initialPath + "|" + filter;
+    return nextPath();
+  }
+  QString openFileName(const QString& title, const QString& initialPath, const QString& filter) override {
+    shown << "open " + title + "|" + initialPath + "|" + filter;
+    return nextPath();
+  }
+
+  QStringList shown;
+  std::deque<bool> yesNoAnswers;
+  std::deque<QString> paths;
+
+ private:
+  QString nextPath() {
+    if (paths.empty()) return {};
+    QString p = paths.front();
+    paths.pop_front();
+    return p;
+  }
+};
+
+}  // namespace wobble::test

@@ -1,0 +1,86 @@
+// Renders the main window offscreen into PNG files, for the README and for looking at the
+// layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8
+// sweep-dtmf.
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTest>
+#include <cstdio>
+
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+
+namespace {
+
+class SilentSoundSlots : public wobble::SoundSlots {
+ public:
+  bool loadSoundSlot(int slot, const wobble::AudioBuffer&) override { return held_[slot] = true; }
+  void playSoundSlot(int, bool) override {}
+  void stopSoundSlot(int) override {}
+  void freeSoundSlot(int slot) override { held_[slot] = false; }
+  bool holdsSound(int slot) const override { return held_[slot]; }
+
+ private:
+  bool held_[2] = {false, false};
+};
+
+class QuietDialogs : public wobble::UserDialogs {
+ public:
+  void showMessage(const QString&, const QString&) override {}
+  bool askYesNo(const QString&, const QString&) override { return false; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: screenshot OUT_DIR [startup|waveform|chord-add|stereo8|sweep-dtmf]...\n");
+    return 2;
+  }
+  const QString outDir = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(outDir);
+  QStringList scenarios;
+  for (int i = 2; i < argc; ++i) scenarios << QString::fromLocal8Bit(argv[i]);
+  if (scenarios.isEmpty()) scenarios << "startup";
+
+  for (const QString& scenario : scenarios) {
+    SilentSoundSlots sound;
+    QuietDialogs dialogs;
+    wobble::MainWindow window(sound, dialogs);
+    window.exitProcess = [] {};
+    window.show();
+    QTest::qWait(50);
+    if (scenario == "waveform") {
+      QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
+    } else if (scenario == "chord-add") {
+      QTest::mouseClick(window.noteButtons[0], Qt::LeftButton);
+      QTest::mouseClick(window.noteButtons[4], Qt::LeftButton);
+      QTest::mouseClick(window.noteButtons[7], Qt::LeftButton);
+      QTest::mouseClick(window.buildChordButton, Qt::LeftButton);
+      QTest::mouseClick(window.addButton, Qt::LeftButton);
+      QTest::mouseClick(window.captureButton, Qt::LeftButton);
+      QTest::mouseClick(window.appendButton, Qt::LeftButton);
+    } else if (scenario == "stereo8") {
+      window.runCommand(1);
+      window.runCommand(2);
+      window.styleCombo->setCurrentIndex(3);
+      QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
+      QTest::mouseClick(window.appendButton, Qt::LeftButton);
+      QTest::mouseClick(window.mirrorButton, Qt::LeftButton);
+    } else if (scenario == "sweep-dtmf") {
+      QTest::mouseClick(window.sweepButton, Qt::LeftButton);
+      QTest::mouseClick(window.fadeOutButton, Qt::LeftButton);
+      QTest::mouseClick(window.dtmfSendButton, Qt::LeftButton);
+      QTest::mouseClick(window.appendButton, Qt::LeftButton);
+    }
+    QTest::qWait(20);
+    const QString path = outDir + "/" + scenario + ".png";
+    window.grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+  }
+  return 0;
+}
