@@ -10,7 +10,9 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimerEvent>
+#include <cstdlib>
 
 #include "core/output_format.h"
 #include "app/wav_export.h"
@@ -142,7 +144,9 @@ class InputDropper : public QObject {
 
 MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs) : sound_(sound), dialogs_(dialogs) {
   exitProcess = [] {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(0);
+    // Before the event loop runs (a failed check at start-up) there is no loop to leave.
+    if (QThread::currentThread()->loopLevel() == 0) std::exit(0);
+    QCoreApplication::exit(0);
   };
   wb_.observer = this;
   startUp();
@@ -152,6 +156,10 @@ MainWindow::~MainWindow() {
   // Widgets are going; nothing may report to them any more.
   static WorkbenchObserver detached;
   wb_.observer = &detached;
+  shuttingDown_ = true;
+  // The base destructor hides a window that is still shown, which moves the focus; the
+  // shortcuts that the focus handler switches are gone by then.
+  disconnect(qApp, nullptr, this, nullptr);
 }
 
 int MainWindow::checkInit(int result, const QString& name) {
@@ -175,6 +183,7 @@ void MainWindow::shutdown() {
 }
 
 void MainWindow::startUp() {
+  checkInit(sound_.useSampleRate(OutputFormat{}.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
   setWindowTitle(QStringLiteral("Wobbletone 2.00"));
   // Title bar, system menu and minimise box; no maximise box and no sizing border.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -656,6 +665,8 @@ void MainWindow::changeOutputFormat(int id) {
     for (int item = 4; item <= 8; ++item) commandAction(item)->setChecked(item == id);
   }
   wobble::changeOutputFormat(wb_, id);
+  // Both sounds were freed by the clears; the output follows the new rate.
+  checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
   statusFields_[static_cast<std::size_t>(formatCommandStatusField(id))]->setText(
       QString::fromStdString(formatCommandStatusText(id)));
   syncPanel();

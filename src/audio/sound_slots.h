@@ -9,6 +9,10 @@ namespace wobble {
 class SoundSlots {
  public:
   virtual ~SoundSlots() = default;
+  // Opens the sound output for buffers of `sampleRate`, or reopens it when it runs at
+  // another rate (every sound is freed then). False when there is no usable output.
+  // Buffers of another rate still play, converted when they are loaded.
+  virtual bool useSampleRate(int /*sampleRate*/) { return true; }
   // Frees the slot if it holds a sound, then copies the buffer's data (its data size bytes,
   // in its header's format) into it. False when the sound output cannot take it.
   virtual bool loadSoundSlot(int slot, const AudioBuffer& buffer) = 0;

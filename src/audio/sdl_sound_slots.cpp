@@ -1,0 +1,140 @@
+#include "audio/sdl_sound_slots.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+
+namespace wobble {
+namespace {
+
+bool validSlot(int slot) { return slot >= 0 && slot < SdlSoundSlots::kSlotCount; }
+
+}  // namespace
+
+SdlSoundSlots::~SdlSoundSlots() { close(); }
+
+bool SdlSoundSlots::open(int deviceRate) {
+  if (open_) return true;
+  // SDL would turn SIGINT and SIGTERM into events nobody reads here; let them end the
+  // program as usual.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  // No format changes allowed: SDL converts to whatever the hardware wants, so the
+  // chunks can be prepared once in this format.
+  if (Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    error_ = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(kSlotCount);
+  deviceRate_ = deviceRate;
+  open_ = true;
+  return true;
+}
+
+bool SdlSoundSlots::useSampleRate(int sampleRate) {
+  if (open_ && deviceRate_ == sampleRate) return true;
+  close();
+  return open(sampleRate);
+}
+
+void SdlSoundSlots::close() {
+  if (!open_) return;
+  for (int slot = 0; slot < kSlotCount; ++slot) freeSoundSlot(slot);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
+}
+
+bool SdlSoundSlots::loadSoundSlot(int slot, const AudioBuffer& buffer) {
+  if (!open_ || !validSlot(slot) || buffer.isAbsent()) return false;
+  freeSoundSlot(slot);
+  const int frameSize = buffer.frameSize();
+  // Whole frames only: a 16-bit stereo buffer can state half a frame more than it holds.
+  const std::uint32_t dataSize = frameSize > 0 ? buffer.dataSize() / static_cast<std::uint32_t>(frameSize) *
+                                                     static_cast<std::uint32_t>(frameSize)
+                                               : 0;
+  if (dataSize == 0) return false;
+
+  // The slot's own copy in the device's sample format, 16-bit stereo. Widening and
+  // doubling are done here, exactly: SDL's own converter goes through floats and may move
+  // a sample by one step.
+  const std::size_t frames = dataSize / static_cast<std::uint32_t>(frameSize);
+  std::vector<std::int16_t> stereo(frames * 2);
+  const std::uint8_t* in = buffer.samples();
+  const int channels = buffer.channels();
+  for (std::size_t i = 0; i < frames; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      const int channel = channels == 2 ? c : 0;
+      const std::uint8_t* p = in + i * static_cast<std::size_t>(frameSize) +
+                              static_cast<std::size_t>(channel * buffer.bytesPerSample());
+      stereo[2 * i + static_cast<std::size_t>(c)] =
+          buffer.bytesPerSample() == 1 ? static_cast<std::int16_t>((p[0] - 128) * 256)
+                                       : static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+    }
+  }
+  std::vector<std::uint8_t>& copy = samples_[static_cast<std::size_t>(slot)];
+  const std::size_t stereoBytes = stereo.size() * sizeof(std::int16_t);
+  // A buffer of another rate is resampled to the device's rate.
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, buffer.sampleRate(), AUDIO_S16SYS, 2, deviceRate_) < 0) {
+    error_ = SDL_GetError();
+    return false;
+  }
+  copy.assign(stereoBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)), 0);
+  std::memcpy(copy.data(), stereo.data(), stereoBytes);
+  if (cvt.needed != 0) {
+    cvt.buf = copy.data();
+    cvt.len = static_cast<int>(stereoBytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      error_ = SDL_GetError();
+      copy.clear();
+      return false;
+    }
+    copy.resize(static_cast<std::size_t>(cvt.len_cvt));
+  }
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(copy.data(), static_cast<Uint32>(copy.size()));
+  if (chunk == nullptr) {
+    error_ = Mix_GetError();
+    copy.clear();
+    return false;
+  }
+  chunks_[static_cast<std::size_t>(slot)] = chunk;
+  return true;
+}
+
+void SdlSoundSlots::playSoundSlot(int slot, bool loop) {
+  if (!validSlot(slot) || chunks_[static_cast<std::size_t>(slot)] == nullptr) return;
+  Mix_HaltChannel(slot);
+  Mix_PlayChannel(slot, chunks_[static_cast<std::size_t>(slot)], loop ? -1 : 0);
+}
+
+void SdlSoundSlots::stopSoundSlot(int slot) {
+  if (!validSlot(slot) || chunks_[static_cast<std::size_t>(slot)] == nullptr) return;
+  Mix_HaltChannel(slot);
+}
+
+void SdlSoundSlots::freeSoundSlot(int slot) {
+  if (!validSlot(slot) || chunks_[static_cast<std::size_t>(slot)] == nullptr) return;
+  Mix_HaltChannel(slot);
+  Mix_FreeChunk(chunks_[static_cast<std::size_t>(slot)]);
+  chunks_[static_cast<std::size_t>(slot)] = nullptr;
+  samples_[static_cast<std::size_t>(slot)] = {};
+}
+
+bool SdlSoundSlots::holdsSound(int slot) const {
+  return validSlot(slot) && chunks_[static_cast<std::size_t>(slot)] != nullptr;
+}
+
+bool SdlSoundSlots::isPlaying(int slot) const {
+  return open_ && validSlot(slot) && Mix_Playing(slot) != 0;
+}
+
+}  // namespace wobble

@@ -1,0 +1,248 @@
+// Playback through the real SDL mixer, on SDL's disk driver: what the mixer played is
+// written to a file in the device's format (16-bit stereo here) and read back.
+
+#include "audio/sdl_sound_slots.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "support/tone_analysis.h"
+#include "synth/combine_buffers.h"
+#include "synth/random_source.h"
+#include "synth/synthesize_waveform.h"
+
+namespace wobble {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct StereoFrame {
+  std::int16_t left;
+  std::int16_t right;
+};
+
+class DiskPlaybackTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // parameterised names hold a slash
+    path_ = fs::temp_directory_path() / ("wobble-disk-" + std::to_string(::getpid()) + "-" + name + ".raw");
+    fs::remove(path_);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    // Write about twenty times faster than real time, so tests take milliseconds.
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+  }
+  void TearDown() override { fs::remove(path_); }
+
+  // Closes the output and reads everything the mixer wrote.
+  std::vector<StereoFrame> finish(SdlSoundSlots& slots) {
+    slots.close();
+    std::ifstream in(path_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<StereoFrame> frames(bytes.size() / sizeof(StereoFrame));
+    std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(StereoFrame));
+    return frames;
+  }
+
+  static void waitUntilSilent(const SdlSoundSlots& slots, int slot) {
+    for (int i = 0; i < 2000 && slots.isPlaying(slot); ++i) std::this_thread::sleep_for(1ms);
+  }
+
+  static std::size_t firstSound(const std::vector<StereoFrame>& frames, std::size_t from = 0) {
+    for (std::size_t i = from; i < frames.size(); ++i) {
+      if (frames[i].left != 0 || frames[i].right != 0) return i;
+    }
+    return frames.size();
+  }
+
+  static AudioBuffer tone(int channels, int bytesPerSample, int rate, float hz, float seconds,
+                          WaveStyle style = WaveStyle::sine) {
+    AudioBuffer b = allocateSingleBuffer(20.0f, channels, bytesPerSample, rate);
+    b.setDataSize(0);
+    synthesizeWaveform(&b, hz, 50, seconds, style, ToneShape{});
+    return b;
+  }
+
+  fs::path path_;
+};
+
+TEST_F(DiskPlaybackTest, PlaysTheBufferSamplesInBothChannels) {
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.open(44100)) << slots.error();
+  const AudioBuffer b = tone(1, 2, 44100, 441.0f, 0.25f);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  slots.playSoundSlot(0, false);
+  waitUntilSilent(slots, 0);
+  const auto out = finish(slots);
+
+  const std::size_t frames = b.dataSize() / 2;
+  // A sine starts at 0, so the sound begins one frame before the first non-zero one.
+  const std::size_t start = firstSound(out) - 1;
+  ASSERT_LE(start + frames, out.size());
+  for (std::size_t i = 0; i < frames; ++i) {
+    const int expected = test::sampleAt(b, i);
+    ASSERT_EQ(out[start + i].left, expected) << "frame " << i;
+    ASSERT_EQ(out[start + i].right, expected) << "frame " << i;
+  }
+  // Played once: silence after it.
+  EXPECT_EQ(firstSound(out, start + frames), out.size());
+}
+
+TEST_F(DiskPlaybackTest, LoopRepeatsUntilStopped) {
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.open(44100)) << slots.error();
+  const AudioBuffer b = tone(1, 2, 44100, 1000.0f, 0.1f, WaveStyle::square);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  slots.playSoundSlot(0, true);
+  std::this_thread::sleep_for(150ms);  // many lengths at the driver's speed
+  EXPECT_TRUE(slots.isPlaying(0));
+  slots.stopSoundSlot(0);
+  EXPECT_FALSE(slots.isPlaying(0));
+  EXPECT_TRUE(slots.holdsSound(0));  // stopped, not freed
+  std::this_thread::sleep_for(20ms);
+  const auto out = finish(slots);
+
+  const std::size_t frames = b.dataSize() / 2;
+  const std::size_t start = firstSound(out);
+  ASSERT_LT(start + 3 * frames, out.size());
+  // The second and third passes repeat the first exactly.
+  for (std::size_t i = 0; i < 2 * frames; ++i) {
+    ASSERT_EQ(out[start + frames + i].left, out[start + i % frames].left) << i;
+  }
+  // After the stop the output is silent to the end.
+  std::size_t lastSound = start;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i].left != 0) lastSound = i;
+  }
+  EXPECT_LT(lastSound + 1000, out.size());
+}
+
+TEST_F(DiskPlaybackTest, PlayAgainRestartsFromTheBeginning) {
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.open(44100)) << slots.error();
+  // Noise: no run of frames repeats by chance, so a restart shows as a repeat.
+  seedNoiseGenerator(7);
+  const AudioBuffer b = tone(1, 2, 44100, 440.0f, 2.0f, WaveStyle::noise);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  slots.playSoundSlot(0, false);
+  std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));  // what the Play button does: reload, then play
+  slots.playSoundSlot(0, false);
+  std::this_thread::sleep_for(10ms);
+  slots.stopSoundSlot(0);
+  const auto out = finish(slots);
+
+  // The saw starts at its lowest value: find where that beginning reappears.
+  const std::size_t first = firstSound(out);
+  std::size_t restarts = 0;
+  for (std::size_t i = first + 1; i + 3 < out.size(); ++i) {
+    if (out[i].left == out[first].left && out[i + 1].left == out[first + 1].left &&
+        out[i + 2].left == out[first + 2].left && out[i + 3].left == out[first + 3].left) {
+      ++restarts;
+    }
+  }
+  EXPECT_EQ(restarts, 1u);
+}
+
+TEST_F(DiskPlaybackTest, RewritingTheBufferWhilePlayingChangesNothingHeard) {
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.open(44100)) << slots.error();
+  const OutputFormat format{1, 2, 44100};
+  AudioBuffer composite = tone(1, 2, 44100, 441.0f, 0.25f);
+  const AudioBuffer before = composite;
+  ASSERT_TRUE(slots.loadSoundSlot(1, composite));
+  slots.playSoundSlot(1, false);
+  // Add a loud tone into the buffer while the slot plays its own copy.
+  const AudioBuffer loud = tone(1, 2, 44100, 3000.0f, 0.25f, WaveStyle::square);
+  combineBuffers(loud, composite, BufferOperation::Add, format);
+  waitUntilSilent(slots, 1);
+  const auto out = finish(slots);
+
+  const std::size_t start = firstSound(out) - 1;
+  for (std::size_t i = 0; i < before.dataSize() / 2; ++i) {
+    ASSERT_EQ(out[start + i].left, test::sampleAt(before, i)) << i;
+  }
+}
+
+struct RateCase {
+  const char* name;
+  int channels, bytesPerSample, rate;
+};
+
+class ConvertedPlaybackTest : public DiskPlaybackTest, public testing::WithParamInterface<RateCase> {};
+
+// A buffer whose format differs from the device's plays at its own speed and pitch.
+TEST_P(ConvertedPlaybackTest, KeepsDurationAndPitch) {
+  const RateCase& c = GetParam();
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.open(44100)) << slots.error();
+  const AudioBuffer b = tone(c.channels, c.bytesPerSample, c.rate, 500.0f, 0.5f, WaveStyle::square);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  slots.playSoundSlot(0, false);
+  waitUntilSilent(slots, 0);
+  const auto out = finish(slots);
+
+  const std::size_t start = firstSound(out);
+  std::size_t end = start;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (std::abs(out[i].left) > 2000) end = i;
+  }
+  const double seconds = static_cast<double>(end - start) / 44100.0;
+  EXPECT_NEAR(seconds, 0.5, 0.01);
+  std::vector<double> left;
+  for (std::size_t i = start; i <= end; ++i) left.push_back(out[i].left);
+  const int cycles = test::upwardZeroCrossings(left, 0, left.size());
+  EXPECT_NEAR(cycles, 250, 2);  // 500 Hz for 0.5 s
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertedPlaybackTest,
+                         testing::Values(RateCase{"Mono16At5513", 1, 2, 5513},
+                                         RateCase{"Stereo8At44100", 2, 1, 44100},
+                                         RateCase{"Stereo16At48000", 2, 2, 48000},
+                                         RateCase{"Mono8At11025", 1, 1, 11025}),
+                         [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+
+TEST_F(DiskPlaybackTest, SlotsRefuseEmptyBuffersAndIgnoreEmptySlots) {
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.open(44100)) << slots.error();
+  AudioBuffer empty = allocateSingleBuffer(20.0f, 1, 2, 44100);
+  empty.setDataSize(0);
+  EXPECT_FALSE(slots.loadSoundSlot(0, empty));
+  EXPECT_FALSE(slots.holdsSound(0));
+  slots.playSoundSlot(0, false);  // an empty slot is ignored
+  slots.stopSoundSlot(1);
+  EXPECT_FALSE(slots.isPlaying(0));
+  const AudioBuffer b = tone(1, 2, 44100, 440.0f, 0.1f);
+  ASSERT_TRUE(slots.loadSoundSlot(1, b));
+  slots.freeSoundSlot(1);
+  EXPECT_FALSE(slots.holdsSound(1));
+}
+
+TEST_F(DiskPlaybackTest, ReopeningAtAnotherRateFreesTheSlots) {
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.useSampleRate(44100)) << slots.error();
+  const AudioBuffer b = tone(1, 2, 44100, 440.0f, 0.1f);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  ASSERT_TRUE(slots.useSampleRate(44100));
+  EXPECT_TRUE(slots.holdsSound(0));  // same rate: nothing reopened
+  ASSERT_TRUE(slots.useSampleRate(5513));
+  EXPECT_EQ(slots.deviceRate(), 5513);
+  EXPECT_FALSE(slots.holdsSound(0));
+}
+
+}  // namespace
+}  // namespace wobble
