@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -56,7 +57,9 @@ FileWriteResult replaceFileContents(const std::string& path, std::span<const std
   std::size_t written = 0;
   while (written < bytes.size()) {
     if (writeFailureHook() && !writeFailureHook()(written)) return fail(ENOSPC);
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    // In pieces of at most 1 MiB, so a full disk is met part-way rather than all at once.
+    const std::size_t piece = std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 20);
+    const ssize_t n = ::write(fd, bytes.data() + written, piece);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(errno);

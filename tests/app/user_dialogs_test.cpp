@@ -1,0 +1,101 @@
+// The real Qt boxes and file dialogs behind the window's dialog interface, answered by
+// finding the modal widget and working it as a user would.
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/user_dialogs.h"
+
+namespace {
+
+// Runs `answer` on the modal widget as soon as it is shown.
+void whenModalShown(std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      poll->stop();
+      poll->deleteLater();
+      answer(modal);
+    }
+  });
+  poll->start();
+}
+
+}  // namespace
+
+class UserDialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void saveDialogHasTitleFilterAndGivesTheNameAsTyped() {
+    QTemporaryDir folder;
+    wobble::QtUserDialogs dialogs;
+    QString title;
+    QStringList filters;
+    whenModalShown([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      // Type the name as a user would and press Save.
+      auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(nameEdit != nullptr);
+      nameEdit->setText(folder.path() + "/mysound");
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      QVERIFY(buttons != nullptr);
+      buttons->button(QDialogButtonBox::Save)->click();
+    });
+    const QString chosen = dialogs.saveFileName(QStringLiteral("Select file to save"), folder.path() + "/single.wav",
+                                                QStringLiteral("Audio (*.wav)|*.wav|All files (*.*)|*.*"));
+    QCOMPARE(title, QStringLiteral("Select file to save"));
+    QCOMPARE(filters, (QStringList{QStringLiteral("Audio (*.wav)"), QStringLiteral("All files (*.*)")}));
+    QCOMPARE(chosen, folder.path() + "/mysound");  // no extension added
+  }
+
+  void aCancelledDialogGivesAnEmptyText() {
+    wobble::QtUserDialogs dialogs;
+    whenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QVERIFY(dialogs.openFileName(QStringLiteral("Select recipe file to load"), QDir::tempPath(),
+                                 QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*"))
+                .isEmpty());
+  }
+
+  void messageBoxesShowTheirTextsAndAnswers() {
+    wobble::QtUserDialogs dialogs;
+    QString shownText;
+    QString shownTitle;
+    whenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      shownTitle = box->windowTitle();
+      shownText = box->text();
+      box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?")));
+    QCOMPARE(shownTitle, QStringLiteral("File Exists!"));
+    QCOMPARE(shownText, QStringLiteral("Do you wish to overwrite?"));
+
+    whenModalShown([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); });
+    QVERIFY(!dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?")));
+
+    whenModalShown([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      shownText = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.showMessage(QStringLiteral("Warning!"), QStringLiteral("Unrecognized recipe style\r\n\"sinus\""));
+    // Lines joined with CR LF are shown as lines.
+    QCOMPARE(shownText, QStringLiteral("Unrecognized recipe style\n\"sinus\""));
+  }
+};
+
+QTEST_MAIN(UserDialogsTest)
+#include "user_dialogs_test.moc"

@@ -1,0 +1,161 @@
+#include "app/wav_export.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/little_endian.h"
+#include "core/replace_file.h"
+#include "support/scripted_dialogs.h"
+#include "support/sndfile_reader.h"
+#include "support/tone_analysis.h"
+#include "synth/synthesize_waveform.h"
+
+namespace wobble {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kSaveDialog =
+    QStringLiteral("save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*");
+const QString kOverwriteQuestion = QStringLiteral("ask File Exists!|Do you wish to overwrite?");
+
+class WavExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("wobble-export-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    setWriteFailureHookForTesting(nullptr);
+    fs::remove_all(folder_);
+  }
+
+  static std::vector<std::uint8_t> read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<fs::path> entries() const {
+    std::vector<fs::path> all;
+    for (const auto& e : fs::directory_iterator(folder_)) all.push_back(e.path().filename());
+    return all;
+  }
+  QString pathOf(const char* name) const { return QString::fromStdString((folder_ / name).string()); }
+
+  static AudioBuffer tone(int channels, int bytesPerSample, int rate, float seconds) {
+    AudioBuffer b = allocateSingleBuffer(20.0f, channels, bytesPerSample, rate);
+    b.setDataSize(0);
+    synthesizeWaveform(&b, 440.0f, 60, seconds, WaveStyle::sine, ToneShape{});
+    return b;
+  }
+
+  fs::path folder_;
+  test::ScriptedDialogs dialogs_;
+};
+
+TEST_F(WavExportTest, AnEmptyBufferGivesTheAlertAndNoDialog) {
+  AudioBuffer empty = allocateSingleBuffer(20.0f, 1, 2, 44100);
+  empty.setDataSize(0);
+  dialogs_.paths.push_back(pathOf("never.wav"));
+  saveBufferAsWav(empty, QStringLiteral("single.wav"), dialogs_);
+  EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral("message Alert!|Audio buffer empty")});
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(WavExportTest, ASavedToneReadsBackWithTheSameFormatAndSamples) {
+  const AudioBuffer b = tone(2, 2, 22050, 1.0f);
+  dialogs_.paths.push_back(pathOf("tone.wav"));
+  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  EXPECT_EQ(dialogs_.shown, QStringList{kSaveDialog});
+
+  const test::SndfileContent content = test::readWithSndfile((folder_ / "tone.wav").string());
+  ASSERT_TRUE(content.opened);
+  EXPECT_EQ(content.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(content.channels, 2);
+  EXPECT_EQ(content.sampleRate, 22050);
+  ASSERT_EQ(content.frames, 22050);
+  for (std::size_t i = 0; i < 22050; ++i) {
+    ASSERT_EQ(content.samples[2 * i], test::sampleAt(b, i, 0)) << i;
+    ASSERT_EQ(content.samples[2 * i + 1], test::sampleAt(b, i, 1)) << i;
+  }
+}
+
+TEST_F(WavExportTest, AnOddEightBitDataSizeIsWrittenWithoutPad) {
+  AudioBuffer b = allocateSingleBuffer(20.0f, 1, 1, 5513);
+  b.setDataSize(551);
+  dialogs_.paths.push_back(pathOf("odd.wav"));
+  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  const auto bytes = read(folder_ / "odd.wav");
+  ASSERT_EQ(bytes.size(), 44u + 551u);
+  EXPECT_EQ(readLe32(bytes.data() + 4), 36u + 551u);
+  EXPECT_EQ(readLe32(bytes.data() + 40), 551u);
+  EXPECT_TRUE(test::readWithSndfile((folder_ / "odd.wav").string()).opened);
+}
+
+TEST_F(WavExportTest, TheNameIsUsedExactlyAsTyped) {
+  dialogs_.paths.push_back(pathOf("mysound"));
+  saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
+  EXPECT_EQ(entries(), std::vector<fs::path>{"mysound"});
+}
+
+TEST_F(WavExportTest, ACancelledDialogWritesNothing) {
+  saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("composite.wav"), dialogs_);
+  EXPECT_EQ(dialogs_.shown.size(), 1);
+  EXPECT_TRUE(dialogs_.shown[0].startsWith(QStringLiteral("save Select file to save|composite.wav|")));
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(WavExportTest, AnExistingFileIsReplacedOnlyOnYes) {
+  const fs::path target = folder_ / "old.wav";
+  std::ofstream(target, std::ios::binary) << "old content";
+  const AudioBuffer b = tone(1, 2, 44100, 0.1f);
+
+  dialogs_.paths.push_back(pathOf("old.wav"));
+  dialogs_.yesNoAnswers.push_back(false);
+  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  EXPECT_EQ(dialogs_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  const std::string old = "old content";
+  EXPECT_EQ(read(target), std::vector<std::uint8_t>(old.begin(), old.end()));
+
+  dialogs_.shown.clear();
+  dialogs_.paths.push_back(pathOf("old.wav"));
+  dialogs_.yesNoAnswers.push_back(true);
+  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  EXPECT_EQ(read(target).size(), 44u + b.dataSize());
+  EXPECT_EQ(entries(), std::vector<fs::path>{"old.wav"});
+}
+
+TEST_F(WavExportTest, APathThatCannotBeCreatedGivesAnAlertAndLeavesNothing) {
+  std::ofstream(folder_ / "plain") << "a file, not a folder";
+  dialogs_.paths.push_back(pathOf("plain") + QStringLiteral("/out.wav"));
+  saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
+  ASSERT_EQ(dialogs_.shown.size(), 2);
+  EXPECT_EQ(dialogs_.shown[1],
+            QStringLiteral("message Alert!|Could not write ") + pathOf("plain") + QStringLiteral("/out.wav\r\nNot a directory"));
+  EXPECT_EQ(entries(), std::vector<fs::path>{"plain"});
+}
+
+TEST_F(WavExportTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+  const fs::path target = folder_ / "keep.wav";
+  std::ofstream(target, std::ios::binary) << "precious";
+  setWriteFailureHookForTesting([](std::size_t written) { return written == 0; });  // fails after the first write
+  dialogs_.paths.push_back(pathOf("keep.wav"));
+  dialogs_.yesNoAnswers.push_back(true);
+  // A large buffer so the content takes more than one write.
+  AudioBuffer b = allocateSingleBuffer(20.0f, 2, 2, 48000);
+  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  ASSERT_EQ(dialogs_.shown.size(), 3);
+  EXPECT_TRUE(dialogs_.shown[2].startsWith(QStringLiteral("message Alert!|Could not write ")));
+  const std::string old = "precious";
+  EXPECT_EQ(read(target), std::vector<std::uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(entries(), std::vector<fs::path>{"keep.wav"});
+}
+
+}  // namespace
+}  // namespace wobble
