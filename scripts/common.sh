@@ -3,9 +3,11 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Packages needed to build and test. Debian 12 names.
+# Packages needed to build, run and test. Debian 12 names.
 BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev fonts-liberation2
+  libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev sox
 )

@@ -13,6 +13,34 @@ namespace {
 
 bool validSlot(int slot) { return slot >= 0 && slot < SdlSoundSlots::kSlotCount; }
 
+// `frames` frames of the buffer as interleaved 16-bit stereo in native byte order.
+void toStereo16(const AudioBuffer& buffer, std::size_t frames, std::int16_t* out) {
+  const std::uint8_t* in = buffer.samples();
+  const bool stereo = buffer.channels() == 2;
+  if (buffer.bytesPerSample() == 1) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      const auto left = static_cast<std::int16_t>((in[0] - 128) * 256);
+      const auto right = stereo ? static_cast<std::int16_t>((in[1] - 128) * 256) : left;
+      out[2 * i] = left;
+      out[2 * i + 1] = right;
+      in += stereo ? 2 : 1;
+    }
+    return;
+  }
+  if (stereo && SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+    std::memcpy(out, in, frames * 4);
+    return;
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto left = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
+    const auto right =
+        stereo ? static_cast<std::int16_t>(static_cast<std::uint16_t>(in[2] | (in[3] << 8))) : left;
+    out[2 * i] = left;
+    out[2 * i + 1] = right;
+    in += stereo ? 4 : 2;
+  }
+}
+
 }  // namespace
 
 SdlSoundSlots::~SdlSoundSlots() { close(); }
@@ -65,31 +93,17 @@ bool SdlSoundSlots::loadSoundSlot(int slot, const AudioBuffer& buffer) {
 
   // The slot's own copy in the device's sample format, 16-bit stereo. Widening and
   // doubling are done here, exactly: SDL's own converter goes through floats and may move
-  // a sample by one step.
+  // a sample by one step. A buffer of another rate is then resampled to the device's.
   const std::size_t frames = dataSize / static_cast<std::uint32_t>(frameSize);
-  std::vector<std::int16_t> stereo(frames * 2);
-  const std::uint8_t* in = buffer.samples();
-  const int channels = buffer.channels();
-  for (std::size_t i = 0; i < frames; ++i) {
-    for (int c = 0; c < 2; ++c) {
-      const int channel = channels == 2 ? c : 0;
-      const std::uint8_t* p = in + i * static_cast<std::size_t>(frameSize) +
-                              static_cast<std::size_t>(channel * buffer.bytesPerSample());
-      stereo[2 * i + static_cast<std::size_t>(c)] =
-          buffer.bytesPerSample() == 1 ? static_cast<std::int16_t>((p[0] - 128) * 256)
-                                       : static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-    }
-  }
-  std::vector<std::uint8_t>& copy = samples_[static_cast<std::size_t>(slot)];
-  const std::size_t stereoBytes = stereo.size() * sizeof(std::int16_t);
-  // A buffer of another rate is resampled to the device's rate.
+  const std::size_t stereoBytes = frames * 4;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, buffer.sampleRate(), AUDIO_S16SYS, 2, deviceRate_) < 0) {
     error_ = SDL_GetError();
     return false;
   }
-  copy.assign(stereoBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)), 0);
-  std::memcpy(copy.data(), stereo.data(), stereoBytes);
+  std::vector<std::uint8_t>& copy = samples_[static_cast<std::size_t>(slot)];
+  copy.resize(stereoBytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+  toStereo16(buffer, frames, reinterpret_cast<std::int16_t*>(copy.data()));
   if (cvt.needed != 0) {
     cvt.buf = copy.data();
     cvt.len = static_cast<int>(stereoBytes);

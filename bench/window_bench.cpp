@@ -1,0 +1,85 @@
+// The window's costs: start-up to the shown window, a Build Waveform click through to the
+// redrawn view, and a redraw of a full buffer's view. Offscreen, so no display is needed.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "synth/synthesize_waveform.h"
+
+namespace wobble {
+namespace {
+
+class SilentSlots : public SoundSlots {
+ public:
+  bool loadSoundSlot(int, const AudioBuffer&) override { return true; }
+  void playSoundSlot(int, bool) override {}
+  void stopSoundSlot(int) override {}
+  void freeSoundSlot(int) override {}
+  bool holdsSound(int) const override { return false; }
+};
+
+class NoDialogs : public UserDialogs {
+ public:
+  void showMessage(const QString&, const QString&) override {}
+  bool askYesNo(const QString&, const QString&) override { return false; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+void BM_StartUpToShownWindow(benchmark::State& state) {
+  SilentSlots sound;
+  NoDialogs dialogs;
+  for (auto _ : state) {
+    MainWindow window(sound, dialogs);
+    window.exitProcess = [] {};
+    window.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.isVisible());
+    state.PauseTiming();
+    window.hide();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond);
+
+// A click on Build Waveform with the default panel (1.0 s at 44100/s), painted.
+void BM_BuildWaveformClick(benchmark::State& state) {
+  SilentSlots sound;
+  NoDialogs dialogs;
+  MainWindow window(sound, dialogs);
+  window.exitProcess = [] {};
+  window.show();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
+    window.singleView->repaint();
+  }
+}
+BENCHMARK(BM_BuildWaveformClick)->Unit(benchmark::kMillisecond);
+
+// drawBufferView of a full 20 s buffer (48000/s stereo) at span 1, 6 and 17, painted.
+void BM_DrawBufferView(benchmark::State& state) {
+  SilentSlots sound;
+  NoDialogs dialogs;
+  MainWindow window(sound, dialogs);
+  window.exitProcess = [] {};
+  window.runCommand(1);
+  window.runCommand(8);
+  window.show();
+  Workbench& wb = window.workbench();
+  synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{});
+  window.singleSpanBar->setValue(static_cast<int>(state.range(0)));
+  window.singleScrollBar->setValue(window.singleScrollBar->maximum() / 2);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    window.drawBufferView(BufferId::Single);
+    window.singleView->repaint();
+  }
+}
+BENCHMARK(BM_DrawBufferView)->Arg(1)->Arg(6)->Arg(17)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace wobble
