@@ -8,12 +8,16 @@
 namespace wobble::test {
 
 // Records every report as a short text, e.g. "free single", "look composite empty",
-// "draw single", so tests can check what reached the window and in which order.
+// "draw single", "stop composite", "blink dtmf", "unblink chord", so tests can check what
+// reached the window and in which order.
 class RecordingObserver : public WorkbenchObserver {
  public:
   std::vector<std::string> events;
 
   void freeSoundSlot(BufferId id) override;
+  void stopSoundSlot(BufferId id) override;
+  void startBlink(BlinkButton button) override;
+  void stopBlink(BlinkButton button) override;
   void setPlayButtonLook(BufferId id, bool hasData) override;
   void resetScrollPosition(BufferId id) override;
   void updateViewStart(BufferId id) override;
@@ -22,6 +26,7 @@ class RecordingObserver : public WorkbenchObserver {
   void updateSpanLabels() override;
   void panelChanged() override;
   void recipeTextAppended(const std::string& inserted) override;
+  void recipeTextReplaced() override;
   void discardPendingEvents() override;
 
   int count(const std::string& event) const;
