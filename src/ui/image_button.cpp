@@ -1,6 +1,5 @@
 #include "ui/image_button.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -47,11 +46,15 @@ void ImageButton::paintFace(QImage& image, QColor top, QColor bottom, QColor tex
                             const QString& caption) const {
   QPainter p(&image);
   // Exactly the top colour at row 0, blending per channel to the bottom colour at row
-  // `height`.
-  QLinearGradient gradient(0, 0, 0, image.height());
-  gradient.setColorAt(0.0, top);
-  gradient.setColorAt(1.0, bottom);
-  p.fillRect(image.rect(), gradient);
+  // `height`. Row by row: a gradient brush samples at pixel centres through a colour
+  // table and misses both the exact top colour and the per-channel steps.
+  const int height = image.height();
+  auto blend = [height](int from, int to, int row) { return from + (to - from) * row / height; };
+  for (int row = 0; row < height; ++row) {
+    const QColor colour(blend(top.red(), bottom.red(), row), blend(top.green(), bottom.green(), row),
+                        blend(top.blue(), bottom.blue(), row));
+    p.fillRect(0, row, image.width(), 1, colour);
+  }
   p.setFont(font_);
   p.setPen(text);
   const QFontMetrics metrics(font_);

@@ -1,0 +1,137 @@
+#pragma once
+// The real main window for the GUI tests, with recorded sound slots and dialogs, and small
+// helpers that work its controls the way a user does and read back what it shows.
+
+#include <QApplication>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <cmath>
+#include <vector>
+
+#include "app/main_window.h"
+#include "support/memory_sound_slots.h"
+#include "support/scripted_dialogs.h"
+
+namespace wobble::test {
+
+// The window is shown and activated by the test before use, so focus, Tab and the Enter
+// shortcut behave as on a desktop. Shutdown is recorded instead of ending the process.
+struct WindowSession {
+  MemorySoundSlots sound;
+  ScriptedDialogs dialogs;
+  int exitCalls = 0;
+  MainWindow window;
+
+  WindowSession() : window(sound, dialogs) {
+    window.exitProcess = [this] { ++exitCalls; };
+  }
+
+  bool showActive() {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+  }
+};
+
+// Colours as #rrggbb, so a failing comparison prints something readable.
+inline QString colourAt(const QImage& image, int x, int y) {
+  return QColor(image.pixel(x, y)).name();
+}
+
+inline int countColour(const QImage& image, const QRect& area, const QString& colour) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (colourAt(image, x, y) == colour) ++count;
+    }
+  }
+  return count;
+}
+
+// The first pixel of `image` that is not one of `allowed`, or an empty text.
+inline QString firstPixelNotIn(const QImage& image, const QRect& area, const QStringList& allowed) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QString c = colourAt(image, x, y);
+      if (!allowed.contains(c)) return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(c);
+    }
+  }
+  return {};
+}
+
+inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// Clicks into the field, selects what it holds and types `text` over it.
+inline void typeInto(QWidget* field, const QString& text) {
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty()) {
+    QTest::keyClick(field, Qt::Key_Delete);
+  } else {
+    QTest::keyClicks(field, text);
+  }
+}
+
+// Enter, delivered where the keyboard focus is (or to `window` when nothing has it).
+inline void pressEnter(QWidget& window) {
+  QWidget* target = QApplication::focusWidget();
+  QTest::keyClick(target != nullptr ? target : &window, Qt::Key_Return);
+}
+
+// The canvas of a slider has a 2-pixel border: drawing-area x is widget x - 2.
+inline QPoint sliderPoint(int drawingX) { return {drawingX + 2, 12}; }
+
+// Which face the button shows on screen: the grabbed picture is compared, along a row
+// above the centred text and inside the frame and focus rectangle, with both faces.
+inline QString shownFace(ImageButton* button) {
+  const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  auto matches = [&](const QImage& face) {
+    for (int x = 5; x < button->width() - 6; ++x) {
+      if (shown.pixel(x, 4) != face.pixel(x, 4)) return false;
+    }
+    return true;
+  };
+  const bool on = matches(button->onImage());
+  const bool off = matches(button->offImage());
+  if (on && off) return QStringLiteral("same");
+  if (on) return QStringLiteral("on");
+  if (off) return QStringLiteral("off");
+  return QStringLiteral("neither");
+}
+
+// The row at which a view draws a 16-bit sample: the centre row 75 plus 74/32767 of the
+// sample, rounded half to even (the default rounding mode).
+inline int row16(int sample) {
+  const float k = 74.0f / 32767.0f;
+  return 75 + static_cast<int>(std::nearbyint(k * static_cast<float>(sample)));
+}
+
+// Sign changes from non-negative to negative: one per cycle of a tone that starts at 0 and
+// rises.
+inline int downwardCrossings(const std::vector<double>& samples) {
+  int count = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i - 1] >= 0 && samples[i] < 0) ++count;
+  }
+  return count;
+}
+
+// The distinct top-row colours of a button's on face over `ms` milliseconds, in the order
+// they were seen (consecutive repeats folded).
+inline QStringList watchOnFaceTop(const ImageButton* button, int ms) {
+  QStringList seen;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    const QString c = colourAt(button->onImage(), 1, 0);
+    if (seen.isEmpty() || seen.back() != c) seen << c;
+    QTest::qWait(20);
+  }
+  return seen;
+}
+
+}  // namespace wobble::test
