@@ -1,6 +1,6 @@
 // Renders the main window offscreen into PNG files, for the README and for looking at the
 // layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8
-// sweep-dtmf.
+// sweep-dtmf demoN help.
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
       QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
       QTest::mouseClick(window.appendButton, Qt::LeftButton);
       QTest::mouseClick(window.mirrorButton, Qt::LeftButton);
+    } else if (scenario.startsWith("demo")) {
+      window.runCommand(wobble::MainWindow::kFirstDemo + scenario.mid(4).toInt() - 1);
+    } else if (scenario == "help") {
+      window.programFolder = QCoreApplication::applicationDirPath() + "/../src/app";
+      window.runCommand(wobble::MainWindow::kHelpKey);
+      QTest::qWait(100);
+      window.helpWindow()->grab().save(outDir + "/help-window.png");
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(window.sweepButton, Qt::LeftButton);
       QTest::mouseClick(window.fadeOutButton, Qt::LeftButton);

@@ -15,7 +15,10 @@
 #include <cstdlib>
 
 #include "core/output_format.h"
+#include "app/recipe_commands.h"
 #include "app/wav_export.h"
+#include "recipe/demos.h"
+#include "recipe/run_recipe.h"
 #include "ui/view_math.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/generator_control.h"
@@ -143,6 +146,7 @@ class InputDropper : public QObject {
 }  // namespace
 
 MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs) : sound_(sound), dialogs_(dialogs) {
+  programFolder = QCoreApplication::applicationDirPath();
   exitProcess = [] {
     // Before the event loop runs (a failed check at start-up) there is no loop to leave.
     if (QThread::currentThread()->loopLevel() == 0) std::exit(0);
@@ -500,7 +504,7 @@ void MainWindow::connectControls() {
   onClick(sweepButton, [this] { clickSweep(wb_); });
   onClick(fadeInButton, [this] { clickFadeIn(wb_); });
   onClick(fadeOutButton, [this] { clickFadeOut(wb_); });
-  onClick(buildRecipeButton, [] {});
+  onClick(buildRecipeButton, [this] { runRecipe(wb_); });
   onClick(resetButton, [this] { clickReset(wb_); });
   for (int i = 0; i < kNoteCount; ++i) {
     onClick(noteButtons[static_cast<std::size_t>(i)], [this, i] { clickNote(wb_, i); });
@@ -620,11 +624,24 @@ void MainWindow::runCommand(int id) {
     case kSaveComposite:
       saveBufferAsWav(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_);
       break;
+    case kLoadRecipe:
+      loadRecipeFile(wb_, dialogs_, programFolder);
+      break;
+    case kSaveRecipe:
+      saveRecipeFile(wb_, dialogs_, programFolder);
+      break;
+    case kHelp:
+    case kHelpKey:
+      openHelpWindow();
+      break;
     case kEnterKey:
       enterAction();
       break;
     default:
-      // Recipes, demos and help.
+      if (id >= kFirstDemo && id <= kLastDemo) {
+        loadDemo(wb_, id);
+        syncPanel();
+      }
       break;
   }
 }
@@ -670,6 +687,25 @@ void MainWindow::changeOutputFormat(int id) {
   statusFields_[static_cast<std::size_t>(formatCommandStatusField(id))]->setText(
       QString::fromStdString(formatCommandStatusText(id)));
   syncPanel();
+}
+
+void MainWindow::openHelpWindow() {
+  if (helpWindow_ != nullptr) {
+    // Asking again brings it to the front; the page is not reloaded.
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
+    return;
+  }
+  helpWindow_ = new HelpWindow(programFolder + QStringLiteral("/Rivazovezo_Vezo.html"));
+  checkInit(helpWindow_ != nullptr ? 1 : 0, QStringLiteral("Help Window"));
+  helpWindow_->show();
+  helpWindow_->activateWindow();
+}
+
+void MainWindow::recipeWarning(int, const std::string& firstLine, const std::string& quoted) {
+  dialogs_.showMessage(QStringLiteral("Warning!"), QString::fromStdString(firstLine) + QStringLiteral("\r\n\"") +
+                                                       QString::fromStdString(quoted) + QStringLiteral("\""));
 }
 
 void MainWindow::showAbout() {

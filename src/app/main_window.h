@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
@@ -23,6 +24,7 @@
 #include "synth/combine_buffers.h"
 #include "ui/canvas_slider.h"
 #include "ui/dtmf_spin_box.h"
+#include "ui/help_window.h"
 #include "ui/image_button.h"
 #include "ui/waveform_view.h"
 #include "workbench/workbench.h"
@@ -66,6 +68,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   int checkInit(int result, const QString& name);
 
   bool enterShortcutActive() const { return enterShortcutActive_; }
+  HelpWindow* helpWindow() const { return helpWindow_; }
+  // The folder of the program file: the help page and the Recipes folder live there.
+  QString programFolder;
   QAction* commandAction(int id) const;
   QLabel* statusField(int index) const { return statusFields_[static_cast<std::size_t>(index)]; }
 
@@ -153,6 +158,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void recipeTextAppended(const std::string& inserted) override;
   void recipeTextReplaced() override;
   void discardPendingEvents() override;
+  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -176,6 +182,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void playBuffer(BufferId id);
   void changeOutputFormat(int id);
   void showAbout();
+  void openHelpWindow();
 
   float updateSpanLabel(BufferId id);
   ImageButton* playButton(BufferId id) const;
@@ -195,6 +202,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   std::unique_ptr<QShortcut> enterKeypadShortcut_;
   std::unique_ptr<QShortcut> helpShortcut_;
   bool enterShortcutActive_ = false;
+  QPointer<HelpWindow> helpWindow_;
   QBasicTimer blinkTimer_;
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;

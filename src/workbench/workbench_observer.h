@@ -44,6 +44,10 @@ class WorkbenchObserver {
   virtual void recipeTextReplaced() {}
   // Discard every pending window event without handling it.
   virtual void discardPendingEvents() {}
+  // A recipe line could not be carried out as written; the run goes on. `lineNumber`
+  // counts from 1; `quoted` is shown in double quotes on a second line.
+  virtual void recipeWarning(int /*lineNumber*/, const std::string& /*firstLine*/,
+                             const std::string& /*quoted*/) {}
 };
 
 }  // namespace wobble

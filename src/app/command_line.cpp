@@ -1,0 +1,195 @@
+#include "app/command_line.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/wav_file.h"
+#include "core/number_text.h"
+#include "recipe/demos.h"
+#include "recipe/recipe_file.h"
+#include "recipe/run_recipe.h"
+#include "synth/random_source.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage:\n"
+    "  wobbletone                      open the window\n"
+    "  wobbletone render RECIPE -o OUT.wav [options]\n"
+    "  wobbletone render --demo N -o OUT.wav [options]\n"
+    "  wobbletone --help | --version\n"
+    "\n"
+    "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
+    "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav,\n"
+    "replacing it. Warnings go to standard error as FILE:LINE: warning: ...\n"
+    "\n"
+    "Options:\n"
+    "  --channels 1|2                                mono (default) or stereo\n"
+    "  --bits 8|16                                   sample width, default 16\n"
+    "  --rate 5512.5|11025|22050|44100|48000         samples per second, default 44100\n"
+    "  --seed N                                      seed the noise styles for repeatable files\n"
+    "\n"
+    "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
+    "2 a usage error or a file that could not be read or written.\n";
+
+// Prints each warning as FILE:LINE: warning: <first line> "<second line>".
+class WarningPrinter : public WorkbenchObserver {
+ public:
+  WarningPrinter(std::string source, std::ostream& err) : source_(std::move(source)), err_(err) {}
+  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
+    err_ << source_ << ':' << lineNumber << ": warning: " << firstLine << " \"" << quoted << "\"\n";
+  }
+
+ private:
+  std::string source_;
+  std::ostream& err_;
+};
+
+struct RenderRequest {
+  std::string recipePath;  // "-" for standard input
+  int demo = 0;
+  std::string outputPath;
+  OutputFormat format;
+  bool seeded = false;
+  std::uint32_t seed = 0;
+};
+
+bool parseWholeNumber(const std::string& text, long long low, long long high, long long& value) {
+  if (text.empty() || text.size() > 18) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  value = std::stoll(text);
+  return value >= low && value <= high;
+}
+
+// Fills `request` from the arguments after "render"; an empty result means success.
+std::string parseRender(const std::vector<std::string>& args, RenderRequest& request) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string text;
+    long long number = 0;
+    if (arg == "-o" || arg == "--output") {
+      if (!value(request.outputPath)) return "-o needs a file name";
+    } else if (arg == "--demo") {
+      if (!value(text) || !parseWholeNumber(text, 1, kDemoCount, number)) return "--demo takes a number from 1 to 12";
+      request.demo = static_cast<int>(number);
+    } else if (arg == "--channels") {
+      if (!value(text) || (text != "1" && text != "2")) return "--channels takes 1 or 2";
+      request.format.channels = text == "1" ? 1 : 2;
+    } else if (arg == "--bits") {
+      if (!value(text) || (text != "8" && text != "16")) return "--bits takes 8 or 16";
+      request.format.bytesPerSample = text == "8" ? 1 : 2;
+    } else if (arg == "--rate") {
+      if (!value(text)) return "--rate needs a value";
+      // The menu's "5512.5" runs at 5513 samples per second.
+      if (text == "5512.5" || text == "5513") {
+        request.format.sampleRate = 5513;
+      } else if (text == "11025" || text == "22050" || text == "44100" || text == "48000") {
+        request.format.sampleRate = std::stoi(text);
+      } else {
+        return "--rate takes 5512.5, 11025, 22050, 44100 or 48000";
+      }
+    } else if (arg == "--seed") {
+      if (!value(text) || !parseWholeNumber(text, 0, 4294967295LL, number)) return "--seed takes a whole number";
+      request.seeded = true;
+      request.seed = static_cast<std::uint32_t>(number);
+    } else if (arg == "-" || (arg.rfind("-", 0) != 0)) {
+      if (!request.recipePath.empty()) return "only one recipe can be rendered at a time";
+      request.recipePath = arg;
+    } else {
+      return "unknown option " + arg;
+    }
+  }
+  if (request.outputPath.empty()) return "-o OUT.wav is required";
+  if (request.recipePath.empty() == (request.demo == 0)) return "give either a recipe file or --demo N";
+  return {};
+}
+
+int render(const RenderRequest& request, std::istream& in, std::ostream& err) {
+  std::string source;
+  std::string recipe;
+  if (request.demo != 0) {
+    source = "demo " + std::to_string(request.demo);
+  } else {
+    source = request.recipePath;
+    std::string bytes;
+    if (request.recipePath == "-") {
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      std::ifstream file(request.recipePath, std::ios::binary);
+      if (!file) {
+        err << "wobbletone: cannot read " << request.recipePath << ": " << std::strerror(errno) << '\n';
+        return 2;
+      }
+      bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      if (file.bad()) {
+        err << "wobbletone: cannot read " << request.recipePath << '\n';
+        return 2;
+      }
+    }
+    // Read as "load recipe" reads a file: CR LF, LF or CR between lines.
+    recipe = recipeEditorText(bytes);
+  }
+
+  if (request.seeded) seedNoiseGenerator(request.seed);
+  WarningPrinter printer(source, err);
+  Workbench wb;
+  wb.observer = &printer;
+  wb.format = request.format;
+  startUpBuffers(wb);
+  if (request.demo != 0) {
+    loadDemo(wb, 15 + request.demo);
+  } else {
+    wb.recipeText = recipe;
+    runRecipe(wb);
+  }
+  if (wb.compositeBuffer.dataSize() == 0) {
+    err << "Audio buffer empty\n";
+    return 1;
+  }
+  const FileWriteResult written = writeWavFile(wb.compositeBuffer, request.outputPath);
+  if (!written.ok) {
+    err << "wobbletone: cannot write " << request.outputPath << ": " << written.error << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                                  std::ostream& err) {
+  if (argc < 2) return std::nullopt;
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    out << kUsage;
+    return 0;
+  }
+  if (command == "--version") {
+    out << "wobbletone 2.00\n";
+    return 0;
+  }
+  if (command != "render") return std::nullopt;
+  std::vector<std::string> args(argv + 2, argv + argc);
+  RenderRequest request;
+  const std::string problem = parseRender(args, request);
+  if (!problem.empty()) {
+    err << "wobbletone: " << problem << "\n(see wobbletone --help)\n";
+    return 2;
+  }
+  return render(request, in, err);
+}
+
+}  // namespace wobble

@@ -1,0 +1,75 @@
+#include "app/recipe_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/replace_file.h"
+#include "recipe/recipe_file.h"
+
+namespace wobble {
+namespace {
+
+const QString kFilter = QString::fromLatin1(kRecipeFilter.data(), static_cast<int>(kRecipeFilter.size()));
+
+}  // namespace
+
+QString recipesFolder(const QString& programFolder) { return programFolder + QStringLiteral("/Recipes/"); }
+
+void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programFolder) {
+  if (wb.recipeText.empty()) {
+    dialogs.showMessage(QStringLiteral("Recipe empty!"), QStringLiteral("Nothing to save."));
+    return;
+  }
+  const QString defaultName = QString::fromStdString(defaultRecipeName(wb.recipeText));
+  const QString folder = recipesFolder(programFolder);
+  if (!QFileInfo(folder).isDir()) {
+    if (!dialogs.askYesNo(QStringLiteral("Recipe folder Not found."), QStringLiteral("Would you like to create it?"))) {
+      return;
+    }
+    QDir().mkpath(folder);  // a failure shows as the dialog starting in its usual folder
+  }
+  const QString path = dialogs.saveFileName(QStringLiteral("Select file to save"), folder + defaultName, kFilter);
+  if (path.isEmpty()) return;
+  if (QFileInfo::exists(path) &&
+      !dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?"))) {
+    return;
+  }
+  const std::string name = fileNameOf(path.toStdString());
+  const std::string marked = withMarkerLines(wb.recipeText, name);
+  const std::string bytes = recipeFileBytes(marked);
+  const FileWriteResult result = replaceFileContents(
+      path.toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  if (!result.ok) {
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + path + QStringLiteral("\r\n") +
+                                                      QString::fromStdString(result.error));
+    return;
+  }
+  wb.recipeText = marked;
+  wb.report().recipeTextReplaced();
+}
+
+void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programFolder) {
+  const QString path = dialogs.openFileName(QStringLiteral("Select recipe file to load"),
+                                            recipesFolder(programFolder), kFilter);
+  if (path.isEmpty()) return;
+  // Read it whole before the recipe is touched, so a file that cannot be read loses
+  // nothing.
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad() || QFileInfo(path).isDir()) {
+    const QString reason = QFileInfo(path).isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + path + QStringLiteral("\r\n") + reason);
+    return;
+  }
+  wb.recipeText = recipeEditorText(bytes);
+  wb.report().recipeTextReplaced();
+}
+
+}  // namespace wobble

@@ -1,0 +1,24 @@
+#pragma once
+// Recipe > "load recipe" and "save recipe": the recipe text to and from ".apr" files,
+// starting in the Recipes folder beside the program.
+
+#include <QString>
+
+#include "app/user_dialogs.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+
+// Saves the recipe under a name the user chooses, with its marker lines. The editor shows
+// the marker lines only once the file is completely written; a file that cannot be
+// written is reported and any old file is left as it was.
+void saveRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& programFolder);
+
+// Replaces the recipe with a file's lines. A file that cannot be read is reported and the
+// recipe is left as it was.
+void loadRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& programFolder);
+
+// The Recipes folder of a program folder, ending in "/".
+QString recipesFolder(const QString& programFolder);
+
+}  // namespace wobble

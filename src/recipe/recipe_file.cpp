@@ -1,0 +1,71 @@
+#include "recipe/recipe_file.h"
+
+#include <vector>
+
+#include "recipe/recipe_text.h"
+
+namespace wobble {
+namespace {
+
+std::string joinLines(const std::vector<std::string>& lines, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += separator;
+    text += lines[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string recipeFileBytes(std::string_view editorText) {
+  return joinLines(recipeLines(editorText), "\r\n");
+}
+
+std::string recipeEditorText(std::string_view fileBytes) {
+  std::vector<std::string> lines;
+  std::string current;
+  bool open = false;  // a line has begun that no line break has ended yet
+  for (std::size_t i = 0; i < fileBytes.size(); ++i) {
+    const char c = fileBytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(current);
+      current.clear();
+      open = false;
+      if (c == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') ++i;
+    } else {
+      current += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(current);
+  return joinLines(lines, "\n");
+}
+
+std::string defaultRecipeName(std::string_view editorText) {
+  const std::vector<std::string> lines = recipeLines(editorText);
+  constexpr std::string_view kNamePrefix = "< Name: ";
+  if (lines.size() < 2 || lines[1].compare(0, kNamePrefix.size(), kNamePrefix) != 0) return "recipe.apr";
+  std::string name = lines[1].substr(kNamePrefix.size());
+  for (std::size_t pos = name.find(" >"); pos != std::string::npos; pos = name.find(" >", pos)) {
+    name.erase(pos, 2);
+  }
+  return name;
+}
+
+std::string withMarkerLines(std::string_view editorText, std::string_view name) {
+  std::vector<std::string> lines = recipeLines(editorText);
+  if (lines.empty() || lines[0] != kRecipeHeaderLine) lines.insert(lines.begin(), std::string(kRecipeHeaderLine));
+  const std::string nameLine = "< Name: " + std::string(name) + " >";
+  if (lines.size() < 2 || lines[1] != nameLine) lines.insert(lines.begin() + 1, nameLine);
+  // Only the third line is looked at: the name line of an earlier save, pushed down.
+  if (lines.size() >= 3 && lines[2].compare(0, 7, "< Name:") == 0) lines.erase(lines.begin() + 2);
+  return joinLines(lines, "\n");
+}
+
+std::string fileNameOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace wobble

@@ -1,0 +1,34 @@
+#pragma once
+// Recipe files (".apr"): the recipe's lines separated by CR LF, headed by a marker line
+// and a name line that the interpreter skips because they begin with "<".
+
+#include <string>
+#include <string_view>
+
+namespace wobble {
+
+inline constexpr std::string_view kRecipeHeaderLine = "< Wobbletone recipe >";
+inline constexpr std::string_view kRecipeFilter = "Recipe (*.apr)|*.apr|All files (*.*)|*.*";
+
+// The editor text ("\n" between lines) as file bytes: the same lines with CR LF between
+// them, nothing added after the last.
+std::string recipeFileBytes(std::string_view editorText);
+
+// A file's bytes as editor text: lines ended by CR LF, LF or CR, joined with "\n". A
+// final line break adds no empty line; an empty file gives an empty text.
+std::string recipeEditorText(std::string_view fileBytes);
+
+// The name offered when saving: the stored name of a second line "< Name: x >", else
+// "recipe.apr".
+std::string defaultRecipeName(std::string_view editorText);
+
+// The editor text with its marker lines for a file called `name`: the header line
+// inserted as the first line unless it is there, the name line "< Name: name >" inserted
+// as the second unless it is there, and an older name line pushed to the third line
+// removed.
+std::string withMarkerLines(std::string_view editorText, std::string_view name);
+
+// The part of a path after its last "/" or "\".
+std::string fileNameOf(std::string_view path);
+
+}  // namespace wobble
