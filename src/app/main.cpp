@@ -1,16 +1,19 @@
-#include <QApplication>
-#include <iostream>
+// The window program, started by `wobbletone` when it is not asked to render.
 
-#include "app/command_line.h"
+#include <QApplication>
+#include <QIcon>
+
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "audio/sdl_sound_slots.h"
 
 int main(int argc, char** argv) {
-  // The command line needs no display and no sound device: decide before either starts.
-  if (const auto status = wobble::runCommandLine(argc, argv, std::cin, std::cout, std::cerr)) return *status;
-
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Wobbletone"));
+  QApplication::setDesktopFileName(QStringLiteral("wobbletone"));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/wobbletone-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
   wobble::SdlSoundSlots sound;
   wobble::QtUserDialogs dialogs;
   wobble::MainWindow window(sound, dialogs);

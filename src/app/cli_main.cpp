@@ -1,0 +1,39 @@
+// The `wobbletone` command. Rendering, --help and --version run here, without loading the
+// window system or the sound output, so they start fast and need neither a display nor a
+// sound device. Anything else opens the window: the window program beside this one.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+// The folder of this program file, following a link to it (e.g. from /usr/bin).
+std::string programFolder(const char* argv0) {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string self = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argv0);
+  const std::size_t slash = self.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = wobble::runCommandLine(argc, argv, std::cin, std::cout, std::cerr)) return *status;
+
+  const std::string window = programFolder(argv[0]) + "/wobbletone-window";
+  std::vector<char*> args(argv, argv + argc);
+  args[0] = const_cast<char*>(window.c_str());
+  args.push_back(nullptr);
+  ::execv(window.c_str(), args.data());
+  std::cerr << "wobbletone: cannot start " << window << ": " << std::strerror(errno) << '\n';
+  return 2;
+}
