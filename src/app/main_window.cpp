@@ -712,6 +712,16 @@ void MainWindow::showAbout() {
   dialogs_.showMessage(QStringLiteral("Wobbletone"), QStringLiteral("version 2.00\r\n10.14.2012\r\n\r\n"));
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  // Centred with its frame, which exists only once the window is about to appear.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+  }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   shutdown();

@@ -162,6 +162,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -206,6 +207,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QBasicTimer blinkTimer_;
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;
+  bool centred_ = false;
 };
 
 }  // namespace wobble

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "core/replace_file.h"
 #include "recipe/recipe_file.h"
@@ -60,9 +60,15 @@ void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   // Read it whole before the recipe is touched, so a file that cannot be read loses
   // nothing.
   std::ifstream in(path.toStdString(), std::ios::binary);
+  const bool opened = static_cast<bool>(in);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in || in.bad() || QFileInfo(path).isDir()) {
+  // istream::read turns a failed read (a folder opens, then cannot be read) into badbit;
+  // an istreambuf_iterator would let the library's exception escape instead.
+  std::array<char, 65536> piece{};
+  while (opened && in.read(piece.data(), piece.size()).gcount() > 0) {
+    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (!opened || in.bad() || QFileInfo(path).isDir()) {
     const QString reason = QFileInfo(path).isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
                                                    : QString::fromLocal8Bit(std::strerror(errno));
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + path + QStringLiteral("\r\n") + reason);

@@ -30,4 +30,15 @@ HelpWindow::HelpWindow(const QString& pagePath) : QWidget(nullptr, Qt::Window), 
   if (screen != nullptr) move(screen->geometry().center() - rect().center());
 }
 
+void HelpWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  // The frame exists only now that the window is about to appear: centre the whole
+  // window, frame included, not just its inner area. pos() is the frame's corner.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    move(screen->geometry().center() - frameGeometry().center() + pos());
+  }
+}
+
 }  // namespace wobble

@@ -18,8 +18,12 @@ class HelpWindow : public QWidget {
   QTextBrowser* helpView() const { return view_; }
   static QSize innerSizeFor(const QSize& screenSize);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QTextBrowser* view_;
+  bool centred_ = false;
 };
 
 }  // namespace wobble
