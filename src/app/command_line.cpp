@@ -3,7 +3,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +116,14 @@ std::string parseRender(const std::vector<std::string>& args, RenderRequest& req
   return {};
 }
 
+// Reads the rest of `in`. A read that fails (a folder given as the recipe, an I/O error)
+// ends as badbit here; the stream-buffer iterators would let the exception out instead.
+bool readAll(std::istream& in, std::string& bytes) {
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
+}
+
 int render(const RenderRequest& request, std::istream& in, std::ostream& err) {
   std::string source;
   std::string recipe;
@@ -126,15 +133,17 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& err) {
     source = request.recipePath;
     std::string bytes;
     if (request.recipePath == "-") {
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!readAll(in, bytes)) {
+        err << "wobbletone: cannot read standard input\n";
+        return 2;
+      }
     } else {
       std::ifstream file(request.recipePath, std::ios::binary);
       if (!file) {
         err << "wobbletone: cannot read " << request.recipePath << ": " << std::strerror(errno) << '\n';
         return 2;
       }
-      bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-      if (file.bad()) {
+      if (!readAll(file, bytes)) {
         err << "wobbletone: cannot read " << request.recipePath << '\n';
         return 2;
       }
@@ -186,7 +195,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::istrea
   RenderRequest request;
   const std::string problem = parseRender(args, request);
   if (!problem.empty()) {
-    err << "wobbletone: " << problem << "\n(see wobbletone --help)\n";
+    err << "wobbletone: " << problem << " (see wobbletone --help)\n";
     return 2;
   }
   return render(request, in, err);

@@ -37,6 +37,10 @@ void RecordingObserver::recipeTextAppended(const std::string& inserted) {
 }
 void RecordingObserver::recipeTextReplaced() { events.push_back("recipe="); }
 void RecordingObserver::discardPendingEvents() { events.push_back("discard"); }
+void RecordingObserver::recipeWarning(int lineNumber, const std::string& firstLine,
+                                      const std::string& quoted) {
+  events.push_back("warn " + std::to_string(lineNumber) + " " + firstLine + "|" + quoted);
+}
 
 int RecordingObserver::count(const std::string& event) const {
   return static_cast<int>(std::count(events.begin(), events.end(), event));

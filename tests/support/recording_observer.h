@@ -8,7 +8,8 @@
 namespace wobble::test {
 
 // Records every report as a short text, e.g. "free single", "look composite empty",
-// "draw single", "stop composite", "blink dtmf", "unblink chord", so tests can check what
+// "draw single", "stop composite", "blink dtmf", "unblink chord",
+// "warn 3 Unrecognized recipe style|sinus", so tests can check what
 // reached the window and in which order.
 class RecordingObserver : public WorkbenchObserver {
  public:
@@ -28,6 +29,8 @@ class RecordingObserver : public WorkbenchObserver {
   void recipeTextAppended(const std::string& inserted) override;
   void recipeTextReplaced() override;
   void discardPendingEvents() override;
+  // "warn <line> <first line>|<quoted text>"
+  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override;
 
   int count(const std::string& event) const;
   void clear() { events.clear(); }

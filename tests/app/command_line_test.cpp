@@ -1,0 +1,258 @@
+// The command line: `wobbletone render`, --help and --version, called in-process with string
+// streams, and a few runs of the real program with no display.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/sndfile_reader.h"
+
+namespace wobble {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+CliRun runCli(const std::vector<std::string>& args, const std::string& standardInput = {}) {
+  std::vector<const char*> argv = {"wobbletone"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::istringstream in(standardInput);
+  std::ostringstream out;
+  std::ostringstream err;
+  CliRun run;
+  run.status = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+bool isOneLine(const std::string& text) {
+  return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  // A recipe file holding `text`.
+  std::string recipe(const std::string& text, const std::string& name = "recipe.apr") {
+    const std::string path = folder.file(name);
+    test::writeFileBytes(path, text);
+    return path;
+  }
+
+  test::TempFolder folder;
+  const std::string out = folder.file("out.wav");
+};
+
+TEST_F(CommandLineTest, HelpAndVersionExitZero) {
+  const CliRun help = runCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("render"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const CliRun version = runCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(isOneLine(version.out)) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
+TEST_F(CommandLineTest, NoArgumentsLeaveItToTheWindow) {
+  EXPECT_EQ(runCli({}).status, std::nullopt);
+}
+
+// Each is a usage error: status 2, one line on standard error, no file. "RECIPE" stands for a
+// readable recipe that makes sound, "OUT" for the output path.
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageErrorTest : public CommandLineTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsTwoWithOneLine) {
+  const std::string recipePath = recipe("BuildWaveform\nAdd\n");
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    if (arg == "RECIPE") arg = recipePath;
+    if (arg == "OUT") arg = out;
+  }
+  const CliRun run = runCli(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(isOneLine(run.err)) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
+    UsageCase{"NothingToRender", {"render"}},
+    UsageCase{"NoOutput", {"render", "RECIPE"}},
+    UsageCase{"OutputWithoutName", {"render", "RECIPE", "-o"}},
+    UsageCase{"NeitherRecipeNorDemo", {"render", "-o", "OUT"}},
+    UsageCase{"RecipeAndDemo", {"render", "RECIPE", "--demo", "1", "-o", "OUT"}},
+    UsageCase{"TwoRecipes", {"render", "RECIPE", "RECIPE", "-o", "OUT"}},
+    UsageCase{"DemoZero", {"render", "--demo", "0", "-o", "OUT"}},
+    UsageCase{"DemoThirteen", {"render", "--demo", "13", "-o", "OUT"}},
+    UsageCase{"DemoNotANumber", {"render", "--demo", "one", "-o", "OUT"}},
+    UsageCase{"ThreeChannels", {"render", "RECIPE", "-o", "OUT", "--channels", "3"}},
+    UsageCase{"TwentyFourBits", {"render", "RECIPE", "-o", "OUT", "--bits", "24"}},
+    UsageCase{"RateNotOffered", {"render", "RECIPE", "-o", "OUT", "--rate", "8000"}},
+    UsageCase{"RateWithoutValue", {"render", "RECIPE", "-o", "OUT", "--rate"}},
+    UsageCase{"NegativeSeed", {"render", "RECIPE", "-o", "OUT", "--seed", "-3"}},
+    UsageCase{"UnknownOption", {"render", "RECIPE", "-o", "OUT", "--loud"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(CommandLineTest, MissingRecipeExitsTwo) {
+  const CliRun run = runCli({"render", folder.file("absent.apr"), "-o", out});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(isOneLine(run.err)) << run.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(CommandLineTest, FolderAsRecipeExitsTwo) {
+  const CliRun run = runCli({"render", folder.path().string(), "-o", out});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(isOneLine(run.err)) << run.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(CommandLineTest, UnwritableOutputExitsTwo) {
+  const CliRun run =
+      runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", folder.file("no/such/folder.wav")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(isOneLine(run.err)) << run.err;
+}
+
+TEST_F(CommandLineTest, NoSoundExitsOneAndWritesNoFile) {
+  // No generator before the Add: the Composite buffer stays empty.
+  const CliRun run = runCli({"render", recipe("Frequency 300\nAdd\n"), "-o", out});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Audio buffer empty\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(CommandLineTest, WarningsNameFileAndLineAndTheFileIsWritten) {
+  const std::string path = recipe("< a comment >\nStyle Sinus\nBuildWaveform\nAdd\nReverb on\n");
+  const CliRun run = runCli({"render", path, "-o", out});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, path + ":2: warning: Unrecognized recipe style \"sinus\"\n" + path +
+                         ":5: warning: Unrecognized recipe process \"reverb\"\n");
+  EXPECT_EQ(test::readWithSndfile(out).frames, 44100);
+}
+
+TEST_F(CommandLineTest, DashReadsStandardInput) {
+  const CliRun run =
+      runCli({"render", "-", "-o", out}, "Duration 0.5\r\nBuildWaveform\r\nAdd\r\nBogus\r\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "-:4: warning: Unrecognized recipe process \"bogus\"\n");
+  const test::SndfileContent wav = test::readWithSndfile(out);
+  ASSERT_TRUE(wav.opened);
+  EXPECT_EQ(wav.frames, 22050);
+}
+
+// The menu's 5512.5 samples per second are 5513 in the file; a 1 s tone is 5513 frames
+// (11026 bytes, even).
+TEST_F(CommandLineTest, RateOfTheMenuGoesIntoTheFile) {
+  const CliRun run =
+      runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", out, "--rate", "5512.5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const test::SndfileContent wav = test::readWithSndfile(out);
+  ASSERT_TRUE(wav.opened);
+  EXPECT_EQ(wav.sampleRate, 5513);
+  EXPECT_EQ(wav.frames, 5513);
+}
+
+// 1 s at 22050/s, 8-bit stereo: 22050 frames of two unsigned bytes. A square wave at 20 % has
+// the scale 127 x 20 / 100 = 25.4, so its samples are 128 +- 25; Add onto the empty Composite
+// buffer copies them.
+TEST_F(CommandLineTest, ChannelsBitsAndRate) {
+  const CliRun run = runCli({"render", recipe("Style square\nBuildWaveform\nAdd\n"), "--channels",
+                             "2", "--bits", "8", "--rate", "22050", "-o", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const test::SndfileContent wav = test::readWithSndfile(out);
+  ASSERT_TRUE(wav.opened);
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.sampleRate, 22050);
+  EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+  EXPECT_EQ(wav.frames, 22050);
+  EXPECT_EQ(fs::file_size(out), 44u + 2u * 22050u);
+  ASSERT_FALSE(wav.samples.empty());
+  EXPECT_EQ(*std::max_element(wav.samples.begin(), wav.samples.end()), 25);
+  EXPECT_EQ(*std::min_element(wav.samples.begin(), wav.samples.end()), -25);
+}
+
+TEST_F(CommandLineTest, OutputIsReplaced) {
+  test::writeFileBytes(out, std::string(200000, 'x'));
+  const CliRun run = runCli({"render", recipe("Duration 0.1\nBuildWaveform\nAdd\n"), "-o", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // 0.1 s of 16-bit mono: 8820 bytes after the 44-byte header, nothing of the old file.
+  EXPECT_EQ(fs::file_size(out), 44u + 8820u);
+  EXPECT_TRUE(test::readWithSndfile(out).opened);
+}
+
+TEST_F(CommandLineTest, SeedMakesNoiseRepeatable) {
+  const std::string noise = recipe("Style noise\nBuildWaveform\nAdd\n");
+  const auto renderWithSeed = [&](const std::string& seed, const std::string& name) {
+    const std::string path = folder.file(name);
+    const CliRun run = runCli({"render", noise, "--seed", seed, "-o", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return test::readFileBytes(path);
+  };
+  const std::string first = renderWithSeed("12345", "a.wav");
+  const std::string again = renderWithSeed("12345", "b.wav");
+  const std::string other = renderWithSeed("54321", "c.wav");
+  ASSERT_EQ(first.size(), 44u + 88200u);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+}
+
+// ---------------------------------------------------------------------------------------
+// The real program, with DISPLAY and QT_QPA_PLATFORM removed from its environment.
+
+TEST_F(CommandLineTest, ProgramAnswersHelpWithoutDisplay) {
+  const test::ProgramRun help = test::runProgram(WOBBLETONE_PROGRAM, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.out.find("render"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(test::runProgram(WOBBLETONE_PROGRAM, {"--version"}).exitStatus, 0);
+}
+
+TEST_F(CommandLineTest, ProgramRendersStandardInputWithoutDisplay) {
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out},
+                                                "BuildChord A C# E\nAdd\nMirror\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // A 1 s chord, doubled by Mirror.
+  EXPECT_EQ(test::readWithSndfile(out).frames, 88200);
+}
+
+TEST_F(CommandLineTest, ProgramReportsUsageAndEmptySound) {
+  const test::ProgramRun usage = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-o", out});
+  EXPECT_EQ(usage.exitStatus, 2);
+  EXPECT_TRUE(isOneLine(usage.err)) << usage.err;
+
+  const test::ProgramRun empty =
+      test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "Reset\n");
+  EXPECT_EQ(empty.exitStatus, 1);
+  EXPECT_EQ(empty.err, "Audio buffer empty\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace wobble

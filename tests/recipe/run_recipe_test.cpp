@@ -1,0 +1,491 @@
+// The recipe interpreter: what each line does to the panel and the buffers, which lines
+// warn and how, and what a run leaves behind. Sizes are at the start format, 16-bit mono at
+// 44100/s, where one second is 88200 bytes.
+
+#include "recipe/run_recipe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/recording_observer.h"
+#include "synth/random_source.h"
+#include "workbench/build_waveform.h"
+#include "workbench/operations.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+namespace {
+
+constexpr std::uint32_t kOneSecond = 88200;
+// One 0.1 s DTMF unit (a key or a gap) and one of 0.2 s.
+constexpr std::uint32_t kTenth = 8820;
+constexpr std::uint32_t kTwoTenths = 17640;
+
+// The interpreter resets the panel when it ends, so what a line did is seen while the run
+// is still going: each warning takes a snapshot, and a final unknown line ("probe") makes
+// one after the lines under test.
+struct Snapshot {
+  PanelState panel;
+  Generator lastGenerator = Generator::None;
+  std::uint32_t singleBytes = 0;
+  std::uint32_t compositeBytes = 0;
+};
+
+class ProbeObserver : public test::RecordingObserver {
+ public:
+  const Workbench* wb = nullptr;
+  std::map<int, Snapshot> atWarning;  // by line number
+
+  void recipeWarning(int lineNumber, const std::string& firstLine,
+                     const std::string& quoted) override {
+    RecordingObserver::recipeWarning(lineNumber, firstLine, quoted);
+    atWarning[lineNumber] = {wb->panel, wb->lastGenerator, wb->singleBuffer.dataSize(),
+                             wb->compositeBuffer.dataSize()};
+  }
+
+  std::vector<std::string> warnings() const {
+    std::vector<std::string> found;
+    for (const std::string& e : events) {
+      if (e.rfind("warn ", 0) == 0) found.push_back(e);
+    }
+    return found;
+  }
+};
+
+std::string notesOnText(const PanelState& panel) {
+  std::string text;
+  for (int i = 0; i < kNoteCount; ++i) {
+    if (!panel.notesOn[static_cast<std::size_t>(i)]) continue;
+    if (!text.empty()) text += ' ';
+    text += kNoteCaptions[static_cast<std::size_t>(i)];
+  }
+  return text;
+}
+
+void expectDefaultPanel(const PanelState& p) {
+  const PanelState d;
+  EXPECT_EQ(p.frequencyText, d.frequencyText);
+  EXPECT_EQ(p.freqStopText, d.freqStopText);
+  EXPECT_EQ(p.styleIndex, d.styleIndex);
+  EXPECT_EQ(p.durationSliderValue, d.durationSliderValue);
+  EXPECT_EQ(p.durationLabel, d.durationLabel);
+  EXPECT_EQ(p.amplitudeSliderValue, d.amplitudeSliderValue);
+  EXPECT_EQ(p.amplitudeLabel, d.amplitudeLabel);
+  EXPECT_EQ(p.sweepOn, d.sweepOn);
+  EXPECT_EQ(p.fadeInOn, d.fadeInOn);
+  EXPECT_EQ(p.fadeOutOn, d.fadeOutOn);
+  EXPECT_EQ(notesOnText(p), "");
+  EXPECT_EQ(p.dtmfText, d.dtmfText);
+  EXPECT_EQ(p.dtmfSpinValue, d.dtmfSpinValue);
+  EXPECT_EQ(p.dtmfSpinLabel, d.dtmfSpinLabel);
+  EXPECT_FALSE(p.buildWaveformOn || p.buildChordOn || p.dtmfSendOn);
+  EXPECT_TRUE(p.frequencyEnabled);
+  EXPECT_TRUE(p.durationSliderEnabled);
+  EXPECT_FALSE(p.freqStopEnabled);
+}
+
+// Smallest 16-bit sample of the Composite data.
+int smallestCompositeSample(const Workbench& wb) {
+  int smallest = std::numeric_limits<int>::max();
+  const std::uint8_t* bytes = wb.compositeBuffer.samples();
+  for (std::uint32_t i = 0; i + 1 < wb.compositeBuffer.dataSize(); i += 2) {
+    const auto value = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
+    smallest = std::min(smallest, static_cast<int>(value));
+  }
+  return smallest;
+}
+
+class RunRecipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rec.wb = &wb;
+    wb.observer = &rec;
+    startUpBuffers(wb);
+    rec.clear();
+  }
+
+  void run(const std::string& recipe) {
+    wb.recipeText = recipe;
+    runRecipe(wb);
+  }
+
+  ProbeObserver rec;
+  Workbench wb;
+};
+
+// ---------------------------------------------------------------------------------------
+// One table: lines, the warnings they give, and what the probe after them sees. Fields
+// left unset are not checked.
+
+struct LineCase {
+  const char* name;
+  std::string recipe;
+  std::vector<std::string> warnings = {};
+  std::optional<std::string> frequencyText = {};
+  std::optional<std::string> freqStopText = {};
+  std::optional<int> styleIndex = {};
+  std::optional<int> durationSlider = {};
+  std::optional<std::string> durationLabel = {};
+  std::optional<int> amplitudeSlider = {};
+  std::optional<std::string> amplitudeLabel = {};
+  std::optional<int> dtmfSpin = {};
+  std::optional<std::string> dtmfSpinLabel = {};
+  std::optional<std::string> dtmfText = {};
+  std::optional<bool> sweepOn = {};
+  std::optional<bool> freqStopEnabled = {};
+  std::optional<bool> fadeInOn = {};
+  std::optional<bool> fadeOutOn = {};
+  std::optional<std::string> notesOn = {};  // captions of the notes that are on
+  std::optional<Generator> lastGenerator = {};
+  std::optional<std::uint32_t> singleBytes = {};
+  std::optional<std::uint32_t> compositeBytes = {};
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class RecipeLineTable : public RunRecipeTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(RecipeLineTable, EffectWarningsAndDefaultsAfterwards) {
+  const LineCase& c = GetParam();
+  const std::string recipe = c.recipe + "\nprobe";
+  const int probeLine = static_cast<int>(std::count(recipe.begin(), recipe.end(), '\n')) + 1;
+  run(recipe);
+
+  std::vector<std::string> expectedWarnings = c.warnings;
+  expectedWarnings.push_back("warn " + std::to_string(probeLine) +
+                             " Unrecognized recipe process|probe");
+  EXPECT_EQ(rec.warnings(), expectedWarnings);
+  ASSERT_EQ(rec.atWarning.count(probeLine), 1u);
+  const Snapshot& seen = rec.atWarning.at(probeLine);
+  const PanelState& p = seen.panel;
+
+  if (c.frequencyText) {
+    EXPECT_EQ(p.frequencyText, *c.frequencyText);
+  }
+  if (c.freqStopText) {
+    EXPECT_EQ(p.freqStopText, *c.freqStopText);
+  }
+  if (c.styleIndex) {
+    EXPECT_EQ(p.styleIndex, *c.styleIndex);
+  }
+  if (c.durationSlider) {
+    EXPECT_EQ(p.durationSliderValue, *c.durationSlider);
+  }
+  if (c.durationLabel) {
+    EXPECT_EQ(p.durationLabel, *c.durationLabel);
+  }
+  if (c.amplitudeSlider) {
+    EXPECT_EQ(p.amplitudeSliderValue, *c.amplitudeSlider);
+  }
+  if (c.amplitudeLabel) {
+    EXPECT_EQ(p.amplitudeLabel, *c.amplitudeLabel);
+  }
+  if (c.dtmfSpin) {
+    EXPECT_EQ(p.dtmfSpinValue, *c.dtmfSpin);
+  }
+  if (c.dtmfSpinLabel) {
+    EXPECT_EQ(p.dtmfSpinLabel, *c.dtmfSpinLabel);
+  }
+  if (c.dtmfText) {
+    EXPECT_EQ(p.dtmfText, *c.dtmfText);
+  }
+  if (c.sweepOn) {
+    EXPECT_EQ(p.sweepOn, *c.sweepOn);
+  }
+  if (c.freqStopEnabled) {
+    EXPECT_EQ(p.freqStopEnabled, *c.freqStopEnabled);
+  }
+  if (c.fadeInOn) {
+    EXPECT_EQ(p.fadeInOn, *c.fadeInOn);
+  }
+  if (c.fadeOutOn) {
+    EXPECT_EQ(p.fadeOutOn, *c.fadeOutOn);
+  }
+  if (c.notesOn) {
+    EXPECT_EQ(notesOnText(p), *c.notesOn);
+  }
+  if (c.lastGenerator) {
+    EXPECT_EQ(seen.lastGenerator, *c.lastGenerator);
+  }
+  if (c.singleBytes) {
+    EXPECT_EQ(seen.singleBytes, *c.singleBytes);
+  }
+  if (c.compositeBytes) {
+    EXPECT_EQ(seen.compositeBytes, *c.compositeBytes);
+    // Nothing after the probe changes the Composite buffer.
+    EXPECT_EQ(wb.compositeBuffer.dataSize(), *c.compositeBytes);
+  }
+
+  // Whatever the lines did, the run ends on the defaults with an empty Single buffer.
+  expectDefaultPanel(wb.panel);
+  EXPECT_EQ(wb.lastGenerator, Generator::None);
+  EXPECT_EQ(wb.singleBuffer.dataSize(), 0u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
+    // Lines that are skipped, and keywords that are not known.
+    LineCase{.name = "LeadingSpacesSkippedSilently", .recipe = "   Frequency 300", .frequencyText = "440"},
+    LineCase{.name = "TabAfterKeywordIsOneUnknownKeyword", .recipe = "Frequency\t300",
+             .warnings = {"warn 1 Unrecognized recipe process|frequency\t300"}, .frequencyText = "440"},
+    LineCase{.name = "EndRecipeIsUnknown", .recipe = "Frequency 300\nEndRecipe",
+             .warnings = {"warn 2 Unrecognized recipe process|endrecipe"}, .frequencyText = "300"},
+    LineCase{.name = "MarkerAndEmptyLinesSkipped", .recipe = "< Demo: 01 >\n\n<Frequency 300\n",
+             .frequencyText = "440"},
+    LineCase{.name = "KeywordsAndValuesInAnyCase",
+             .recipe = "FREQUENCY 300\nfreqSTOP 600\nsWeEp oN\nFadeIN ON\nFADEOUT on",
+             .frequencyText = "300", .freqStopText = "600", .sweepOn = true, .freqStopEnabled = true,
+             .fadeInOn = true, .fadeOutOn = true},
+    LineCase{.name = "FieldTextsAreLowercased", .recipe = "Frequency 1E3Hz\nFreqStop ABC\nSend *#AbCd",
+             .frequencyText = "1e3hz", .freqStopText = "abc", .dtmfText = "*#abcd",
+             .lastGenerator = Generator::Dtmf, .singleBytes = 6 * kTenth},
+
+    // Style.
+    LineCase{.name = "StyleBuzzSawInCapitals", .recipe = "Style BUZZSAW", .styleIndex = 2},
+    LineCase{.name = "StyleGuidedNoise", .recipe = "style GuidedNoise", .styleIndex = 8},
+    LineCase{.name = "StyleOrganAfterChunosta", .recipe = "Style Chunosta\nStyle organ", .styleIndex = 6},
+    LineCase{.name = "UnknownStyleWarnsAndKeepsSelection", .recipe = "Style saw\nStyle Sinus",
+             .warnings = {"warn 2 Unrecognized recipe style|sinus"}, .styleIndex = 1},
+
+    // Duration: seconds times ten, halves to even, limited to 1..100.
+    LineCase{.name = "DurationQuarterRoundsToEven", .recipe = "Duration 0.25", .durationSlider = 2,
+             .durationLabel = "0.2"},
+    LineCase{.name = "DurationTwentyLimitedToMaximum", .recipe = "Duration 20", .durationSlider = 100,
+             .durationLabel = "10.0"},
+    LineCase{.name = "DurationZeroLimitedToMinimum", .recipe = "Duration 0", .durationSlider = 1,
+             .durationLabel = "0.1"},
+    LineCase{.name = "DurationNotANumber", .recipe = "Duration 2.5\nDuration abc", .durationSlider = 1,
+             .durationLabel = "0.1"},
+    LineCase{.name = "DurationTwoAndAHalf", .recipe = "Duration 2.5", .durationSlider = 25,
+             .durationLabel = "2.5"},
+
+    // Amplitude: the whole number + 1, limited to 1..101.
+    LineCase{.name = "AmplitudeAboveHundred", .recipe = "Amplitude 150", .amplitudeSlider = 101,
+             .amplitudeLabel = "100"},
+    LineCase{.name = "AmplitudeNegative", .recipe = "Amplitude -5", .amplitudeSlider = 1,
+             .amplitudeLabel = "0"},
+    LineCase{.name = "AmplitudeFractionCut", .recipe = "Amplitude 15.9", .amplitudeSlider = 16,
+             .amplitudeLabel = "15"},
+    LineCase{.name = "AmplitudeNotANumber", .recipe = "Amplitude 35\nAmplitude loud", .amplitudeSlider = 1,
+             .amplitudeLabel = "0"},
+
+    // DTMF duration: the spin takes tenths within 1..10, its text the argument as written; the
+    // tones take the spin's value.
+    LineCase{.name = "DtmfDurationQuarter", .recipe = "DTMFduration 0.25\nSend 1", .dtmfSpin = 2,
+             .dtmfSpinLabel = "0.25", .singleBytes = kTwoTenths},
+    LineCase{.name = "DtmfDurationLimitedToTen", .recipe = "DTMFduration 3\nSend 1", .dtmfSpin = 10,
+             .dtmfSpinLabel = "3", .singleBytes = kOneSecond},
+    LineCase{.name = "DtmfDurationZero", .recipe = "DTMFduration 0", .dtmfSpin = 1, .dtmfSpinLabel = "0"},
+
+    // Switches.
+    LineCase{.name = "SweepOnEnablesStop", .recipe = "Sweep On", .sweepOn = true, .freqStopEnabled = true},
+    LineCase{.name = "SweepOffDisablesStop", .recipe = "Sweep On\nSweep Off", .sweepOn = false,
+             .freqStopEnabled = false},
+    LineCase{.name = "BadSweepWarnsAndChangesNothing", .recipe = "Sweep On\nSweep maybe",
+             .warnings = {"warn 2 Unrecognized sweep parameter|maybe"}, .sweepOn = true,
+             .freqStopEnabled = true},
+    LineCase{.name = "BadFadeInWarns", .recipe = "FadeIn On\nFadeIn Yes",
+             .warnings = {"warn 2 Unrecognized fadein parameter|yes"}, .fadeInOn = true},
+    LineCase{.name = "FadeOutWithoutValueWarns", .recipe = "FadeOut On\nFadeOut",
+             .warnings = {"warn 2 Unrecognized fadeout parameter|fadeout"}, .fadeOutOn = true},
+    LineCase{.name = "FreqStopLeavesItsEnabledState", .recipe = "FreqStop 600", .freqStopText = "600",
+             .freqStopEnabled = false},
+
+    // Generators.
+    LineCase{.name = "BuildWaveformOnlySelects", .recipe = "BuildWaveform",
+             .lastGenerator = Generator::Waveform, .singleBytes = 0, .compositeBytes = 0},
+    LineCase{.name = "ChordBadNoteEndsTheList", .recipe = "BuildChord A  H  D",
+             .warnings = {"warn 1 Invalid chord note|a h d"}, .notesOn = "A",
+             .lastGenerator = Generator::Chord, .singleBytes = kOneSecond},
+    LineCase{.name = "ChordWithoutArgument", .recipe = "BuildChord",
+             .warnings = {"warn 1 Invalid chord note|buildchord"}, .notesOn = "A C# E",
+             .lastGenerator = Generator::Chord, .singleBytes = kOneSecond},
+    LineCase{.name = "ChordThreeSpacesAreOne", .recipe = "BuildChord c   g", .notesOn = "C G"},
+    LineCase{.name = "ChordFiveSpacesEndTheList", .recipe = "BuildChord A     E", .notesOn = "A"},
+    LineCase{.name = "ChordSharpsAndEarlierNotesOff", .recipe = "BuildChord A C# E\nBuildChord g# F#",
+             .notesOn = "F# G#"},
+    LineCase{.name = "ChordUsesPanelDuration", .recipe = "Duration 0.5\nBuildChord B",
+             .singleBytes = kOneSecond / 2},
+    LineCase{.name = "SendTwoKeys", .recipe = "Send 12", .dtmfText = "12", .lastGenerator = Generator::Dtmf,
+             .singleBytes = 2 * kTenth},
+    LineCase{.name = "SendNoKeysLeavesSingleEmpty", .recipe = "Send 1\nSend xyz", .dtmfText = "xyz",
+             .singleBytes = 0},
+    LineCase{.name = "ResetLine",
+             .recipe = "Frequency 300\nSweep On\nBuildWaveform\nAdd\nReset",
+             .frequencyText = "440", .sweepOn = false, .freqStopEnabled = false,
+             .lastGenerator = Generator::None, .singleBytes = 0, .compositeBytes = kOneSecond},
+
+    // Operations: the Single buffer, rebuilt when a setting changed, into the Composite.
+    LineCase{.name = "AddBuildsTheSelectedWaveform", .recipe = "BuildWaveform\nAdd",
+             .singleBytes = kOneSecond, .compositeBytes = kOneSecond},
+    LineCase{.name = "AppendLengthens", .recipe = "BuildWaveform\nAdd\nAppend",
+             .compositeBytes = 2 * kOneSecond},
+    LineCase{.name = "MirrorDoubles", .recipe = "BuildWaveform\nAdd\nmirror", .compositeBytes = 2 * kOneSecond},
+    LineCase{.name = "DecibelStepsKeepLength", .recipe = "BuildWaveform\nAdd\n+3dB\n-3DB",
+             .compositeBytes = kOneSecond},
+    LineCase{.name = "MultWithLongerSingleGrows",
+             .recipe = "Duration 0.5\nBuildWaveform\nAdd\nDuration 2\nMult", .compositeBytes = 2 * kOneSecond},
+    LineCase{.name = "AddOfShorterSingleKeepsLength",
+             .recipe = "Duration 2\nBuildWaveform\nAdd\nDuration 0.5\nAdd", .compositeBytes = 2 * kOneSecond},
+    // No generator since the start: the rerun clears the Single buffer and Add gets nothing.
+    LineCase{.name = "OperationWithNoGenerator", .recipe = "Frequency 300\nAdd",
+             .lastGenerator = Generator::None, .singleBytes = 0, .compositeBytes = 0},
+    LineCase{.name = "OperationAfterResetAddsNothing", .recipe = "Send 1\nAdd\nReset\nFrequency 300\nAdd",
+             .compositeBytes = kTenth}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------------------
+// Which lines make the next operation build the Single buffer again. With noise, a rebuilt
+// Single buffer differs from the one in the Composite buffer, so their product has negative
+// samples; the same noise times itself has none.
+
+struct RebuildCase {
+  const char* name;
+  std::string line;
+  bool rebuilds;
+};
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
+
+class RebuildTable : public RunRecipeTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(RebuildTable, NextOperationRebuildsTheSingleBuffer) {
+  seedNoiseGenerator(7);
+  run("Style noise\nBuildWaveform\nAdd\n" + GetParam().line + "\nMult");
+  ASSERT_EQ(wb.compositeBuffer.dataSize(), kOneSecond);
+  if (GetParam().rebuilds) {
+    EXPECT_LT(smallestCompositeSample(wb), 0);
+  } else {
+    EXPECT_GE(smallestCompositeSample(wb), 0);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, RebuildTable, ::testing::Values(
+    RebuildCase{"Frequency", "Frequency 440", true},
+    RebuildCase{"Style", "Style noise", true},
+    RebuildCase{"UnknownStyle", "Style sinus", true},
+    RebuildCase{"Duration", "Duration 1.0", true},
+    RebuildCase{"Amplitude", "Amplitude 20", true},
+    RebuildCase{"Sweep", "Sweep Off", true},
+    RebuildCase{"BadSweep", "Sweep maybe", true},
+    RebuildCase{"FadeIn", "FadeIn Off", true},
+    RebuildCase{"BadFadeOut", "FadeOut x", true},
+    RebuildCase{"FreqStop", "FreqStop 880", true},
+    RebuildCase{"BuildWaveform", "BuildWaveform", true},
+    RebuildCase{"DtmfDuration", "DTMFduration 0.2", false},
+    RebuildCase{"UnknownKeyword", "Bogus", false},
+    RebuildCase{"MarkerLine", "< note", false},
+    RebuildCase{"EmptyLine", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(RunRecipeTest, EmptyEditorDoesNothingAtAll) {
+  buildWaveformFromPanel(wb);
+  applyOperation(wb, BufferOperation::Add);
+  wb.panel.frequencyText = "300";
+  wb.panel.sweepOn = true;
+  wb.lastGenerator = Generator::Waveform;
+  rec.clear();
+
+  run("");
+
+  EXPECT_TRUE(rec.events.empty());
+  EXPECT_EQ(wb.panel.frequencyText, "300");
+  EXPECT_TRUE(wb.panel.sweepOn);
+  EXPECT_EQ(wb.lastGenerator, Generator::Waveform);
+  EXPECT_EQ(wb.singleBuffer.dataSize(), kOneSecond);
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), kOneSecond);
+}
+
+TEST_F(RunRecipeTest, OnlySkippedLinesResetAndClearWithoutWarning) {
+  buildWaveformFromPanel(wb);
+  applyOperation(wb, BufferOperation::Add);
+  wb.panel.frequencyText = "300";
+  wb.panel.notesOn[3] = true;
+  rec.clear();
+
+  run("\n< a note >\n\n<Add\n");
+
+  EXPECT_TRUE(rec.warnings().empty());
+  expectDefaultPanel(wb.panel);
+  EXPECT_EQ(wb.singleBuffer.dataSize(), 0u);
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), 0u);
+  EXPECT_FALSE(wb.compositeHasData);
+  EXPECT_EQ(rec.count("look composite empty"), 1);
+  EXPECT_GE(rec.count("discard"), 1);
+}
+
+TEST_F(RunRecipeTest, BuildWaveformAsLastLineBuildsNothing) {
+  run("Style saw\nDuration 2\nBuildWaveform");
+  // A built tone would give the Single Play button its has-data look.
+  EXPECT_EQ(rec.count("look single data"), 0);
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), 0u);
+  EXPECT_TRUE(rec.warnings().empty());
+}
+
+TEST_F(RunRecipeTest, RecipeLinesAreNotCaptured) {
+  wb.captureOn = true;
+  const std::string recipe =
+      "Frequency 300\nStyle saw\nBuildWaveform\nAdd\nBuildChord A\nAppend\nReset";
+  run(recipe);
+  EXPECT_EQ(wb.recipeText, recipe);
+  EXPECT_TRUE(wb.captureOn);
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), 2 * kOneSecond);
+}
+
+// A send line with a changed tone duration writes its duration line while capture is on; it
+// lands after the last line and is not run in the same run.
+class SpinLabelObserver : public ProbeObserver {
+ public:
+  std::vector<std::string> spinLabels;
+  void panelChanged() override {
+    ProbeObserver::panelChanged();
+    spinLabels.push_back(wb->panel.dtmfSpinLabel);
+  }
+};
+
+TEST(RunRecipeCapture, DurationLineLandsAfterTheLastLineAndIsNotRun) {
+  Workbench wb;
+  SpinLabelObserver rec;
+  rec.wb = &wb;
+  wb.observer = &rec;
+  startUpBuffers(wb);
+  wb.captureOn = true;
+  // The run starts from a reset duration of 0.1 s whatever was used before.
+  wb.lastDtmfDuration = 0.3f;
+  wb.recipeText = "DTMFduration 0.3\nSend 1\nAdd\nSend 2\nAppend";
+
+  runRecipe(wb);
+
+  // Written once: the second send uses the same duration.
+  EXPECT_EQ(wb.recipeText, "DTMFduration 0.3\nSend 1\nAdd\nSend 2\nAppend\nDTMFduration 0.30");
+  EXPECT_EQ(rec.count("recipe+\nDTMFduration 0.30"), 1);
+  // Run, the appended line would have put its text "0.30" into the spin.
+  EXPECT_EQ(std::count(rec.spinLabels.begin(), rec.spinLabels.end(), "0.30"), 0);
+  EXPECT_GE(std::count(rec.spinLabels.begin(), rec.spinLabels.end(), "0.3"), 1);
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), 2 * 3 * kTenth);
+  EXPECT_TRUE(rec.warnings().empty());
+}
+
+TEST(RunRecipeCapture, DefaultDurationWritesNoLine) {
+  Workbench wb;
+  startUpBuffers(wb);
+  wb.captureOn = true;
+  wb.recipeText = "Send 123\nAdd";
+  runRecipe(wb);
+  EXPECT_EQ(wb.recipeText, "Send 123\nAdd");
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), 3 * kTenth);
+}
+
+}  // namespace
+}  // namespace wobble
