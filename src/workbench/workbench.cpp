@@ -11,6 +11,10 @@ void startUpBuffers(Workbench& wb) {
   rerunLastGenerator(wb);
   wb.compositeBuffer = allocateCompositeBuffer(wb.singleBuffer);
   wb.scratchBuffer = allocateScratchBuffer(wb.singleBuffer);
+  // The Composite copies the already cleared Single header, so the clear below silences
+  // nothing, and its zero bytes are silence only in 16 bits. A start in 8 bits (the render
+  // command) needs the 128s, or Add and Append onto the empty Composite lose 128.
+  silenceSamples(wb.compositeBuffer, wb.format.bytesPerSample, 0, wb.compositeBuffer.capacity());
   clearCompositeBuffer(wb);
 }
 
