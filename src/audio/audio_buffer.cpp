@@ -9,7 +9,7 @@
 
 namespace wobble {
 
-AudioBuffer::AudioBuffer(std::vector<std::uint8_t> block) : block_(std::move(block)) {}
+AudioBuffer::AudioBuffer(Block block) : block_(std::move(block)) {}
 
 int AudioBuffer::channels() const {
   return isAbsent() ? 0 : readLe16(block_.data() + kChannelsOffset);
@@ -52,7 +52,7 @@ AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample
   std::uint32_t riffSize = capacity + 36;
   if (riffSize % 2 != 0) riffSize += 1;
 
-  std::vector<std::uint8_t> block(riffSize + 8, bytesPerSample == 1 ? 128 : 0);
+  AudioBuffer::Block block(riffSize + 8, bytesPerSample == 1 ? 128 : 0);
   std::uint8_t* h = block.data();
   std::memcpy(h + 0, "RIFF", 4);
   writeLe32(h + AudioBuffer::kRiffSizeOffset, riffSize);
@@ -75,7 +75,7 @@ AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample
 namespace {
 
 AudioBuffer allocateLike(const AudioBuffer& single) {
-  std::vector<std::uint8_t> block(single.blockSize(), 0);
+  AudioBuffer::Block block(single.blockSize(), 0);
   std::copy_n(single.block(), std::min(single.blockSize(), AudioBuffer::kHeaderSize), block.begin());
   return AudioBuffer(std::move(block));
 }

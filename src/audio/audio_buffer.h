@@ -22,10 +22,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/block_allocator.h"
+
 namespace wobble {
 
 class AudioBuffer {
  public:
+  using Block = std::vector<std::uint8_t, BlockAllocator<std::uint8_t>>;
+
   static constexpr std::size_t kHeaderSize = 44;
   static constexpr std::size_t kRiffSizeOffset = 4;
   static constexpr std::size_t kChannelsOffset = 22;
@@ -37,7 +41,7 @@ class AudioBuffer {
 
   AudioBuffer() = default;  // absent: no block
   // Takes a block whose first 44 bytes are a header as above.
-  explicit AudioBuffer(std::vector<std::uint8_t> block);
+  explicit AudioBuffer(Block block);
 
   bool isAbsent() const { return block_.size() < kHeaderSize; }
   std::size_t blockSize() const { return block_.size(); }
@@ -58,7 +62,7 @@ class AudioBuffer {
   const std::uint8_t* samples() const { return block_.data() + kHeaderSize; }
 
  private:
-  std::vector<std::uint8_t> block_;
+  Block block_;
 };
 
 // A new Single buffer: room for `seconds` (always 20.0) in the given format, its header

@@ -14,7 +14,9 @@ void startUpBuffers(Workbench& wb) {
   // The Composite copies the already cleared Single header, so the clear below silences
   // nothing, and its zero bytes are silence only in 16 bits. A start in 8 bits (the render
   // command) needs the 128s, or Add and Append onto the empty Composite lose 128.
-  silenceSamples(wb.compositeBuffer, wb.format.bytesPerSample, 0, wb.compositeBuffer.capacity());
+  if (wb.format.bytesPerSample == 1) {
+    silenceSamples(wb.compositeBuffer, wb.format.bytesPerSample, 0, wb.compositeBuffer.capacity());
+  }
   clearCompositeBuffer(wb);
 }
 
