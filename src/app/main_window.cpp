@@ -20,8 +20,6 @@
 #include "recipe/demos.h"
 #include "recipe/run_recipe.h"
 #include "ui/view_math.h"
-#include "workbench/buffer_clear.h"
-#include "workbench/generator_control.h"
 #include "workbench/output_format_change.h"
 #include "workbench/user_actions.h"
 
@@ -241,13 +239,8 @@ void MainWindow::startUp() {
     move(available.center() - QPoint(kClientWidth / 2, (menuBar()->sizeHint().height() + kClientHeight) / 2));
   }
 
-  wb_.singleBuffer = allocateSingleBuffer(kBufferSeconds, wb_.format.channels, wb_.format.bytesPerSample,
-                                          wb_.format.sampleRate);
-  rerunLastGenerator(wb_);
+  startUpBuffers(wb_);
   singlePlayButton->setFocus();  // refused while the button is disabled by its empty look
-  wb_.compositeBuffer = allocateCompositeBuffer(wb_.singleBuffer);
-  wb_.scratchBuffer = allocateScratchBuffer(wb_.singleBuffer);
-  clearCompositeBuffer(wb_);
   syncPanel();
   connect(qApp, &QApplication::focusChanged, this, [this] { maintainEnterShortcut(); });
   discardPendingEvents();
@@ -796,7 +789,9 @@ float MainWindow::updateSpanLabel(BufferId id) {
   return spanMs;
 }
 
-void MainWindow::updateViewStart(BufferId id) {
+void MainWindow::updateViewStart(BufferId id) { refreshViewStart(id); }
+
+float MainWindow::refreshViewStart(BufferId id) {
   QScrollBar* bar = id == BufferId::Single ? singleScrollBar : compositeScrollBar;
   QLabel* label = id == BufferId::Single ? singleViewStartLabel : compositeViewStartLabel;
   const float spanMs = updateSpanLabel(id);
@@ -809,17 +804,15 @@ void MainWindow::updateViewStart(BufferId id) {
   }
   v = computeViewStart(wb_.buffer(id).dataSize(), wb_.format, spanMs, bar->value());
   label->setText(QString::fromStdString(v.labelText));
+  return v.seconds;
 }
 
 void MainWindow::drawBufferView(BufferId id) {
-  QScrollBar* bar = id == BufferId::Single ? singleScrollBar : compositeScrollBar;
   QSlider* span = id == BufferId::Single ? singleSpanBar : compositeSpanBar;
   WaveformView* view = id == BufferId::Single ? singleView : compositeView;
   const int fullBit = id == BufferId::Single ? kSingleFullBit : kCompositeFullBit;
-  updateViewStart(id);
-  const float spanMs = spanMilliseconds(span->value(), wb_.format.sampleRate);
-  const ViewStart start = computeViewStart(wb_.buffer(id).dataSize(), wb_.format, spanMs, bar->value());
-  view->render(wb_.buffer(id), span->value(), start.seconds, (wb_.fullFlags & fullBit) != 0);
+  const float startSeconds = refreshViewStart(id);
+  view->render(wb_.buffer(id), span->value(), startSeconds, (wb_.fullFlags & fullBit) != 0);
 }
 
 void MainWindow::drawEmptyView(BufferId id) {

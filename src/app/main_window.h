@@ -186,6 +186,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void openHelpWindow();
 
   float updateSpanLabel(BufferId id);
+  // Sets the view-start scroll range and label for the buffer's data; gives the start in s.
+  float refreshViewStart(BufferId id);
   ImageButton* playButton(BufferId id) const;
   ImageButton* blinkTarget(BlinkButton button) const;
   void syncPanel();
