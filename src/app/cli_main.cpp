@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -27,6 +28,9 @@ std::string programFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (`-o - | head`) is a write error to report, not a reason to die
+  // half-way; the window program inherits this too.
+  std::signal(SIGPIPE, SIG_IGN);
   if (const auto status = wobble::runCommandLine(argc, argv, std::cin, std::cout, std::cerr)) return *status;
 
   const std::string window = programFolder(argv[0]) + "/wobbletone-window";

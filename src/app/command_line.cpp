@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "audio/wav_file.h"
 #include "core/number_text.h"
+#include "core/read_file.h"
 #include "recipe/demos.h"
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
@@ -25,8 +28,11 @@ constexpr const char* kUsage =
     "  wobbletone --help | --version\n"
     "\n"
     "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
-    "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav,\n"
-    "replacing it. Warnings go to standard error as FILE:LINE: warning: ...\n"
+    "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav.\n"
+    "\"-o -\" writes the WAV file to standard output (nothing else goes there).\n"
+    "An existing OUT.wav is replaced whole, keeping its mode and owner; a link\n"
+    "stays a link, and a FIFO or device is written as it is.\n"
+    "Warnings go to standard error as FILE:LINE: warning: ...\n"
     "\n"
     "Options:\n"
     "  --channels 1|2                                mono (default) or stereo\n"
@@ -124,7 +130,12 @@ bool readAll(std::istream& in, std::string& bytes) {
   return !in.bad();
 }
 
-int render(const RenderRequest& request, std::istream& in, std::ostream& err) {
+int render(const RenderRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+  // Checked before the work: a WAV file is no use on a terminal and would upset it.
+  if (request.outputPath == "-" && &out == &std::cout && ::isatty(STDOUT_FILENO) != 0) {
+    err << "wobbletone: standard output is a terminal; redirect it or give -o FILE\n";
+    return 2;
+  }
   std::string source;
   std::string recipe;
   if (request.demo != 0) {
@@ -138,15 +149,12 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& err) {
         return 2;
       }
     } else {
-      std::ifstream file(request.recipePath, std::ios::binary);
-      if (!file) {
-        err << "wobbletone: cannot read " << request.recipePath << ": " << std::strerror(errno) << '\n';
+      FileReadResult file = readFile(request.recipePath);
+      if (!file.ok) {
+        err << "wobbletone: cannot read " << request.recipePath << ": " << file.error << '\n';
         return 2;
       }
-      if (!readAll(file, bytes)) {
-        err << "wobbletone: cannot read " << request.recipePath << '\n';
-        return 2;
-      }
+      bytes = std::move(file.bytes);
     }
     // Read as "load recipe" reads a file: CR LF, LF or CR between lines.
     recipe = recipeEditorText(bytes);
@@ -167,6 +175,16 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& err) {
   if (wb.compositeBuffer.dataSize() == 0) {
     err << "Audio buffer empty\n";
     return 1;
+  }
+  if (request.outputPath == "-") {
+    const std::vector<std::uint8_t> bytes = wavFileBytes(wb.compositeBuffer);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      err << "wobbletone: cannot write standard output: " << std::strerror(errno) << '\n';
+      return 2;
+    }
+    return 0;
   }
   const FileWriteResult written = writeWavFile(wb.compositeBuffer, request.outputPath);
   if (!written.ok) {
@@ -198,7 +216,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::istrea
     err << "wobbletone: " << problem << " (see wobbletone --help)\n";
     return 2;
   }
-  return render(request, in, err);
+  return render(request, in, out, err);
 }
 
 }  // namespace wobble

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "audio/sdl_sound_slots.h"
 
 int main(int argc, char** argv) {
+  // Saving into a FIFO whose reader leaves must fail with a message, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Wobbletone"));
   QApplication::setDesktopFileName(QStringLiteral("wobbletone"));

@@ -3,12 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
-#include "core/replace_file.h"
+#include "core/read_file.h"
+#include "core/save_file.h"
 #include "recipe/recipe_file.h"
 
 namespace wobble {
@@ -42,8 +39,8 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   const std::string name = fileNameOf(path.toStdString());
   const std::string marked = withMarkerLines(wb.recipeText, name);
   const std::string bytes = recipeFileBytes(marked);
-  const FileWriteResult result = replaceFileContents(
-      path.toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const FileWriteResult result = saveFile(
+      QFile::encodeName(path).toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (!result.ok) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + path + QStringLiteral("\r\n") +
                                                       QString::fromStdString(result.error));
@@ -59,21 +56,13 @@ void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   if (path.isEmpty()) return;
   // Read it whole before the recipe is touched, so a file that cannot be read loses
   // nothing.
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  const bool opened = static_cast<bool>(in);
-  std::string bytes;
-  // istream::read turns a failed read (a folder opens, then cannot be read) into badbit;
-  // an istreambuf_iterator would let the library's exception escape instead.
-  std::array<char, 65536> piece{};
-  while (opened && in.read(piece.data(), piece.size()).gcount() > 0) {
-    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (!opened || in.bad() || QFileInfo(path).isDir()) {
-    const QString reason = QFileInfo(path).isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                                   : QString::fromLocal8Bit(std::strerror(errno));
-    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + path + QStringLiteral("\r\n") + reason);
+  const FileReadResult file = readFile(QFile::encodeName(path).toStdString());
+  if (!file.ok) {
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + path + QStringLiteral("\r\n") +
+                                                      QString::fromStdString(file.error));
     return;
   }
+  const std::string& bytes = file.bytes;
   wb.recipeText = recipeEditorText(bytes);
   wb.report().recipeTextReplaced();
 }

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> wavFileBytes(const AudioBuffer& buffer) {
 }
 
 FileWriteResult writeWavFile(const AudioBuffer& buffer, const std::string& path) {
-  return replaceFileContents(path, wavFileBytes(buffer));
+  return saveFile(path, wavFileBytes(buffer));
 }
 
 }  // namespace wobble

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "audio/audio_buffer.h"
-#include "core/replace_file.h"
+#include "core/save_file.h"
 
 namespace wobble {
 
 std::vector<std::uint8_t> wavFileBytes(const AudioBuffer& buffer);
 
-// Writes the file through a temporary file in the same folder, so that a failed write
-// leaves no partial file and leaves an existing file untouched.
+// Writes the file by the program's save rules (core/save_file.h).
 FileWriteResult writeWavFile(const AudioBuffer& buffer, const std::string& path);
 
 }  // namespace wobble

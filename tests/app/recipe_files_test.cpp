@@ -6,15 +6,17 @@
 #include "app/recipe_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
-#include "core/replace_file.h"
+#include "core/save_file.h"
 #include "recipe/demos.h"
 #include "recipe/recipe_file.h"
 #include "support/scripted_dialogs.h"
@@ -394,6 +396,28 @@ TEST_F(RecipeFilesTest, AWriteThatFailsPartWayKeepsTheOldFileAndTheEditor) {
   EXPECT_EQ(wb_.recipeText, "< Wobbletone recipe >\n< Name: keep.apr >\n" + big);
 }
 
+// Saving over a link writes the file it points to; the link stays a link. Saving into a
+// FIFO hands the recipe to its reader and leaves the FIFO as it was.
+TEST_F(RecipeFilesTest, SavingOverALinkOrIntoAFifoKeepsThem) {
+  write(root_ / "real.apr", "old\r\n");
+  fs::create_symlink(root_ / "real.apr", recipes_ / "link.apr");
+  wb_.recipeText = "BuildWaveform\nAdd";
+  dialogs_.yesNoAnswers.push_back(true);
+  save(recipes_ / "link.apr");
+  EXPECT_TRUE(fs::is_symlink(recipes_ / "link.apr"));
+  EXPECT_EQ(read(root_ / "real.apr"), "< Wobbletone recipe >\r\n< Name: link.apr >\r\nBuildWaveform\r\nAdd");
+
+  ASSERT_EQ(::mkfifo((recipes_ / "pipe.apr").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = read(recipes_ / "pipe.apr"); });
+  dialogs_.yesNoAnswers.push_back(true);
+  save(recipes_ / "pipe.apr");
+  reader.join();
+  EXPECT_EQ(received, "< Wobbletone recipe >\r\n< Name: pipe.apr >\r\nBuildWaveform\r\nAdd");
+  EXPECT_TRUE(fs::is_fifo(recipes_ / "pipe.apr"));
+  EXPECT_EQ(entries(recipes_), (std::vector<std::string>{"link.apr", "pipe.apr"}));
+}
+
 TEST_F(RecipeFilesTest, LoadingStartsInTheRecipesFolderAndPutsTheLinesUnchanged) {
   // Not a recipe at all: loaded all the same, nothing checked.
   write(recipes_ / "notes.txt", "Shopping list\r\n< not a header >\r\n  eggs  \r\n\r\nMILK");
@@ -450,6 +474,7 @@ TEST_F(RecipeFilesTest, LoadingWithoutARecipesFolderAsksNothing) {
 struct UnreadableCase {
   const char* name;
   const char* relativePath;
+  const char* reason;  // the system's, as the box shows it
 };
 
 class UnreadableRecipe : public RecipeFilesTest, public testing::WithParamInterface<UnreadableCase> {};
@@ -462,16 +487,16 @@ TEST_P(UnreadableRecipe, IsReportedAndTheEditorKept) {
   load(path);
   ASSERT_EQ(dialogs_.shown.size(), 2);
   EXPECT_EQ(dialogs_.shown[0], openDialog());
-  EXPECT_TRUE(dialogs_.shown[1].startsWith(QStringLiteral("message Alert!|")));
-  EXPECT_TRUE(dialogs_.shown[1].contains(q(path)));
+  EXPECT_EQ(dialogs_.shown[1], QStringLiteral("message Alert!|Could not read ") + q(path) + QStringLiteral("\r\n") +
+                                   QString::fromLatin1(GetParam().reason));
   EXPECT_EQ(wb_.recipeText, "Style saw\nAdd");
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Paths, UnreadableRecipe, testing::Values(
-    UnreadableCase{"Missing", "missing.apr"},
-    UnreadableCase{"Folder", "folder.apr"},
-    UnreadableCase{"BelowAPlainFile", "plain/r.apr"}),
+    UnreadableCase{"Missing", "missing.apr", "No such file or directory"},
+    UnreadableCase{"Folder", "folder.apr", "Is a directory"},
+    UnreadableCase{"BelowAPlainFile", "plain/r.apr", "Not a directory"}),
     [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

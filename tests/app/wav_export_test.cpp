@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "core/little_endian.h"
-#include "core/replace_file.h"
+#include "core/save_file.h"
 #include "support/scripted_dialogs.h"
 #include "support/sndfile_reader.h"
 #include "support/tone_analysis.h"

@@ -1,0 +1,348 @@
+#include "core/save_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string_view>
+#include <utility>
+
+namespace wobble {
+namespace {
+
+std::function<bool(std::size_t)> &writeFailureHook() {
+  static std::function<bool(std::size_t)> hook;
+  return hook;
+}
+
+FileWriteResult failure(int error) { return {false, std::strerror(error)}; }
+
+// Closes a descriptor on every way out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor &) = delete;
+  Descriptor &operator=(const Descriptor &) = delete;
+  Descriptor &operator=(Descriptor &&other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, returning close()'s errno (0 when it succeeded).
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string folderOf(const std::string &path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Writes all of `bytes` at the descriptor's position; returns 0 or the errno.
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    if (writeFailureHook() && !writeFailureHook()(written)) return ENOSPC;
+    // In pieces of at most 1 MiB, so a full disk is met part-way rather than
+    // all at once.
+    const std::size_t piece = std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 20);
+    const ssize_t n = ::write(fd, bytes.data() + written, piece);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {  // a non-blocking pipe that is full: wait until it drains
+        pollfd waiting{fd, POLLOUT, 0};
+        if (::poll(&waiting, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
+      return errno;
+    }
+    if (n == 0) return EIO;
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The name a chain of symbolic links ends in, also when the last link dangles
+// (the new file is then made where it points). Relative links are read from the
+// link's folder.
+int resolveLinks(const std::string &path, std::string &resolved) {
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0) {
+      if (errno != ENOENT) return errno;
+      resolved = current;
+      return 0;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      resolved = current;
+      return 0;
+    }
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) >= target.size()) return ENAMETOOLONG;
+    std::string next(target.data(), static_cast<std::size_t>(length));
+    if (next.empty()) return ENOENT;
+    if (next.front() != '/' && current.find('/') != std::string::npos) next = folderOf(current) + "/" + next;
+    current = next;
+  }
+  return ELOOP;
+}
+
+// Flushes a folder's entries, so a rename in it survives a crash. Some file
+// systems refuse: nothing more can be done there.
+void flushFolder(const std::string &folder) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// Removes temporary files of saves that were killed before their rename. A
+// writer holds an exclusive lock on its temporary file until the rename, so a
+// file that can be locked has no writer left.
+void removeStaleTemporaries(const std::string &folder) {
+  DIR *dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string_view prefix = kTemporaryFilePrefix;
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    Descriptor fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the same file under that name (not one a new save has just made).
+    struct stat named {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+std::string randomTemporaryName(const std::string &folder) {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name = folder + "/" + kTemporaryFilePrefix;
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
+  return name;
+}
+
+// The file being written before it replaces the target. Where the file system
+// allows, it has no name until it is complete, so a kill while writing leaves
+// nothing behind; once named it is locked (see removeStaleTemporaries) and
+// renamed at once.
+class TemporaryFile {
+ public:
+  // Returns 0 or the errno of the failed creation.
+  int create(const std::string &folder) {
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+    } else {
+      // File systems without unnamed files: a named one, locked from the start.
+      for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        name_ = randomTemporaryName(folder);
+        fd_ = ::open(name_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+      }
+      if (fd_ < 0) {
+        name_.clear();
+        return errno;
+      }
+    }
+    ::flock(fd_, LOCK_EX);
+    return 0;
+  }
+
+  // Gives an unnamed file its temporary name in `folder`.
+  int name(const std::string &folder) {
+    if (!unnamed_) return 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string candidate = randomTemporaryName(folder);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          ::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0) {
+        name_ = candidate;
+        unnamed_ = false;
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+  }
+
+  int fd() const { return fd_; }
+  const std::string &path() const { return name_; }
+  void renamed() { name_.clear(); }
+
+  ~TemporaryFile() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+  bool unnamed_ = false;
+  std::string name_;
+};
+
+// The permissions a newly created file gets: 0666 less the umask.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Temporary file, write, flush, rename over `target`. `existing` is the
+// target's status when there is one; its owner, group and mode carry over.
+// `noTemporary` tells the caller that no temporary file could be made in the
+// folder.
+FileWriteResult replaceByRename(const std::string &target, const struct stat *existing,
+                                std::span<const std::uint8_t> bytes, bool &noTemporary) {
+  noTemporary = false;
+  const std::string folder = folderOf(target);
+  removeStaleTemporaries(folder);
+  TemporaryFile temp;
+  if (const int error = temp.create(folder); error != 0) {
+    noTemporary = true;
+    return failure(error);
+  }
+  if (const int error = writeAll(temp.fd(), bytes); error != 0) return failure(error);
+  if (existing != nullptr) {
+    // Ownership first: changing it clears set-id bits, which the mode then
+    // restores.
+    if (::fchown(temp.fd(), existing->st_uid, existing->st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(temp.fd(), static_cast<uid_t>(-1), existing->st_gid);
+    }
+    if (::fchmod(temp.fd(), existing->st_mode & 07777) != 0) return failure(errno);
+  } else if (::fchmod(temp.fd(), newFileMode()) != 0) {
+    return failure(errno);
+  }
+  if (::fsync(temp.fd()) != 0) return failure(errno);
+  if (const int error = temp.name(folder); error != 0) return failure(error);
+  if (::rename(temp.path().c_str(), target.c_str()) != 0) return failure(errno);
+  temp.renamed();
+  flushFolder(folder);
+  return {true, {}};
+}
+
+// Reads what a descriptor holds from its start, up to `limit` bytes; false when
+// it holds more or cannot be read.
+bool readUpTo(int fd, std::size_t limit, std::string &content) {
+  content.clear();
+  std::array<char, 65536> piece{};
+  off_t offset = 0;
+  while (true) {
+    const ssize_t n = ::pread(fd, piece.data(), piece.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    content.append(piece.data(), static_cast<std::size_t>(n));
+    if (content.size() > limit) return false;
+    offset += n;
+  }
+}
+
+// Truncate and write through the existing inode: hard links, the owner and the
+// mode stay. Room is claimed first where the file system can, so a full disk is
+// met before the old content is touched; should the write still fail, the old
+// content is put back (files of the size this program writes are kept in memory
+// for that).
+FileWriteResult overwriteInPlace(const std::string &path, std::span<const std::uint8_t> bytes) {
+  Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) fd = Descriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return failure(errno);
+  constexpr std::size_t kLargestKeptForRestore = std::size_t{64} << 20;
+  std::string old;
+  const bool canRestore = readUpTo(fd.get(), kLargestKeptForRestore, old);
+  if (!bytes.empty() && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS) {
+    const int error = errno;
+    if (canRestore) [[maybe_unused]]
+      const int ignored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
+    return failure(error);
+  }
+  int error = ::lseek(fd.get(), 0, SEEK_SET) < 0 ? errno : writeAll(fd.get(), bytes);
+  if (error == 0 && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error != 0) {
+    if (canRestore && ::pwrite(fd.get(), old.data(), old.size(), 0) == static_cast<ssize_t>(old.size())) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
+      ::fsync(fd.get());
+    }
+    return failure(error);
+  }
+  if (const int closeError = fd.close(); closeError != 0) return failure(closeError);
+  return {true, {}};
+}
+
+// A FIFO, a device or a terminal: written as it is, never replaced.
+FileWriteResult writeDirectly(const std::string &path, std::span<const std::uint8_t> bytes) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return failure(errno);
+  if (const int error = writeAll(fd.get(), bytes); error != 0) return failure(error);
+  if (const int error = fd.close(); error != 0) return failure(error);
+  return {true, {}};
+}
+
+}  // namespace
+
+void setWriteFailureHookForTesting(std::function<bool(std::size_t)> hook) { writeFailureHook() = std::move(hook); }
+
+FileWriteResult writeToDescriptor(int fd, std::span<const std::uint8_t> bytes) {
+  if (const int error = writeAll(fd, bytes); error != 0) return failure(error);
+  return {true, {}};
+}
+
+FileWriteResult saveFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+  if (path.empty()) return failure(ENOENT);
+  struct stat target {};
+  bool noTemporary = false;
+  if (::stat(path.c_str(), &target) != 0) {
+    if (errno != ENOENT) return failure(errno);
+    std::string resolved;  // a new file, or one a dangling link points to
+    if (const int error = resolveLinks(path, resolved); error != 0) return failure(error);
+    return replaceByRename(resolved, nullptr, bytes, noTemporary);
+  }
+  if (S_ISDIR(target.st_mode)) return failure(EISDIR);
+  if (!S_ISREG(target.st_mode)) return writeDirectly(path, bytes);
+
+  std::string resolved;
+  if (const int error = resolveLinks(path, resolved); error != 0) return failure(error);
+  struct stat named {};
+  if (::lstat(resolved.c_str(), &named) != 0 || named.st_ino != target.st_ino || named.st_dev != target.st_dev) {
+    // The path reaches a file its links do not name (an open file through a
+    // descriptor link, say): only writing through the path itself reaches it.
+    return overwriteInPlace(path, bytes);
+  }
+  // A file the user may not write is not replaced behind its back.
+  if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0) return failure(errno);
+  if (target.st_nlink > 1) return overwriteInPlace(resolved, bytes);
+  FileWriteResult result = replaceByRename(resolved, &target, bytes, noTemporary);
+  if (!result.ok && noTemporary) return overwriteInPlace(resolved, bytes);
+  return result;
+}
+
+}  // namespace wobble

@@ -1,0 +1,50 @@
+#pragma once
+// The one way the program writes a file: WAV files and recipe files, from the
+// window and from the command line. It keeps what the user pointed at:
+//  - a symbolic link stays a link; the file it resolves to gets the new
+//  content;
+//  - an existing target that is not a regular file (a FIFO, a device, a
+//  terminal) is
+//    opened and written directly, never replaced;
+//  - an existing regular file keeps its permission bits, and its owner and
+//  group where
+//    the process may set them;
+//  - a regular file with more than one hard link, or in a folder where no
+//  temporary file
+//    can be made, is overwritten in place, keeping its inode;
+//  - anything else gets a temporary file in the same folder, written, flushed
+//  and renamed
+//    over the target, so a crash, a kill or a full disk leaves the old file or
+//    the new one whole.
+// A failure changes nothing on disk where that is possible, leaves no temporary
+// file, and is reported with the system's reason.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace wobble {
+
+struct FileWriteResult {
+  bool ok = false;
+  std::string error;  // the system's reason when !ok
+};
+
+FileWriteResult saveFile(const std::string &path, std::span<const std::uint8_t> bytes);
+
+// Writes all of `bytes` to an open descriptor (standard output for `-o -`),
+// waiting out interruptions and short writes.
+FileWriteResult writeToDescriptor(int fd, std::span<const std::uint8_t> bytes);
+
+// Temporary files of an interrupted save are named with this prefix; the next
+// save into the same folder removes those whose writer is gone.
+inline constexpr const char *kTemporaryFilePrefix = ".wobbletone-";
+
+// Test seam: when set, called before each write() with the number of bytes
+// written so far; returning false makes that write fail as a full disk would
+// (ENOSPC).
+void setWriteFailureHookForTesting(std::function<bool(std::size_t bytesWrittenSoFar)> hook);
+
+}  // namespace wobble

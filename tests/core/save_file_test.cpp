@@ -1,0 +1,388 @@
+// The save rules, one target kind at a time, with the special files made in the
+// test's own folder: links, hard links, FIFOs with a reader, sockets, read-only
+// folders, files of another owner, and saves killed part-way.
+
+#include "core/save_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace wobble {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+std::string readBytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::span<const std::uint8_t> asBytes(const std::string &text) {
+  return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
+}
+
+struct stat statusOf(const fs::path &path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+mode_t defaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The names in a folder, with the temporary files of a save among them if any
+// were left.
+std::vector<std::string> namesIn(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SaveFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("wobble-save-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::permissions(folder_,
+                    fs::perms::all);  // reachable by the unprivileged user of some tests
+  }
+  void TearDown() override {
+    setWriteFailureHookForTesting(nullptr);
+    std::error_code ignored;
+    fs::permissions(folder_ / "ro", fs::perms::owner_all, ignored);
+    fs::remove_all(folder_);
+  }
+  fs::path folder_;
+};
+
+// Every kind of target a save can meet, with what must hold afterwards.
+// `prepare` makes the target in the folder and returns the path given to
+// saveFile; `check` looks at the folder afterwards.
+struct TargetCase {
+  const char *name;
+  std::function<fs::path(const fs::path &folder)> prepare;
+  std::function<void(const fs::path &folder)> check;
+  std::vector<std::string> namesAfter;  // the folder's names afterwards: no temporary file among them
+};
+
+const std::string kNew = "RIFF new content";
+const std::string kOld = "an older and longer content";
+
+const TargetCase kTargetCases[] = {
+    {"NewFileGetsTheUsualMode",
+     [](const fs::path &f) { return f / "new.wav"; },
+     [](const fs::path &f) {
+       EXPECT_EQ(readBytes(f / "new.wav"), kNew);
+       EXPECT_EQ(statusOf(f / "new.wav").st_mode & 07777, defaultMode());
+     },
+     {"new.wav"}},
+    {"ExistingFileKeepsItsMode",
+     [](const fs::path &f) {
+       writeBytes(f / "old.wav", kOld);
+       ::chmod((f / "old.wav").c_str(), 0640);
+       return f / "old.wav";
+     },
+     [](const fs::path &f) {
+       EXPECT_EQ(readBytes(f / "old.wav"), kNew);
+       EXPECT_EQ(statusOf(f / "old.wav").st_mode & 07777, 0640u);
+     },
+     {"old.wav"}},
+    {"LinkStaysALinkAndItsFileIsReplaced",
+     [](const fs::path &f) {
+       writeBytes(f / "target.wav", kOld);
+       ::chmod((f / "target.wav").c_str(), 0600);
+       fs::create_symlink("target.wav", f / "link.wav");
+       return f / "link.wav";
+     },
+     [](const fs::path &f) {
+       ASSERT_TRUE(fs::is_symlink(f / "link.wav"));
+       EXPECT_EQ(fs::read_symlink(f / "link.wav"), "target.wav");
+       EXPECT_EQ(readBytes(f / "target.wav"), kNew);
+       EXPECT_EQ(statusOf(f / "target.wav").st_mode & 07777, 0600u);
+     },
+     {"link.wav", "target.wav"}},
+    {"ChainOfRelativeLinksIntoAnotherFolder",
+     [](const fs::path &f) {
+       fs::create_directory(f / "sub");
+       writeBytes(f / "sub" / "real.wav", kOld);
+       fs::create_symlink("real.wav", f / "sub" / "inner.wav");
+       fs::create_symlink("sub/inner.wav", f / "outer.wav");
+       return f / "outer.wav";
+     },
+     [](const fs::path &f) {
+       EXPECT_TRUE(fs::is_symlink(f / "outer.wav"));
+       EXPECT_TRUE(fs::is_symlink(f / "sub" / "inner.wav"));
+       EXPECT_EQ(readBytes(f / "sub" / "real.wav"), kNew);
+       EXPECT_EQ(namesIn(f / "sub"), (std::vector<std::string>{"inner.wav", "real.wav"}));
+     },
+     {"outer.wav", "sub"}},
+    {"DanglingLinkCreatesTheFileItPointsTo",
+     [](const fs::path &f) {
+       fs::create_symlink("missing.wav", f / "link.wav");
+       return f / "link.wav";
+     },
+     [](const fs::path &f) {
+       EXPECT_TRUE(fs::is_symlink(f / "link.wav"));
+       EXPECT_EQ(readBytes(f / "missing.wav"), kNew);
+     },
+     {"link.wav", "missing.wav"}},
+    {"HardLinkedFileIsWrittenInPlace",
+     [](const fs::path &f) {
+       writeBytes(f / "plain.wav", kOld);
+       ::chmod((f / "plain.wav").c_str(), 0600);
+       fs::create_hard_link(f / "plain.wav", f / "other.wav");
+       return f / "plain.wav";
+     },
+     [](const fs::path &f) {
+       EXPECT_EQ(readBytes(f / "plain.wav"), kNew);
+       EXPECT_EQ(readBytes(f / "other.wav"),
+                 kNew);  // the same inode, so both names see it
+       EXPECT_EQ(statusOf(f / "plain.wav").st_ino, statusOf(f / "other.wav").st_ino);
+       EXPECT_EQ(statusOf(f / "plain.wav").st_mode & 07777, 0600u);
+     },
+     {"other.wav", "plain.wav"}},
+};
+
+class SaveTargetTest : public SaveFileTest, public testing::WithParamInterface<TargetCase> {};
+
+TEST_P(SaveTargetTest, SavesByTheRulesAndLeavesNoTemporaryFile) {
+  const fs::path target = GetParam().prepare(folder_);
+  const FileWriteResult result = saveFile(target.string(), asBytes(kNew));
+  ASSERT_TRUE(result.ok) << result.error;
+  GetParam().check(folder_);
+  EXPECT_EQ(namesIn(folder_), GetParam().namesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveTargetTest, testing::ValuesIn(kTargetCases),
+                         [](const testing::TestParamInfo<TargetCase> &info) { return info.param.name; });
+
+// A FIFO, reached directly or through a link (as /dev/stdout reaches a pipe),
+// is written as it is: it stays a FIFO, the link stays a link, and the reader
+// gets every byte.
+TEST_F(SaveFileTest, FifoIsWrittenDirectlyAlsoThroughALink) {
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("pipe", folder_ / "stdout");
+  const std::string big(3 << 20,
+                        'w');  // more than a pipe holds, so the writer must wait
+  for (const fs::path &target : {fifo, folder_ / "stdout"}) {
+    std::string received;
+    std::thread reader([&] { received = readBytes(fifo); });
+    const FileWriteResult result = saveFile(target.string(), asBytes(big));
+    reader.join();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(received.size(), big.size());
+    EXPECT_TRUE(received == big);
+    EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
+  }
+  EXPECT_TRUE(fs::is_symlink(folder_ / "stdout"));
+  EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"pipe", "stdout"}));
+}
+
+// Targets that cannot take a file: a clear reason, and the folder as it was.
+TEST_F(SaveFileTest, FolderSocketAndMissingFolderAreRefusedWithAReason) {
+  fs::create_directory(folder_ / "taken");
+  writeBytes(folder_ / "plain", "x");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (folder_ / "sock").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+  const struct {
+    fs::path target;
+    const char *reason;
+  } cases[] = {
+      {folder_ / "taken", "Is a directory"},
+      {folder_ / "sock", "No such device or address"},
+      {folder_ / "plain" / "out.wav", "Not a directory"},
+      {folder_ / "nowhere" / "out.wav", "No such file or directory"},
+      {"", "No such file or directory"},
+  };
+  const std::vector<std::string> before = namesIn(folder_);
+  for (const auto &c : cases) {
+    const FileWriteResult result = saveFile(c.target.string(), asBytes(kNew));
+    EXPECT_FALSE(result.ok) << c.target;
+    EXPECT_EQ(result.error, c.reason) << c.target;
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "taken"));
+  EXPECT_TRUE(fs::is_socket(folder_ / "sock"));
+  EXPECT_EQ(namesIn(folder_), before);
+  ::close(sock);
+}
+
+// A full disk part-way through: the old file stays whole, on both the rename
+// path and the in-place path, and no temporary file is left.
+TEST_F(SaveFileTest, FailedWriteKeepsTheOldFileAndLeavesNothingElse) {
+  writeBytes(folder_ / "keep.wav", kOld);
+  writeBytes(folder_ / "linked.wav", kOld);
+  fs::create_hard_link(folder_ / "linked.wav", folder_ / "linked2.wav");
+  const std::string big(3 << 20, 'n');
+  for (const char *name : {"keep.wav", "linked.wav"}) {
+    setWriteFailureHookForTesting([](std::size_t written) { return written == 0; });  // the second piece fails
+    const FileWriteResult result = saveFile((folder_ / name).string(), asBytes(big));
+    EXPECT_FALSE(result.ok) << name;
+    EXPECT_EQ(result.error, "No space left on device") << name;
+  }
+  // The rename path never touched the old file; the in-place path put back what
+  // it had.
+  EXPECT_EQ(readBytes(folder_ / "keep.wav"), kOld);
+  EXPECT_EQ(readBytes(folder_ / "linked2.wav"), kOld);
+  EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"keep.wav", "linked.wav", "linked2.wav"}));
+}
+
+// Runs `body` as an unprivileged user in a child process when the test runs as
+// root (who ignores folder permissions), else directly. Returns what `body`
+// returned.
+int runUnprivileged(const std::function<int()> &body) {
+  if (::geteuid() != 0) return body();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(90);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A writable file in a folder where no temporary file can be made is
+// overwritten in place; a file that may not be written is refused and left as
+// it was.
+TEST_F(SaveFileTest, ReadOnlyFolderWritableFileIsOverwrittenInPlace) {
+  const fs::path ro = folder_ / "ro";
+  fs::create_directory(ro);
+  writeBytes(ro / "song.wav", kOld);
+  writeBytes(ro / "locked.wav", kOld);
+  ::chmod((ro / "song.wav").c_str(), 0644);
+  ::chmod((ro / "locked.wav").c_str(), 0444);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((ro / "song.wav").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((ro / "locked.wav").c_str(), kNobody, kNobody), 0);
+  }
+  const ino_t inode = statusOf(ro / "song.wav").st_ino;
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+
+  // 0: saved in place; 1: the locked file was refused with the system's reason.
+  const int saved = runUnprivileged([&] { return saveFile((ro / "song.wav").string(), asBytes(kNew)).ok ? 0 : 1; });
+  const int refused = runUnprivileged([&] {
+    const FileWriteResult r = saveFile((ro / "locked.wav").string(), asBytes(kNew));
+    return !r.ok && r.error == "Permission denied" ? 0 : 1;
+  });
+  ::chmod(ro.c_str(), 0755);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(readBytes(ro / "song.wav"), kNew);
+  EXPECT_EQ(statusOf(ro / "song.wav").st_ino, inode);
+  EXPECT_EQ(readBytes(ro / "locked.wav"), kOld);
+  EXPECT_EQ(namesIn(ro), (std::vector<std::string>{"locked.wav", "song.wav"}));
+}
+
+TEST_F(SaveFileTest, FileOfAnotherOwnerKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can save over another user's file and keep its owner";
+  writeBytes(folder_ / "theirs.wav", kOld);
+  ASSERT_EQ(::chown((folder_ / "theirs.wav").c_str(), kNobody, kNobody), 0);
+  ::chmod((folder_ / "theirs.wav").c_str(), 0664);
+  ASSERT_TRUE(saveFile((folder_ / "theirs.wav").string(), asBytes(kNew)).ok);
+  const struct stat after = statusOf(folder_ / "theirs.wav");
+  EXPECT_EQ(after.st_uid, kNobody);
+  EXPECT_EQ(after.st_gid, kNobody);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+  EXPECT_EQ(readBytes(folder_ / "theirs.wav"), kNew);
+}
+
+// Temporary files of saves that died before their rename go with the next save
+// into the folder; one whose writer still holds it stays.
+TEST_F(SaveFileTest, NextSaveRemovesTemporaryFilesWhoseWriterIsGone) {
+  const std::string prefix = kTemporaryFilePrefix;
+  writeBytes(folder_ / (prefix + "Ab12Cd"), "stale");
+  writeBytes(folder_ / (prefix + "busy00"), "in use");
+  writeBytes(folder_ / (prefix + "toolongname"), "not ours");
+  const int busy = ::open((folder_ / (prefix + "busy00")).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  ASSERT_TRUE(saveFile((folder_ / "out.wav").string(), asBytes(kNew)).ok);
+  EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{prefix + "busy00", prefix + "toolongname", "out.wav"}));
+  ::close(busy);
+}
+
+// kill -9 at random moments of a save of a few megabytes: the target is always
+// whole (old or new), and nothing the killed saves left outlives the next save.
+TEST_F(SaveFileTest, KilledSavesLeaveTheTargetWholeAndNothingBehind) {
+  const fs::path target = folder_ / "render.wav";
+  const std::size_t size = 4 << 20;
+  writeBytes(target, std::string(size, 'a'));
+  std::mt19937 random(12345);
+  for (int round = 0; round < 30; ++round) {
+    const char fill = static_cast<char>('b' + round % 20);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const std::string bytes(size, fill);
+      while (true) saveFile(target.string(), asBytes(bytes));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string now = readBytes(target);
+    ASSERT_EQ(now.size(), size) << "round " << round;
+    EXPECT_EQ(now.find_first_not_of(now.front()), std::string::npos) << "round " << round;
+  }
+  ASSERT_TRUE(saveFile((folder_ / "next.wav").string(), asBytes(kNew)).ok);
+  EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"next.wav", "render.wav"}));
+}
+
+TEST(WriteToDescriptorTest, PipeGetsEveryByteAndAClosedReaderIsAnError) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string big(1 << 20, 'p');
+  std::string received;
+  std::thread reader([&] {
+    char piece[4096];
+    ssize_t n;
+    while ((n = ::read(ends[0], piece, sizeof piece)) > 0) received.append(piece, static_cast<std::size_t>(n));
+  });
+  EXPECT_TRUE(writeToDescriptor(ends[1], asBytes(big)).ok);
+  ::close(ends[1]);
+  reader.join();
+  EXPECT_TRUE(received == big);
+  ::close(ends[0]);
+
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  const FileWriteResult broken = writeToDescriptor(ends[1], asBytes(big));
+  std::signal(SIGPIPE, previous);
+  EXPECT_FALSE(broken.ok);
+  EXPECT_EQ(broken.error, "Broken pipe");
+  ::close(ends[1]);
+}
+
+}  // namespace
+}  // namespace wobble
