@@ -85,8 +85,10 @@ void CanvasSlider::mousePressEvent(QMouseEvent* event) {
 void CanvasSlider::mouseMoveEvent(QMouseEvent* event) {
   const bool held = (event->buttons() & Qt::LeftButton) != 0;
   if (!held) return;
-  // Keep the pointer inside the canvas while the button is held.
-  const QRect area = rect().adjusted(kBorder, kBorder, -kBorder - 1, -kBorder - 1);
+  // Keep the pointer inside the drawing area while the button is held. The window system
+  // then reports a move to where the pointer was put back, so the area must reach the last
+  // pixel (x = w - 1, the maximum) or a drag past the end settles one short of it.
+  const QRect area(kBorder, kBorder, w_, innerHeight_);
   const QPoint local = event->position().toPoint();
   if (!area.contains(local)) {
     const QPoint confined(std::clamp(local.x(), area.left(), area.right()),

@@ -3,6 +3,7 @@
 // from the program's rules; pixels are read from the views' cached images and from grab().
 
 #include <QAbstractSlider>
+#include <QCursor>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,7 @@ using wobble::test::pressEnter;
 using wobble::test::row16;
 using wobble::test::shownFace;
 using wobble::test::sliderPoint;
+using wobble::test::turnWheelDown;
 using wobble::test::typeInto;
 using wobble::test::watchOnFaceTop;
 
@@ -715,6 +717,35 @@ class MainWindowTest : public QObject {
     QCOMPARE(wb().panel.dtmfText, std::string("867-5309AB*"));
   }
 
+  void styleWheelNeedsTheFocus_data() {
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("captured");
+    QTest::newRow("another control has the focus") << false << "sine" << "";
+    QTest::newRow("the list has the focus") << true << "saw" << "Style saw";
+  }
+  void styleWheelNeedsTheFocus() {
+    QFETCH(bool, focused);
+    QFETCH(QString, style);
+    QFETCH(QString, captured);
+    click(w().buildWaveformButton);
+    captureOn();
+    const auto singleSamples = [this] {
+      return QByteArray(reinterpret_cast<const char*>(wb().singleBuffer.samples()),
+                        static_cast<qsizetype>(wb().singleBuffer.dataSize()));
+    };
+    const QByteArray before = singleSamples();
+    QWidget* focus = focused ? static_cast<QWidget*>(w().styleCombo) : w().dtmfField;
+    focus->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    turnWheelDown(w().styleCombo);
+    QCOMPARE(w().styleCombo->currentText(), style);
+    QCOMPARE(wb().panel.styleIndex, focused ? 1 : 0);
+    QCOMPARE(singleSamples() == before, !focused);
+    QCOMPARE(recipe(), captured);
+    QCOMPARE(QApplication::focusWidget(), focus);
+  }
+
   // ---- sliders ----
 
   void sliderPress_data() {
@@ -788,6 +819,47 @@ class MainWindowTest : public QObject {
     // Moving with no button held changes nothing.
     QTest::mouseMove(w().durationSlider, sliderPoint(10));
     QCOMPARE(w().durationValueLabel->text(), QStringLiteral("6.9"));
+  }
+
+  void sliderDraggedPastAnEnd_data() {
+    // clang-format off
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("farAway");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("knob");
+    QTest::addColumn<QString>("captured");
+    // Past the right end the value is the maximum (knob at 145 - 7); past the left end, 1.
+    QTest::newRow("amplitude past right") << "amplitudeSlider" << QPoint(600, 90) << "100" << 138 << "Amplitude 100";
+    QTest::newRow("amplitude past left") << "amplitudeSlider" << QPoint(-600, -90) << "0" << 0 << "Amplitude 0";
+    QTest::newRow("duration past right") << "durationSlider" << QPoint(600, -90) << "10.0" << 138 << "Duration 10.0";
+    QTest::newRow("duration past left") << "durationSlider" << QPoint(-600, 90) << "0.1" << 0 << "Duration 0.1";
+    // clang-format on
+  }
+  void sliderDraggedPastAnEnd() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, farAway);
+    QFETCH(QString, label);
+    QFETCH(int, knob);
+    QFETCH(QString, captured);
+    auto* slider = qobject_cast<wobble::CanvasSlider*>(controlsByName(w()).value(name));
+    QLabel* valueLabel =
+        name == QStringLiteral("durationSlider") ? w().durationValueLabel : w().amplitudeValueLabel;
+    captureOn();
+    QTest::mousePress(slider, Qt::LeftButton, {}, sliderPoint(72));
+    QTest::mouseMove(slider, farAway);
+    QCOMPARE(valueLabel->text(), label);
+    // The slider puts the pointer back inside its drawing area; the window system then
+    // reports a move to where the pointer now is, with the button still held.
+    const QPoint putBack = slider->mapFromGlobal(QCursor::pos());
+    QVERIFY2(QRect(2, 2, 145, 21).contains(putBack),
+             qPrintable(QStringLiteral("pointer at (%1, %2)").arg(putBack.x()).arg(putBack.y())));
+    QTest::mouseMove(slider, putBack);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, putBack);
+    QCOMPARE(valueLabel->text(), label);
+    QCOMPARE(slider->knobX(), knob);
+    const QImage shown = slider->grab().toImage();
+    QCOMPARE(colourAt(shown, 2 + knob + 3, 2 + 10), QStringLiteral("#605b50"));
+    QCOMPARE(recipe(), captured);
   }
 
   // ---- the blink ----

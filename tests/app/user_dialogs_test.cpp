@@ -1,5 +1,6 @@
 // The real Qt boxes and file dialogs behind the window's dialog interface, answered by
-// finding the modal widget and working it as a user would.
+// finding the modal widget and working it as a user would. A failed check while answering
+// closes the box, so the test fails instead of waiting for a user.
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -8,28 +9,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 #include "app/user_dialogs.h"
+#include "support/modal_answer.h"
 
-namespace {
-
-// Runs `answer` on the modal widget as soon as it is shown.
-void whenModalShown(std::function<void(QWidget*)> answer) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      poll->stop();
-      poll->deleteLater();
-      answer(modal);
-    }
-  });
-  poll->start();
-}
-
-}  // namespace
+using wobble::test::ModalAnswer;
 
 class UserDialogsTest : public QObject {
   Q_OBJECT
@@ -40,7 +24,7 @@ class UserDialogsTest : public QObject {
     wobble::QtUserDialogs dialogs;
     QString title;
     QStringList filters;
-    whenModalShown([&](QWidget* modal) {
+    const ModalAnswer answer([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       QVERIFY(dialog != nullptr);
       title = dialog->windowTitle();
@@ -55,6 +39,7 @@ class UserDialogsTest : public QObject {
     });
     const QString chosen = dialogs.saveFileName(QStringLiteral("Select file to save"), folder.path() + "/single.wav",
                                                 QStringLiteral("Audio (*.wav)|*.wav|All files (*.*)|*.*"));
+    QVERIFY(answer.answered());
     QCOMPARE(title, QStringLiteral("Select file to save"));
     QCOMPARE(filters, (QStringList{QStringLiteral("Audio (*.wav)"), QStringLiteral("All files (*.*)")}));
     QCOMPARE(chosen, folder.path() + "/mysound");  // no extension added
@@ -62,36 +47,54 @@ class UserDialogsTest : public QObject {
 
   void aCancelledDialogGivesAnEmptyText() {
     wobble::QtUserDialogs dialogs;
-    whenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    const ModalAnswer answer([](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      dialog->reject();
+    });
     QVERIFY(dialogs.openFileName(QStringLiteral("Select recipe file to load"), QDir::tempPath(),
                                  QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*"))
                 .isEmpty());
+    QVERIFY(answer.answered());
   }
 
   void messageBoxesShowTheirTextsAndAnswers() {
     wobble::QtUserDialogs dialogs;
     QString shownText;
     QString shownTitle;
-    whenModalShown([&](QWidget* modal) {
+    {
+      const ModalAnswer yes([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        shownTitle = box->windowTitle();
+        shownText = box->text();
+        box->button(QMessageBox::Yes)->click();
+      });
+      QVERIFY(dialogs.askYesNo(QStringLiteral("File Exists!"),
+                               QStringLiteral("Do you wish to overwrite?")));
+      QVERIFY(yes.answered());
+      QCOMPARE(shownTitle, QStringLiteral("File Exists!"));
+      QCOMPARE(shownText, QStringLiteral("Do you wish to overwrite?"));
+    }
+    {
+      const ModalAnswer no([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        box->button(QMessageBox::No)->click();
+      });
+      QVERIFY(!dialogs.askYesNo(QStringLiteral("File Exists!"),
+                                QStringLiteral("Do you wish to overwrite?")));
+      QVERIFY(no.answered());
+    }
+    const ModalAnswer ok([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box != nullptr);
-      shownTitle = box->windowTitle();
-      shownText = box->text();
-      box->button(QMessageBox::Yes)->click();
-    });
-    QVERIFY(dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?")));
-    QCOMPARE(shownTitle, QStringLiteral("File Exists!"));
-    QCOMPARE(shownText, QStringLiteral("Do you wish to overwrite?"));
-
-    whenModalShown([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); });
-    QVERIFY(!dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?")));
-
-    whenModalShown([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
       shownText = box->text();
       box->button(QMessageBox::Ok)->click();
     });
-    dialogs.showMessage(QStringLiteral("Warning!"), QStringLiteral("Unrecognized recipe style\r\n\"sinus\""));
+    dialogs.showMessage(QStringLiteral("Warning!"),
+                        QStringLiteral("Unrecognized recipe style\r\n\"sinus\""));
+    QVERIFY(ok.answered());
     // Lines joined with CR LF are shown as lines.
     QCOMPARE(shownText, QStringLiteral("Unrecognized recipe style\n\"sinus\""));
   }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,16 @@ inline void typeInto(QWidget* field, const QString& text) {
   } else {
     QTest::keyClicks(field, text);
   }
+}
+
+// One notch of the mouse wheel turned towards the user over the middle of `widget`, as the
+// window system delivers it: spontaneous, so the widget's focus policy applies to it.
+inline void turnWheelDown(QWidget* widget) {
+  const QPointF middle = QRectF(widget->rect()).center();
+  QWheelEvent wheel(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  QApplication::instance()->notify(widget, &wheel);
 }
 
 // Enter, delivered where the keyboard focus is (or to `window` when nothing has it).
