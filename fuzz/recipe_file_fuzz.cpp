@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/display_text.h"
+#include "core/utf8.h"
 #include "recipe/recipe_file.h"
 #include "recipe/recipe_text.h"
 
@@ -183,6 +185,39 @@ void checkMarkerLines(std::string_view text, std::string_view name) {
   }
 }
 
+// A file loaded and saved again gives back every byte; the editor always holds UTF-8.
+void checkEncoding(std::string_view fileBytes) {
+  const DecodedRecipe decoded = decodeRecipeBytes(fileBytes);
+  require(isValidUtf8(decoded.text), "decoded text is not UTF-8");
+  require((decoded.encoding == TextEncoding::Utf8) == isValidUtf8(fileBytes),
+          "UTF-8 read as Latin-1 or the other way round");
+  const EncodedRecipe encoded = encodeRecipeText(decoded.text, decoded.encoding);
+  require(encoded.bytes == fileBytes, "load and save changed the bytes");
+  require(encoded.encoding == decoded.encoding, "load and save changed the encoding");
+}
+
+bool isControl(char32_t codePoint) {
+  return codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint <= 0x9F);
+}
+
+// Quoted in a message, any text becomes UTF-8 without a control character; text that
+// had none stays as it was.
+void checkDisplayText(std::string_view text) {
+  const std::string shown = escapeForDisplay(text);
+  require(isValidUtf8(shown), "shown text is not UTF-8");
+  char32_t codePoint = 0;
+  for (std::size_t pos = 0, length = 0; pos < shown.size(); pos += length) {
+    length = utf8SequenceAt(shown, pos, codePoint);
+    require(!isControl(codePoint), "a control character is shown");
+  }
+  bool hadControl = !isValidUtf8(text);
+  for (std::size_t pos = 0, length = 0; !hadControl && pos < text.size(); pos += length) {
+    length = utf8SequenceAt(text, pos, codePoint);
+    hadControl = isControl(codePoint);
+  }
+  if (!hadControl) require(shown == text, "printable text changed");
+}
+
 void checkFileName(std::string_view path, const std::string& name) {
   require(name.find_first_of("/\\") == std::string::npos, "file name holds a separator");
   require(path.ends_with(name), "file name is not the end of the path");
@@ -202,6 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
 
   checkLoading(input);
+  checkEncoding(input);
+  checkDisplayText(input);
   checkSaving(text);
   checkLines(text);
   const std::string name = fileNameOf(path);

@@ -1,6 +1,7 @@
 // Fuzzes the recipe interpreter. An input is one format byte followed by the bytes of a
-// recipe file: the file is put into the editor as loading does and run as Build Recipe
-// does, on a Workbench that starts as the program does.
+// recipe file: the file is put into the editor as loading does (its lines, read as Latin-1
+// when it is not UTF-8) and run as Build Recipe does, on a Workbench that starts as the
+// program does.
 //
 // The format byte:
 //   bit 0     stereo (else mono)
@@ -243,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool capture = (formatByte & 0x10) != 0;
   const bool twice = (formatByte & 0x20) != 0;
   const std::string recipe =
-      recipeEditorText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+      decodeRecipeBytes(recipeEditorText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1))).text;
   const int lineCount = static_cast<int>(recipeLines(recipe).size());
 
   FormatState& state = stateFor(formatByte);

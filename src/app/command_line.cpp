@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/wav_file.h"
+#include "core/display_text.h"
 #include "core/number_text.h"
 #include "core/read_file.h"
 #include "recipe/demos.h"
@@ -43,12 +44,14 @@ constexpr const char* kUsage =
     "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
     "2 a usage error or a file that could not be read or written.\n";
 
-// Prints each warning as FILE:LINE: warning: <first line> "<second line>".
+// Prints each warning as FILE:LINE: warning: <first line> "<second line>". Recipe text
+// and file names go to a terminal with their control bytes spelled out.
 class WarningPrinter : public WorkbenchObserver {
  public:
-  WarningPrinter(std::string source, std::ostream& err) : source_(std::move(source)), err_(err) {}
+  WarningPrinter(const std::string& source, std::ostream& err) : source_(escapeForDisplay(source)), err_(err) {}
   void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
-    err_ << source_ << ':' << lineNumber << ": warning: " << firstLine << " \"" << quoted << "\"\n";
+    err_ << source_ << ':' << lineNumber << ": warning: " << escapeForDisplay(firstLine) << " \""
+         << escapeForDisplay(quoted) << "\"\n";
   }
 
  private:
@@ -151,13 +154,14 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     } else {
       FileReadResult file = readFile(request.recipePath);
       if (!file.ok) {
-        err << "wobbletone: cannot read " << request.recipePath << ": " << file.error << '\n';
+        err << "wobbletone: cannot read " << escapeForDisplay(request.recipePath) << ": " << file.error << '\n';
         return 2;
       }
       bytes = std::move(file.bytes);
     }
-    // Read as "load recipe" reads a file: CR LF, LF or CR between lines.
-    recipe = recipeEditorText(bytes);
+    // Read as "load recipe" reads a file: CR LF, LF or CR between lines, and text that is
+    // not UTF-8 as Latin-1, so a run here and in the window see the same characters.
+    recipe = decodeRecipeBytes(recipeEditorText(bytes)).text;
   }
 
   if (request.seeded) seedNoiseGenerator(request.seed);
@@ -188,7 +192,7 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   }
   const FileWriteResult written = writeWavFile(wb.compositeBuffer, request.outputPath);
   if (!written.ok) {
-    err << "wobbletone: cannot write " << request.outputPath << ": " << written.error << '\n';
+    err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
     return 2;
   }
   return 0;
@@ -213,7 +217,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::istrea
   RenderRequest request;
   const std::string problem = parseRender(args, request);
   if (!problem.empty()) {
-    err << "wobbletone: " << problem << " (see wobbletone --help)\n";
+    // A problem may quote an argument.
+    err << "wobbletone: " << escapeForDisplay(problem) << " (see wobbletone --help)\n";
     return 2;
   }
   return render(request, in, out, err);

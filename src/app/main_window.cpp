@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimerEvent>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "core/output_format.h"
 #include "app/recipe_commands.h"
 #include "app/wav_export.h"
+#include "core/display_text.h"
 #include "recipe/demos.h"
 #include "recipe/run_recipe.h"
 #include "ui/view_math.h"
@@ -523,6 +525,11 @@ void MainWindow::connectControls() {
 
   connect(styleCombo, &QComboBox::currentIndexChanged, this,
           [this](int index) { controlEvent([this, index] { selectStyle(wb_, index); }); });
+  // A wheel turned over the list while working elsewhere (scrolling past it) must not
+  // change the style, rebuild the sound and capture a line: the wheel neither gives the
+  // list the focus nor reaches it without the focus.
+  styleCombo->setFocusPolicy(Qt::StrongFocus);
+  styleCombo->installEventFilter(this);
 
   connect(dtmfDurationSpin, &DtmfSpinBox::textEditedByUser, this, [this](const QString& text) {
     controlEvent([this, text] { editDtmfSpinText(wb_, text.toStdString()); });
@@ -558,12 +565,13 @@ void MainWindow::connectControls() {
   connect(compositeScrollBar, &QScrollBar::valueChanged, this,
           [this](int) { controlEvent([this] { drawBufferView(BufferId::Composite); }); });
 
-  connect(recipeEditor, &QTextEdit::textChanged, this, [this] {
-    wb_.recipeText = recipeEditor->toPlainText().toStdString();
-  });
+  connect(recipeEditor, &QTextEdit::textChanged, this, [this] { wb_.recipeText = recipeTextFromEditor(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && watched == styleCombo && !styleCombo->hasFocus()) {
+    return true;
+  }
   if (event->type() == QEvent::FocusOut && (watched == frequencyField || watched == freqStopField)) {
     const auto* focus = static_cast<QFocusEvent*>(event);
     // A context menu takes the keyboard but the field keeps its place.
@@ -697,8 +705,20 @@ void MainWindow::openHelpWindow() {
 }
 
 void MainWindow::recipeWarning(int, const std::string& firstLine, const std::string& quoted) {
-  dialogs_.showMessage(QStringLiteral("Warning!"), QString::fromStdString(firstLine) + QStringLiteral("\r\n\"") +
-                                                       QString::fromStdString(quoted) + QStringLiteral("\""));
+  dialogs_.showMessage(QStringLiteral("Warning!"),
+                       QString::fromStdString(escapeForDisplay(firstLine)) + QStringLiteral("\r\n\"") +
+                           QString::fromStdString(escapeForDisplay(quoted)) + QStringLiteral("\""));
+}
+
+std::string MainWindow::recipeTextFromEditor() const {
+  // toPlainText() would turn U+00A0 into a space, so a Latin-1 file's byte A0 would not
+  // survive a save. The raw text keeps every character; only the line breaks the
+  // document shows (paragraph ends, and the line separator of Shift+Enter) become "\n".
+  QString text = recipeEditor->document()->toRawText();
+  for (QChar& c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  }
+  return text.toStdString();
 }
 
 void MainWindow::showAbout() {

@@ -191,6 +191,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   ImageButton* playButton(BufferId id) const;
   ImageButton* blinkTarget(BlinkButton button) const;
   void syncPanel();
+  // The editor's whole text as the recipe holds it: UTF-8, "\n" between lines.
+  std::string recipeTextFromEditor() const;
 
   Workbench wb_;
   SoundSlots& sound_;

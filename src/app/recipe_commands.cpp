@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/display_text.h"
 #include "core/read_file.h"
 #include "core/save_file.h"
 #include "recipe/recipe_file.h"
@@ -12,6 +13,9 @@ namespace wobble {
 namespace {
 
 const QString kFilter = QString::fromLatin1(kRecipeFilter.data(), static_cast<int>(kRecipeFilter.size()));
+
+// A path quoted in a message box, its control bytes spelled out.
+QString displayed(const QString& path) { return QString::fromStdString(escapeForDisplay(path.toStdString())); }
 
 }  // namespace
 
@@ -38,15 +42,18 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   }
   const std::string name = fileNameOf(path.toStdString());
   const std::string marked = withMarkerLines(wb.recipeText, name);
-  const std::string bytes = recipeFileBytes(marked);
+  // Back in the file's own encoding while the text fits it.
+  const EncodedRecipe encoded = encodeRecipeText(recipeFileBytes(marked), wb.recipeEncoding);
+  const std::string& bytes = encoded.bytes;
   const FileWriteResult result = saveFile(
       QFile::encodeName(path).toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (!result.ok) {
-    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + path + QStringLiteral("\r\n") +
-                                                      QString::fromStdString(result.error));
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + displayed(path) +
+                                                      QStringLiteral("\r\n") + QString::fromStdString(result.error));
     return;
   }
   wb.recipeText = marked;
+  wb.recipeEncoding = encoded.encoding;
   wb.report().recipeTextReplaced();
 }
 
@@ -58,12 +65,14 @@ void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   // nothing.
   const FileReadResult file = readFile(QFile::encodeName(path).toStdString());
   if (!file.ok) {
-    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + path + QStringLiteral("\r\n") +
-                                                      QString::fromStdString(file.error));
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + displayed(path) +
+                                                      QStringLiteral("\r\n") + QString::fromStdString(file.error));
     return;
   }
   const std::string& bytes = file.bytes;
-  wb.recipeText = recipeEditorText(bytes);
+  DecodedRecipe decoded = decodeRecipeBytes(recipeEditorText(bytes));
+  wb.recipeText = std::move(decoded.text);
+  wb.recipeEncoding = decoded.encoding;
   wb.report().recipeTextReplaced();
 }
 

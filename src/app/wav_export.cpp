@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "audio/wav_file.h"
+#include "core/display_text.h"
 
 namespace wobble {
 
@@ -20,8 +21,9 @@ void saveBufferAsWav(const AudioBuffer& buffer, const QString& defaultName, User
   }
   const FileWriteResult result = writeWavFile(buffer, path.toStdString());
   if (!result.ok) {
-    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + path + QStringLiteral("\r\n") +
-                                                      QString::fromStdString(result.error));
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") +
+                                                      QString::fromStdString(escapeForDisplay(path.toStdString())) +
+                                                      QStringLiteral("\r\n") + QString::fromStdString(result.error));
   }
 }
 

@@ -322,6 +322,7 @@ void loadDemo(Workbench& wb, int commandId) {
   const int number = commandId - 15;
   if (number < 1 || number > kDemoCount) return;
   wb.recipeText = demoText(number);
+  wb.recipeEncoding = TextEncoding::Utf8;
   wb.report().recipeTextReplaced();
   runRecipe(wb);
   resetToDefaults(wb);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/utf8.h"
 #include "recipe/recipe_text.h"
 
 namespace wobble {
@@ -40,6 +41,31 @@ std::string recipeEditorText(std::string_view fileBytes) {
   }
   if (open) lines.push_back(current);
   return joinLines(lines, "\n");
+}
+
+DecodedRecipe decodeRecipeBytes(std::string_view fileBytes) {
+  if (isValidUtf8(fileBytes)) return {std::string(fileBytes), TextEncoding::Utf8};
+  DecodedRecipe decoded{{}, TextEncoding::Latin1};
+  decoded.text.reserve(fileBytes.size() * 2);
+  for (const char c : fileBytes) appendUtf8(decoded.text, static_cast<unsigned char>(c));
+  return decoded;
+}
+
+EncodedRecipe encodeRecipeText(std::string_view editorText, TextEncoding preferred) {
+  if (preferred == TextEncoding::Latin1) {
+    EncodedRecipe encoded{{}, TextEncoding::Latin1};
+    encoded.bytes.reserve(editorText.size());
+    char32_t codePoint = 0;
+    std::size_t pos = 0;
+    while (pos < editorText.size()) {
+      const std::size_t length = utf8SequenceAt(editorText, pos, codePoint);
+      if (length == 0 || codePoint > 0xFF) break;
+      encoded.bytes += static_cast<char>(codePoint);
+      pos += length;
+    }
+    if (pos == editorText.size()) return encoded;
+  }
+  return {std::string(editorText), TextEncoding::Utf8};
 }
 
 std::string defaultRecipeName(std::string_view editorText) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_encoding.h"
+
 namespace wobble {
 
 inline constexpr std::string_view kRecipeHeaderLine = "< Wobbletone recipe >";
@@ -17,6 +19,26 @@ std::string recipeFileBytes(std::string_view editorText);
 // A file's bytes as editor text: lines ended by CR LF, LF or CR, joined with "\n". A
 // final line break adds no empty line; an empty file gives an empty text.
 std::string recipeEditorText(std::string_view fileBytes);
+
+// The editor holds UTF-8; a file keeps the encoding it was read in. Together the two
+// functions give back every byte of a file that was loaded and saved.
+struct DecodedRecipe {
+  std::string text;  // UTF-8
+  TextEncoding encoding = TextEncoding::Utf8;
+};
+struct EncodedRecipe {
+  std::string bytes;
+  TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// File bytes as editor text: valid UTF-8 is taken as it is; anything else is read as
+// Latin-1, every byte one character, so no byte is lost or replaced.
+DecodedRecipe decodeRecipeBytes(std::string_view fileBytes);
+
+// Editor text as file bytes. Latin-1 stays Latin-1 while every character fits in it; a
+// character it cannot hold (one the user typed) makes the file UTF-8. The result names
+// the encoding used.
+EncodedRecipe encodeRecipeText(std::string_view editorText, TextEncoding preferred);
 
 // The name offered when saving: the stored name of a second line "< Name: x >", else
 // "recipe.apr".

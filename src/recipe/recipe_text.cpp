@@ -26,29 +26,35 @@ std::string toLowerAscii(std::string_view text) {
 }
 
 RecipeLine splitRecipeLine(std::string_view line) {
-  const std::size_t space = line.find(' ');
-  const std::string_view keyword = line.substr(0, space);
+  const std::size_t firstSpace = line.find(' ');
+  const std::string_view keyword = line.substr(0, firstSpace);
 
-  // Remove every "<keyword> " wherever it stands, as written.
-  const std::string pattern = std::string(keyword) + " ";
+  // Every "<keyword> " is removed, as written. The keyword holds no space, so each such
+  // occurrence ends at a space and is the tail of the run of non-space bytes before it:
+  // one comparison per run keeps a long line linear.
   std::string argument;
   argument.reserve(line.size());
-  std::size_t pos = 0;
-  while (pos < line.size()) {
-    if (line.compare(pos, pattern.size(), pattern) == 0) {
-      pos += pattern.size();
-    } else {
-      argument += line[pos++];
+  std::size_t runStart = 0;
+  while (runStart <= line.size()) {
+    const std::size_t space = line.find(' ', runStart);
+    const std::string_view run = line.substr(runStart, space - runStart);  // to the end when no space
+    if (space == std::string_view::npos) {
+      argument += run;
+      break;
     }
+    if (run.ends_with(keyword)) {
+      argument += run.substr(0, run.size() - keyword.size());
+    } else {
+      argument += run;
+      argument += ' ';
+    }
+    runStart = space + 1;
   }
-  argument = toLowerAscii(argument);
+
   const std::size_t first = argument.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    argument.clear();
-  } else {
-    argument = argument.substr(first, argument.find_last_not_of(' ') - first + 1);
-  }
-  return {toLowerAscii(keyword), argument};
+  if (first == std::string::npos) return {toLowerAscii(keyword), {}};
+  const std::size_t last = argument.find_last_not_of(' ');
+  return {toLowerAscii(keyword), toLowerAscii(std::string_view(argument).substr(first, last - first + 1))};
 }
 
 }  // namespace wobble

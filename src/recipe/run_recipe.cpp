@@ -57,6 +57,13 @@ std::string squeezeSpaces(const std::string& text) {
   return out;
 }
 
+// The note captions as an argument (lowercased) spells them.
+const std::array<std::string, kNoteCount> kLowerNoteCaptions = [] {
+  std::array<std::string, kNoteCount> lower;
+  for (std::size_t i = 0; i < lower.size(); ++i) lower[i] = toLowerAscii(kNoteCaptions[i]);
+  return lower;
+}();
+
 void runChordLine(Workbench& wb, int lineNumber, const std::string& argument) {
   // Twice, so runs of up to four spaces become one.
   const std::string notes = squeezeSpaces(squeezeSpaces(argument));
@@ -64,12 +71,12 @@ void runChordLine(Workbench& wb, int lineNumber, const std::string& argument) {
   std::size_t start = 0;
   while (start <= notes.size()) {
     const std::size_t end = std::min(notes.find(' ', start), notes.size());
-    const std::string field = notes.substr(start, end - start);
+    const std::string_view field = std::string_view(notes).substr(start, end - start);
     if (field.empty()) break;  // the end of the list, or a run of five or more spaces
     bool matched = false;
-    for (int i = 0; i < kNoteCount && !matched; ++i) {
-      if (field == toLowerAscii(kNoteCaptions[static_cast<std::size_t>(i)])) {
-        wb.panel.notesOn[static_cast<std::size_t>(i)] = true;
+    for (std::size_t i = 0; i < kLowerNoteCaptions.size() && !matched; ++i) {
+      if (field == kLowerNoteCaptions[i]) {
+        wb.panel.notesOn[i] = true;
         matched = true;
       }
     }

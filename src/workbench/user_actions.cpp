@@ -164,6 +164,7 @@ void clickCapture(Workbench& wb) {
 
 void clickEraseRecipe(Workbench& wb) {
   wb.recipeText.clear();
+  wb.recipeEncoding = TextEncoding::Utf8;
   wb.report().recipeTextReplaced();
 }
 

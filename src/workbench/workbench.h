@@ -9,6 +9,7 @@
 #include "audio/audio_buffer.h"
 #include "core/output_format.h"
 #include "core/panel_state.h"
+#include "core/text_encoding.h"
 #include "workbench/workbench_observer.h"
 
 namespace wobble {
@@ -34,7 +35,10 @@ struct Workbench {
   bool captureOn = false;
   BlinkButton blinkingButton = BlinkButton::None;
   float lastDtmfDuration = 0.1f;  // seconds
-  std::string recipeText;         // lines separated by "\n"
+  std::string recipeText;         // lines separated by "\n", UTF-8
+  // The encoding of the recipe file the text was last loaded from or saved to, so a save
+  // writes the file back in its own form. A new text (at start, erased, a demo) is UTF-8.
+  TextEncoding recipeEncoding = TextEncoding::Utf8;
 
   // Whether each Play button has been given its has-data look.
   bool singleHasData = false;

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -156,6 +161,19 @@ TEST_F(CommandLineTest, WarningsNameFileAndLineAndTheFileIsWritten) {
   EXPECT_EQ(test::readWithSndfile(out).frames, 44100);
 }
 
+// An escape in a keyword and in the file's name reach the terminal spelled out. The file
+// is Latin-1 (E9 alone is no UTF-8), so its E9 9B is read as U+00E9, shown as it is, and
+// U+009B, a C1 control (C2 9B in UTF-8), spelled out.
+TEST_F(CommandLineTest, WarningsSpellOutControlBytesOfRecipeAndFileName) {
+  const std::string path = recipe("Fr\x1bq 5\nStyle \xe9\x9b\n", "evil\x1b[2J.apr");
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", path, "-o", out});
+  const std::string shownPath = folder.file("evil\\x1b[2J.apr");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, shownPath + ":1: warning: Unrecognized recipe process \"fr\\x1bq\"\n" + shownPath +
+                         ":2: warning: Unrecognized recipe style \"\xc3\xa9\\xc2\\x9b\"\nAudio buffer empty\n");
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
 TEST_F(CommandLineTest, DashReadsStandardInput) {
   const CliRun run =
       runCli({"render", "-", "-o", out}, "Duration 0.5\r\nBuildWaveform\r\nAdd\r\nBogus\r\n");
@@ -252,6 +270,198 @@ TEST_F(CommandLineTest, ProgramReportsUsageAndEmptySound) {
   EXPECT_EQ(empty.exitStatus, 1);
   EXPECT_EQ(empty.err, "Audio buffer empty\n");
   EXPECT_FALSE(fs::exists(out));
+}
+
+// ---------------------------------------------------------------------------------------
+// What `render -o` does to what the user points at, through the real program. Each case
+// makes its target in the test's own folder; `OUT` in the arguments stands for it.
+
+struct TargetCase {
+  const char* name;
+  std::function<std::string(const fs::path& folder)> prepare;  // returns the -o argument
+  std::function<void(const fs::path& folder, const test::ProgramRun& run)> check;
+};
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+// The bytes of demo 2 as render writes them to a plain new file.
+std::string demoTwoBytes() {
+  static const std::string bytes = [] {
+    const test::TempFolder scratch;
+    const std::string path = scratch.file("demo2.wav");
+    EXPECT_EQ(test::runProgram(WOBBLETONE_PROGRAM, {"render", "--demo", "2", "-o", path}).exitStatus, 0);
+    return test::readFileBytes(path);
+  }();
+  return bytes;
+}
+
+struct stat statusOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const TargetCase kTargetCases[] = {
+    // As `-o /dev/stdout` with standard output on a pipe: a link to a FIFO.
+    {"LinkToAFifoIsWrittenThrough",
+     [](const fs::path& f) {
+       EXPECT_EQ(::mkfifo((f / "fifo").c_str(), 0600), 0);
+       fs::create_symlink("fifo", f / "stdout");
+       return (f / "stdout").string();
+     },
+     [](const fs::path& f, const test::ProgramRun&) {
+       EXPECT_TRUE(fs::is_symlink(f / "stdout"));
+       EXPECT_TRUE(fs::is_fifo(f / "fifo"));
+       EXPECT_TRUE(test::readFileBytes((f / "received.wav").string()) == demoTwoBytes());
+     }},
+    {"LinkStaysALink",
+     [](const fs::path& f) {
+       test::writeFileBytes((f / "target.wav").string(), "old");
+       fs::create_symlink("target.wav", f / "link.wav");
+       return (f / "link.wav").string();
+     },
+     [](const fs::path& f, const test::ProgramRun&) {
+       EXPECT_TRUE(fs::is_symlink(f / "link.wav"));
+       EXPECT_TRUE(test::readFileBytes((f / "target.wav").string()) == demoTwoBytes());
+     }},
+    {"HardLinkedPrivateFileKeepsModeAndInode",
+     [](const fs::path& f) {
+       test::writeFileBytes((f / "plain.wav").string(), "old");
+       ::chmod((f / "plain.wav").c_str(), 0600);
+       fs::create_hard_link(f / "plain.wav", f / "second.wav");
+       return (f / "plain.wav").string();
+     },
+     [](const fs::path& f, const test::ProgramRun&) {
+       EXPECT_EQ(statusOf(f / "plain.wav").st_mode & 07777, 0600u);
+       EXPECT_EQ(statusOf(f / "plain.wav").st_nlink, 2u);
+       EXPECT_TRUE(test::readFileBytes((f / "second.wav").string()) == demoTwoBytes());
+     }},
+    {"FileOfAnotherOwnerKeepsItsOwner",
+     [](const fs::path& f) {
+       test::writeFileBytes((f / "theirs.wav").string(), "old");
+       if (::geteuid() == 0) {
+         EXPECT_EQ(::chown((f / "theirs.wav").c_str(), 65534, 65534), 0);
+       }
+       return (f / "theirs.wav").string();
+     },
+     [](const fs::path& f, const test::ProgramRun&) {
+       if (::geteuid() == 0) {
+         EXPECT_EQ(statusOf(f / "theirs.wav").st_uid, 65534u);
+       }
+       EXPECT_TRUE(test::readFileBytes((f / "theirs.wav").string()) == demoTwoBytes());
+     }},
+    {"FolderIsRefusedWithOneLine",
+     [](const fs::path& f) {
+       fs::create_directory(f / "taken.wav");
+       return (f / "taken.wav").string();
+     },
+     [](const fs::path& f, const test::ProgramRun& run) {
+       EXPECT_EQ(run.exitStatus, 2);
+       EXPECT_EQ(run.err, "wobbletone: cannot write " + (f / "taken.wav").string() + ": Is a directory\n");
+       EXPECT_TRUE(fs::is_empty(f / "taken.wav"));
+     }},
+};
+
+class RenderTargetTest : public CommandLineTest, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(RenderTargetTest, KeepsWhatTheUserPointedAt) {
+  const fs::path target = GetParam().prepare(folder.path());
+  // A FIFO needs its reader before the writer can open it.
+  std::thread reader;
+  if (fs::exists(folder.path() / "fifo")) {
+    reader = std::thread([&] {
+      test::writeFileBytes(folder.file("received.wav"), test::readFileBytes(folder.file("fifo")));
+    });
+  }
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "--demo", "2", "-o", target});
+  if (reader.joinable()) reader.join();
+  if (GetParam().name != std::string("FolderIsRefusedWithOneLine")) {
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+  GetParam().check(folder.path(), run);
+  for (const std::string& name : namesIn(folder.path())) {
+    EXPECT_EQ(name.rfind(".wobbletone-", 0), std::string::npos) << "left behind: " << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RenderTargetTest, ::testing::ValuesIn(kTargetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writable file in a folder where the user may not create files: saved in place. Root
+// ignores folder permissions, so the program runs as an unprivileged user then.
+TEST_F(CommandLineTest, WritableFileInReadOnlyFolderIsSavedInPlace) {
+  const fs::path ro = folder.path() / "ro";
+  fs::create_directory(ro);
+  const std::string song = (ro / "song.wav").string();
+  test::writeFileBytes(song, "old");
+  std::vector<std::string> command = {"render", "--demo", "2", "-o", song};
+  std::string program = WOBBLETONE_PROGRAM;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(song.c_str(), 65534, 65534), 0);
+    command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    program = "setpriv";
+  }
+  const ino_t inode = statusOf(song).st_ino;
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  const test::ProgramRun run = test::runProgram(program, command);
+  ::chmod(ro.c_str(), 0755);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(test::readFileBytes(song) == demoTwoBytes());
+  EXPECT_EQ(statusOf(song).st_ino, inode);
+  EXPECT_EQ(namesIn(ro), std::vector<std::string>{"song.wav"});
+}
+
+// "-o -": the WAV goes to standard output, here a pipe into another program, and nothing
+// else does; no file named "-" appears.
+TEST_F(CommandLineTest, DashOutputWritesTheWavToStandardOutput) {
+  const std::string piped = folder.file("piped.wav");
+  const test::ProgramRun run = test::runProgram(
+      "sh", {"-c", "cd \"$2\" && \"$0\" render --demo 2 -o - | cat > \"$1\"", WOBBLETONE_PROGRAM, piped,
+             folder.path().string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(test::readFileBytes(piped) == demoTwoBytes());
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"piped.wav"});
+
+  const CliRun inProcess = runCli({"render", "--demo", "2", "-o", "-"});
+  EXPECT_EQ(inProcess.status, 0);
+  EXPECT_TRUE(inProcess.out == demoTwoBytes());
+}
+
+// Warnings quote recipe text with control bytes and invalid UTF-8 escaped: a recipe file
+// cannot drive the terminal that shows them.
+TEST_F(CommandLineTest, WarningsCarryNoControlBytes) {
+  std::string hostile = "\x1b]0;owned\x07\x1b[2J\x9b" "31m\xe9\n";
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte != '\n' && byte != '\r') hostile += "Frequ\x1b" + std::string(1, static_cast<char>(byte)) + " x\n";
+  }
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, hostile);
+  EXPECT_EQ(run.exitStatus, 1);
+  ASSERT_FALSE(run.err.empty());
+  const auto control = std::find_if(run.err.begin(), run.err.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte != '\n' && (byte < 0x20 || byte == 0x7f);
+  });
+  EXPECT_TRUE(control == run.err.end()) << "raw byte " << int(static_cast<unsigned char>(*control)) << " at "
+                                        << (control - run.err.begin());
+  EXPECT_NE(run.err.find("\\x1b"), std::string::npos);
+}
+
+// One long line, with no space and then as a keyword followed by its argument: rendered to
+// the end (the time it takes is measured by BM_RecipeLongLine).
+TEST_F(CommandLineTest, LongLinesAreRead) {
+  const std::string noSpace(2'000'000, 'X');
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, noSpace + "\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err.size(), std::string("-:1: warning: Unrecognized recipe process \"\"\n").size() + noSpace.size() +
+                                std::string("Audio buffer empty\n").size());
 }
 
 }  // namespace

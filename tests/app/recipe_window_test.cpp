@@ -371,6 +371,122 @@ class RecipeWindowTest : public QObject {
     QVERIFY(dataBytes(wb().compositeBuffer) == demoSound);
   }
 
+  // ---- recipe files keep their bytes ----
+
+  // Loaded, edited elsewhere and saved under a new name, a file comes back byte for byte.
+  // Saving puts the header and the name line of the new name on top, so each file already
+  // holds the lines for the name it is saved under: the save then adds nothing.
+  void loadedFileKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("body");  // below the two marker lines
+    QTest::addColumn<bool>("utf8");
+    // Every byte but CR and LF, 16 to a line. E9 and the C1 bytes make it no UTF-8, so it
+    // is read as Latin-1; it holds A0 (no-break space) and NUL too.
+    QByteArray latin1;
+    for (int byte = 0; byte < 256; ++byte) {
+      if (byte != '\r' && byte != '\n') latin1 += static_cast<char>(byte);
+      if (byte % 16 == 15 && byte != 255) latin1 += "\r\n";
+    }
+    QTest::newRow("latin-1, every byte") << latin1 << false;
+    QTest::newRow("utf-8") << QByteArray(
+                                  "Style caf\xc3\xa9\r\nSend 1\xe2\x82\xac 2\r\n\xf0\x9f\x8e\xb5 and\xc2\xa0no-break")
+                           << true;
+  }
+  void loadedFileKeepsItsBytes() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, utf8);
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    w().programFolder = program.path();
+    QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Recipes")));
+    const QString recipes = program.path() + QStringLiteral("/Recipes/");
+    const QByteArray file = "< Wobbletone recipe >\r\n< Name: copy.apr >\r\n" + body;
+    QVERIFY(writeFile(recipes + QStringLiteral("original.apr"), file));
+
+    session_->dialogs.paths.push_back(recipes + QStringLiteral("original.apr"));
+    w().commandAction(12)->trigger();
+    QCOMPARE(shown().size(), 1);  // the open dialog, no Alert
+
+    // A character typed into the third line and deleted again.
+    QTest::mouseClick(w().recipeEditor->viewport(), Qt::LeftButton);
+    QTest::keyClick(w().recipeEditor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w().recipeEditor, Qt::Key_Down);
+    QTest::keyClick(w().recipeEditor, Qt::Key_Down);
+    QTest::keyClick(w().recipeEditor, Qt::Key_End);
+    QTest::keyClicks(w().recipeEditor, QStringLiteral("Z"));
+    QTest::keyClick(w().recipeEditor, Qt::Key_Backspace);
+    QString shownText = utf8 ? QString::fromUtf8(file) : QString::fromLatin1(file);
+    shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(QByteArray::fromStdString(wb().recipeText), shownText.toUtf8());
+
+    session_->dialogs.paths.push_back(recipes + QStringLiteral("copy.apr"));
+    w().commandAction(13)->trigger();
+    QCOMPARE(shown().size(), 2);
+    QCOMPARE(shown()[1], QStringLiteral("save Select file to save|") + recipes + QStringLiteral("copy.apr|") + kFilter);
+    QCOMPARE(fileBytes(recipes + QStringLiteral("copy.apr")), file);
+  }
+
+  // Latin-1 has no euro sign: typed into a Latin-1 recipe it makes the file UTF-8, and
+  // the file stays UTF-8 once it is, with or without the euro.
+  void typedEuroMakesALatin1FileUtf8() {
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    w().programFolder = program.path();
+    QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Recipes")));
+    const QString recipes = program.path() + QStringLiteral("/Recipes/");
+    const QString copy = recipes + QStringLiteral("copy.apr");
+    const QByteArray markers = "< Wobbletone recipe >\r\n< Name: copy.apr >\r\n";
+    QVERIFY(writeFile(recipes + QStringLiteral("original.apr"), markers + "Style caf\xe9\r\nSend 1"));
+    session_->dialogs.paths.push_back(recipes + QStringLiteral("original.apr"));
+    w().commandAction(12)->trigger();
+
+    QTest::mouseClick(w().recipeEditor->viewport(), Qt::LeftButton);
+    QTest::keyClick(w().recipeEditor, Qt::Key_End, Qt::ControlModifier);
+    // keyClicks() takes ASCII only; the euro comes as a keyboard with one sends it.
+    QTest::sendKeyEvent(QTest::Click, w().recipeEditor, Qt::Key_unknown, QStringLiteral("\u20ac"), Qt::NoModifier);
+    session_->dialogs.paths.push_back(copy);
+    w().commandAction(13)->trigger();
+    QCOMPARE(fileBytes(copy), markers + "Style caf\xc3\xa9\r\nSend 1\xe2\x82\xac");
+
+    // The save put the text in again, and the cursor at its start.
+    QTest::keyClick(w().recipeEditor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(w().recipeEditor, Qt::Key_Backspace);
+    session_->dialogs.yesNoAnswers.push_back(true);  // overwrite
+    session_->dialogs.paths.push_back(copy);
+    w().commandAction(13)->trigger();
+    QCOMPARE(fileBytes(copy), markers + "Style caf\xc3\xa9\r\nSend 1");
+    QVERIFY(!shown().join('\n').contains(QStringLiteral("Alert!")));
+  }
+
+  // Shift+Enter shows a line break as Enter does, and the recipe gets a new line from it.
+  void shiftEnterStartsANewRecipeLine() {
+    typeRecipe({"Style saw"});
+    QTest::keyClick(w().recipeEditor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w().recipeEditor, QStringLiteral("Add"));
+    QCOMPARE(QString::fromStdString(wb().recipeText), QStringLiteral("Style saw\nAdd"));
+  }
+
+  // Control bytes of recipe text are spelled out in the Warning! box as on standard error.
+  void warningBoxSpellsOutControlBytes() {
+    w().recipeEditor->setPlainText(QStringLiteral("Style Sin\x1bus\nFr\u009bq 5"));
+    click(w().buildRecipeButton);
+    QCOMPARE(shown(),
+             (QStringList{QStringLiteral("message Warning!|Unrecognized recipe style\r\n\"sin\\x1bus\""),
+                          QStringLiteral("message Warning!|Unrecognized recipe process\r\n\"fr\\xc2\\x9bq\"")}));
+  }
+
+  // A file name is quoted in the Alert! box with its control bytes spelled out too.
+  void alertSpellsOutControlBytesOfAPath() {
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    session_->dialogs.paths.push_back(program.path() + QStringLiteral("/no\x1b[2Jsuch.apr"));
+    w().commandAction(12)->trigger();
+    QCOMPARE(shown().size(), 2);
+    QVERIFY2(shown()[1].startsWith(QStringLiteral("message Alert!|Could not read ") + program.path() +
+                                   QStringLiteral("/no\\x1b[2Jsuch.apr\r\n")),
+             qPrintable(shown()[1]));
+    QVERIFY(!shown()[1].contains(QChar(0x1b)));
+  }
+
   // ---- help window ----
 
   void helpInnerSize_data() {

@@ -177,6 +177,22 @@ TEST_P(AnnotatedRecipe, RunOnAWorkbench) {
   }
 }
 
+// Standard error spells out control bytes of recipe text as \xHH (a tab is \x09); the
+// annotations are ASCII, so those are the only bytes that change.
+std::string withControlsEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0f]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 TEST_P(AnnotatedRecipe, RenderedByTheProgram) {
   const test::TempFolder folder;
   const std::string out = folder.file("out.wav");
@@ -186,7 +202,7 @@ TEST_P(AnnotatedRecipe, RenderedByTheProgram) {
   std::string expectedErr;
   for (const ExpectedWarning& w : expected.warnings) {
     expectedErr += GetParam() + ":" + std::to_string(w.line) + ": warning: " + w.firstLine + " \"" +
-                   w.quoted + "\"\n";
+                   withControlsEscaped(w.quoted) + "\"\n";
   }
   if (*expected.compositeBytes == 0) {
     EXPECT_EQ(run.exitStatus, 1);
