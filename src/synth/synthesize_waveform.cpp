@@ -6,6 +6,7 @@
 
 #include "core/number_text.h"
 #include "synth/random_source.h"
+#include "synth/tone_math.h"
 
 namespace wobble {
 namespace {
@@ -122,7 +123,7 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
       runFrames<Store>(loop, [](float) { return 0.0f; });
       break;
     case WaveStyle::sine:
-      runFrames<Store>(loop, [a](float p) { return a * std::sin(p); });
+      runFrames<Store>(loop, [a](float p) { return a * sineOf(p); });
       break;
     case WaveStyle::saw:
       runFrames<Store>(loop, [a](float p) { return a * (p - kPi) / kPi; });
@@ -130,7 +131,7 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
     case WaveStyle::buzzSaw:
       // The saw bent by the power pi.
       runFrames<Store>(loop, [a](float p) {
-        return a * sign(p - kPi) * std::pow(std::fabs((p - kPi) / kPi), kPi);
+        return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi);
       });
       break;
     case WaveStyle::square:
@@ -140,11 +141,11 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
       runFrames<Store>(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
       break;
     case WaveStyle::chunosta:
-      runFrames<Store>(loop, [a](float p) { return a * std::sin(p) * std::sin(2.0f * p); });
+      runFrames<Store>(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); });
       break;
     case WaveStyle::organ:
       runFrames<Store>(loop, [a](float p) {
-        return a * (std::sin(p) + std::sin(2.0f * p) + std::sin(4.0f * p));
+        return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p));
       });
       break;
     case WaveStyle::noise:
@@ -158,7 +159,7 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
       float g = 0.0f;
       runFrames<Store>(loop, [a, &g](float p) {
         const auto r = static_cast<float>(drawNoiseInteger());
-        g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (std::sin(p) - g);
+        g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (sineOf(p) - g);
         return a * g;
       });
       break;
