@@ -123,8 +123,10 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
     return result;
   }
 
-  // The largest data size an operation that lengthens the destination may give it.
-  const std::size_t limit = capacity >= 2 ? capacity - 2 : 0;
+  // The largest data size an operation that lengthens the destination may give it, in whole
+  // frames so that what follows never starts half-way through a frame.
+  std::size_t limit = capacity >= 2 ? capacity - 2 : 0;
+  limit -= limit % frameSize;
 
   std::size_t rangeStart = 0;
   std::size_t rangeBytes = 0;

@@ -34,8 +34,14 @@ float clampFrequency(float f, int rate, std::optional<std::string>& rewrite) {
   return f;
 }
 
-// Whole cycles: f * d becomes a whole number, halves away from zero.
-float wholeCycles(float f, float d) { return std::round(f * d) / d; }
+// Whole cycles: f * d becomes a whole number, halves away from zero. A count that lands on
+// half the rate or above takes one cycle fewer: at exactly rate/2 every sample falls on a
+// zero crossing and the tone would be silence.
+float wholeCycles(float f, float d, int rate) {
+  const float cycles = std::round(f * d);
+  const float whole = cycles / d;
+  return whole >= static_cast<float>(rate) / 2.0f ? (cycles - 1.0f) / d : whole;
+}
 
 // Rounds to the nearest integer, halves to even (the default rounding mode), and keeps
 // the result a signed 16-bit value.
@@ -192,27 +198,34 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
     d = 20.0f;
   }
 
-  f = wholeCycles(f, d);
+  f = wholeCycles(f, d, rate);
 
   float sweepRange = 0.0f;
   if (shape.sweep) {
     float stop = clampFrequency(shape.stopFrequencyHz, rate, rewrites.freqStopText);
     // The mean frequency gets whole cycles too, so the swept tone also ends near its
     // start phase; the FreqStop text keeps the unadjusted value.
-    const float mean = wholeCycles((f + stop) / 2.0f, d);
+    float mean = wholeCycles((f + stop) / 2.0f, d, rate);
     stop = 2.0f * mean - f;
+    if (stop >= static_cast<float>(rate) / 2.0f) {
+      // The stop frequency too stays below half the rate: one cycle fewer on the mean.
+      mean = (std::round(mean * d) - 1.0f) / d;
+      stop = 2.0f * mean - f;
+    }
     sweepRange = stop - f;
   }
 
   const float roomSec = static_cast<float>(capacity) / static_cast<float>(rate * frameSize);
   if (d > roomSec) d = roomSec;
 
-  // Y is made even; for 16-bit stereo it can exceed the written frames by 2 bytes.
+  // Y is made even, then whole frames: in 16-bit stereo an even size can end half-way
+  // through a frame, and everything appended after it would have its channels swapped.
   auto dataBytes = static_cast<std::uint32_t>(std::max<std::int32_t>(
       0, roundHalfEvenToInt(d * static_cast<float>(rate) * static_cast<float>(bytesPerSample) *
                             static_cast<float>(channels))));
   if (dataBytes % 2 != 0) dataBytes += 1;
   dataBytes = std::min(dataBytes, capacity);
+  dataBytes -= dataBytes % static_cast<std::uint32_t>(frameSize);
   buffer->setDataSize(dataBytes);
   const auto frames = static_cast<std::int32_t>(dataBytes / static_cast<std::uint32_t>(frameSize));
 

@@ -46,7 +46,7 @@ inline float sineOf(float x) {
   const double r = static_cast<double>(x) - k * kPi;
   const double r2 = r * r;
   // Taylor series to r^15: the first term left out is below 7e-12 at |r| = pi/2.
-  double p = -7.647163731819816e-13;  // -1/15!
+  double p = -7.647163731819816e-13;    // -1/15!
   p = p * r2 + 1.6059043836821613e-10;  // 1/13!
   p = p * r2 - 2.505210838544172e-08;   // -1/11!
   p = p * r2 + 2.7557319223985893e-06;  // 1/9!
@@ -87,7 +87,7 @@ inline float powerOf(float base, float exponent) {
   // exp: y = n ln 2 + r with |r| <= ln2 / 2; ln 2 in two parts so n ln 2 is exact enough
   // for the n of a float's range. The Taylor series to r^13 leaves out less than 2e-17.
   const double y = static_cast<double>(exponent) * logBase;
-  if (y < -104.0) return 0.0f;  // below half the smallest float: rounds to 0
+  if (y < -104.0) return 0.0f;                     // below half the smallest float: rounds to 0
   constexpr double kLn2High = 0.6931471803691238;  // 33 bits, so n * kLn2High is exact
   constexpr double kLn2Low = 1.9082149292705877e-10;
   constexpr double kInverseLn2 = 1.4426950408889634;

@@ -307,9 +307,9 @@ struct SizeCase {
 
 const SizeCase kSizes[] = {
     {"OddSizeMadeEven5513Mono8", 5513, 1, 1, 0.1f, 552, 552},  // 551.3 -> 551 -> 552
-    // 4410 bytes hold 1102.5 frames: 1102 are written and the last 2 bytes left alone.
-    {"TwoBytesLeft11025Stereo16", 11025, 2, 2, 0.1f, 4410, 1102},
-    {"OddSizeMadeEven5513Stereo16", 5513, 2, 2, 0.1f, 2206, 551},  // 2205.2 -> 2205 -> 2206
+    // 4410 bytes would hold 1102.5 frames: the size goes down to the 1102 whole frames.
+    {"HalfFrameDropped11025Stereo16", 11025, 2, 2, 0.1f, 4408, 1102},
+    {"OddSizeMadeEven5513Stereo16", 5513, 2, 2, 0.1f, 2204, 551},  // 2205.2 -> 2205 -> 2206 -> 2204
     // 0.1f * 11025 is exactly 1102.5 in single precision: half to even gives 1102.
     {"SinglePrecisionHalf11025Mono8", 11025, 1, 1, 0.1f, 1102, 1102},
     {"Stereo8At48000", 48000, 1, 2, 0.1f, 9600, 4800},
