@@ -1,5 +1,6 @@
-// The window's costs: start-up to the shown window, a Build Waveform click through to the
-// redrawn view, and a redraw of a full buffer's view. Offscreen, so no display is needed.
+// The window's costs: start-up to the shown window, a Build Waveform click and a Demo menu
+// item through to the redrawn views, and a redraw of a full buffer's view. Offscreen, so
+// no display is needed.
 
 #include <benchmark/benchmark.h>
 
@@ -8,26 +9,13 @@
 
 #include "app/main_window.h"
 #include "synth/synthesize_waveform.h"
+#include "window_fixtures.h"
 
 namespace wobble {
 namespace {
 
-class SilentSlots : public SoundSlots {
- public:
-  bool loadSoundSlot(int, const AudioBuffer&) override { return true; }
-  void playSoundSlot(int, bool) override {}
-  void stopSoundSlot(int) override {}
-  void freeSoundSlot(int) override {}
-  bool holdsSound(int) const override { return false; }
-};
-
-class NoDialogs : public UserDialogs {
- public:
-  void showMessage(const QString&, const QString&) override {}
-  bool askYesNo(const QString&, const QString&) override { return false; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
+using bench::NoDialogs;
+using bench::SilentSlots;
 
 void BM_StartUpToShownWindow(benchmark::State& state) {
   SilentSlots sound;
@@ -59,6 +47,24 @@ void BM_BuildWaveformClick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildWaveformClick)->Unit(benchmark::kMillisecond);
+
+// Demo 02 from its menu command: the recipe run, both views redrawn and painted.
+void BM_DemoMenuClick(benchmark::State& state) {
+  SilentSlots sound;
+  NoDialogs dialogs;
+  MainWindow window(sound, dialogs);
+  window.exitProcess = [] {};
+  window.show();
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    window.commandAction(MainWindow::kFirstDemo + 1)->trigger();
+    window.singleView->repaint();
+    window.compositeView->repaint();
+  }
+  state.counters["composite_seconds"] =
+      static_cast<double>(window.workbench().compositeBuffer.dataSize()) / (44100.0 * 2.0);
+}
+BENCHMARK(BM_DemoMenuClick)->Unit(benchmark::kMillisecond);
 
 // drawBufferView of a full 20 s buffer (48000/s stereo) at span 1, 6 and 17, painted.
 void BM_DrawBufferView(benchmark::State& state) {

@@ -1,8 +1,10 @@
 #include "synth/synthesize_waveform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/number_text.h"
 #include "synth/random_source.h"
@@ -46,7 +48,13 @@ float wholeCycles(float f, float d, int rate) {
 // Rounds to the nearest integer, halves to even (the default rounding mode), and keeps
 // the result a signed 16-bit value.
 std::int32_t toSample(float value) {
-  return static_cast<std::int32_t>(std::clamp(std::lrint(value), -32768L, 32767L));
+  // Clamped while still a float (the bounds are whole numbers, so the rounding is the
+  // same). Adding and subtracting 1.5 * 2^23 rounds a float of this size to the nearest
+  // integer, halves to even, as lrintf would, but inline: a block of them becomes vector
+  // instructions instead of a library call per sample.
+  constexpr float kShifter = 12582912.0f;
+  const float clamped = std::clamp(value, -32768.0f, 32767.0f);
+  return static_cast<std::int32_t>((clamped + kShifter) - kShifter);
 }
 
 enum FadeMode { kNoFade = 0, kFadeIn = 1, kFadeOut = 2, kFadeBoth = 3 };
@@ -80,6 +88,16 @@ struct FrameStore {
       // guidedNoise can leave the 8-bit range; store it clamped.
       const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
       for (int c = 0; c < Channels; ++c) *out++ = byte;
+    } else if constexpr (std::endian::native == std::endian::little) {
+      // The frame as one store: little-endian words, left then right.
+      const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
+      if constexpr (Channels == 2) {
+        const std::uint32_t frame = word | static_cast<std::uint32_t>(word) << 16;
+        std::memcpy(out, &frame, sizeof frame);
+      } else {
+        std::memcpy(out, &word, sizeof word);
+      }
+      out += 2 * Channels;
     } else {
       const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
       for (int c = 0; c < Channels; ++c) {
@@ -92,23 +110,36 @@ struct FrameStore {
 };
 
 // The frame walk, instantiated per style and sample layout so neither is chosen per
-// frame. `value` maps the phase to the sample value before rounding.
+// frame. `value` maps the phase to the sample value before rounding. It runs in blocks:
+// first the phases (each depends on the one before), then the values (independent of one
+// another, so the compiler can keep several in flight or in one vector), then the samples.
 template <class Store, class ValueAtPhase>
 void runFrames(const FrameLoop& loop, ValueAtPhase value) {
+  constexpr std::int32_t kBlock = 256;
+  float phases[kBlock];
+  float values[kBlock];
+  std::int32_t samples[kBlock];
   std::uint8_t* out = loop.out;
   float p = loop.phase;
   float step = loop.phaseStep;
-  for (std::int32_t i = 0; i < loop.frames; ++i) {
-    std::int32_t s = toSample(value(p));
-    if (loop.fade != kNoFade) s = applyFade(s, loop.fade, i, loop.frames);
-    out = Store::store(out, s);
-    if (loop.sweep) {
-      // The frequency of frame i sets the step to frame i + 1: linear in frequency,
-      // continuous in phase.
-      step = kTwoPi * (loop.startFrequency + static_cast<float>(i) * loop.frequencyStep) / loop.rate;
+  for (std::int32_t first = 0; first < loop.frames; first += kBlock) {
+    const std::int32_t count = std::min(kBlock, loop.frames - first);
+    for (std::int32_t j = 0; j < count; ++j) {
+      phases[j] = p;
+      if (loop.sweep) {
+        // The frequency of frame i sets the step to frame i + 1: linear in frequency,
+        // continuous in phase.
+        step = kTwoPi * (loop.startFrequency + static_cast<float>(first + j) * loop.frequencyStep) / loop.rate;
+      }
+      p = p + step;
+      if (p > kTwoPi) p = p - kTwoPi;
     }
-    p = p + step;
-    if (p > kTwoPi) p = p - kTwoPi;
+    for (std::int32_t j = 0; j < count; ++j) values[j] = value(phases[j]);
+    for (std::int32_t j = 0; j < count; ++j) samples[j] = toSample(values[j]);
+    if (loop.fade != kNoFade) {
+      for (std::int32_t j = 0; j < count; ++j) samples[j] = applyFade(samples[j], loop.fade, first + j, loop.frames);
+    }
+    for (std::int32_t j = 0; j < count; ++j) out = Store::store(out, samples[j]);
   }
 }
 

@@ -40,7 +40,11 @@ inline float sineOf(float x) {
   using namespace tone_math_detail;
   constexpr double kPi = 3.141592653589793;
   constexpr double kInversePi = 0.3183098861837907;
-  const double k = roundToInteger(static_cast<double>(x) * kInversePi);
+  // k = x / pi rounded to an integer; the shifted sum holds k's parity in its lowest bit,
+  // which gives the sign without a branch.
+  constexpr double kShifter = 6755399441055744.0;
+  const double shifted = static_cast<double>(x) * kInversePi + kShifter;
+  const double k = shifted - kShifter;
   // r in [-pi/2, pi/2]; sin(x) = (-1)^k sin(r). The float x is exact in double, and k is
   // small, so the reduction loses nothing a float could show.
   const double r = static_cast<double>(x) - k * kPi;
@@ -54,8 +58,8 @@ inline float sineOf(float x) {
   p = p * r2 + 8.333333333333333e-03;   // 1/5!
   p = p * r2 - 1.6666666666666666e-01;  // -1/3!
   const double s = r + r * r2 * p;
-  const auto odd = static_cast<std::int64_t>(k) & 1;
-  return static_cast<float>(odd != 0 ? -s : s);
+  const std::uint64_t signOfK = toBits(shifted) << 63;
+  return static_cast<float>(fromBits(toBits(s) ^ signOfK));
 }
 
 // base^exponent for 0 <= base <= 1 and exponent > 0, as exp(exponent * log(base)).
