@@ -62,57 +62,53 @@ inline float sineOf(float x) {
   return static_cast<float>(fromBits(toBits(s) ^ signOfK));
 }
 
-// base^exponent for 0 <= base <= 1 and exponent > 0, as exp(exponent * log(base)).
+// Tables for powerOf, filled once when the program starts (from the maths library, in
+// double precision): for the 128 intervals [1 + i/128, 1 + (i+1)/128) of a mantissa, the
+// inverse of the interval's centre and minus the base-2 logarithm of that inverse; and
+// 2^(j/128) for j = 0..127. Small intervals keep the series short, and so the chain of
+// dependent operations per sample.
+inline constexpr int kPowerTableSize = 128;
+struct PowerTables {
+  double inverseCentre[kPowerTableSize];
+  double log2Centre[kPowerTableSize];
+  double exp2Fraction[kPowerTableSize];
+};
+extern const PowerTables kPowerTables;
+
+// base^exponent for 0 <= base <= 1 and exponent > 0, as 2^(exponent * log2(base)).
 inline float powerOf(float base, float exponent) {
   using namespace tone_math_detail;
-  if (!(base > 0.0f)) return 0.0f;
-  // log: base = m * 2^e with m in [sqrt(1/2), sqrt(2)); log m = 2 atanh(s), s = (m-1)/(m+1),
-  // |s| <= 0.172, so the series to s^15 leaves out less than 2e-14.
+  // No branches, so the calls of a block can run side by side: a base of 0 reads as
+  // 2^-1023 here, whose power falls below the floor on y further down and gives 0.
+  // log2: base = m * 2^e with m in [1, 2); z = m / c - 1 for the centre c of m's interval
+  // is below 1/256, where log(1 + z) to z^5 leaves out less than 3e-14.
   const std::uint64_t bits = toBits(static_cast<double>(base));
-  int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-  double m = fromBits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-  if (m > 1.4142135623730951) {
-    m *= 0.5;
-    e += 1;
-  }
-  const double s = (m - 1.0) / (m + 1.0);
-  const double s2 = s * s;
-  double series = 1.0 / 15.0;
-  series = series * s2 + 1.0 / 13.0;
-  series = series * s2 + 1.0 / 11.0;
-  series = series * s2 + 1.0 / 9.0;
-  series = series * s2 + 1.0 / 7.0;
-  series = series * s2 + 1.0 / 5.0;
-  series = series * s2 + 1.0 / 3.0;
-  series = series * s2 + 1.0;
-  constexpr double kLn2 = 0.6931471805599453;
-  const double logBase = static_cast<double>(e) * kLn2 + 2.0 * s * series;
-
-  // exp: y = n ln 2 + r with |r| <= ln2 / 2; ln 2 in two parts so n ln 2 is exact enough
-  // for the n of a float's range. The Taylor series to r^13 leaves out less than 2e-17.
-  const double y = static_cast<double>(exponent) * logBase;
-  if (y < -104.0) return 0.0f;                     // below half the smallest float: rounds to 0
-  constexpr double kLn2High = 0.6931471803691238;  // 33 bits, so n * kLn2High is exact
-  constexpr double kLn2Low = 1.9082149292705877e-10;
+  const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  const auto interval = static_cast<int>((bits >> 45) & (kPowerTableSize - 1));
+  const double m = fromBits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  const double z = m * kPowerTables.inverseCentre[interval] - 1.0;
+  const double z2 = z * z;
+  // z - z^2/2 + z^3/3 - z^4/4 + z^5/5, in two halves evaluated side by side.
+  const double low = z - 0.5 * z2;
+  const double high = (1.0 / 3.0 - 0.25 * z + 0.2 * z2) * (z2 * z);
   constexpr double kInverseLn2 = 1.4426950408889634;
-  const double n = roundToInteger(y * kInverseLn2);
-  const double r = (y - n * kLn2High) - n * kLn2Low;
-  double q = 1.0 / 6227020800.0;  // 1/13!
-  q = q * r + 1.0 / 479001600.0;
-  q = q * r + 1.0 / 39916800.0;
-  q = q * r + 1.0 / 3628800.0;
-  q = q * r + 1.0 / 362880.0;
-  q = q * r + 1.0 / 40320.0;
-  q = q * r + 1.0 / 5040.0;
-  q = q * r + 1.0 / 720.0;
-  q = q * r + 1.0 / 120.0;
-  q = q * r + 1.0 / 24.0;
-  q = q * r + 1.0 / 6.0;
-  q = q * r + 0.5;
-  q = q * r + 1.0;
-  q = q * r + 1.0;
-  const auto scale = fromBits(static_cast<std::uint64_t>(static_cast<std::int64_t>(n) + 1023) << 52);
-  return static_cast<float>(q * scale);
+  const double log2Base = (static_cast<double>(e) + kPowerTables.log2Centre[interval]) + (low + high) * kInverseLn2;
+
+  // 2^y = 2^(n/128) * 2^r with n = round(128 y) and |r| <= 1/256; 2^r = e^t with
+  // t = r ln 2, |t| < 0.0028, where the series to t^4 leaves out less than 2e-15.
+  // Below -160 the power is far under half the smallest float and rounds to 0 anyway.
+  const double unbounded = static_cast<double>(exponent) * log2Base;
+  const double y = unbounded < -160.0 ? -160.0 : unbounded;
+  constexpr double kShifter = 6755399441055744.0;
+  const double shifted = y * kPowerTableSize + kShifter;
+  const double n = shifted - kShifter;
+  const auto whole = static_cast<std::int32_t>(static_cast<std::uint32_t>(toBits(shifted)));
+  constexpr double kLn2 = 0.6931471805599453;
+  const double t = (y - n * (1.0 / kPowerTableSize)) * kLn2;
+  const double t2 = t * t;
+  const double q = (1.0 + t) + t2 * (0.5 + t * (1.0 / 6.0) + t2 * (1.0 / 24.0));
+  const auto power = fromBits(static_cast<std::uint64_t>((whole >> 7) + 1023) << 52);
+  return static_cast<float>(q * kPowerTables.exp2Fraction[whole & (kPowerTableSize - 1)] * power);
 }
 
 }  // namespace wobble
