@@ -8,18 +8,12 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/main_window.h"
 #include "window_fixtures.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  wobble::bench::SilentSlots sound;
-  wobble::bench::NoDialogs dialogs;
-  wobble::MainWindow window(sound, dialogs);
-  window.exitProcess = [] {};
-  window.show();
-  QCoreApplication::processEvents();
+  const wobble::bench::ShownWindow shown;
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -35,12 +35,8 @@ BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond);
 
 // A click on Build Waveform with the default panel (1.0 s at 44100/s), painted.
 void BM_BuildWaveformClick(benchmark::State& state) {
-  SilentSlots sound;
-  NoDialogs dialogs;
-  MainWindow window(sound, dialogs);
-  window.exitProcess = [] {};
-  window.show();
-  QCoreApplication::processEvents();
+  bench::ShownWindow shown;
+  MainWindow& window = shown.window;
   for (auto _ : state) {
     QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
     window.singleView->repaint();
@@ -50,12 +46,8 @@ BENCHMARK(BM_BuildWaveformClick)->Unit(benchmark::kMillisecond);
 
 // Demo 02 from its menu command: the recipe run, both views redrawn and painted.
 void BM_DemoMenuClick(benchmark::State& state) {
-  SilentSlots sound;
-  NoDialogs dialogs;
-  MainWindow window(sound, dialogs);
-  window.exitProcess = [] {};
-  window.show();
-  QCoreApplication::processEvents();
+  bench::ShownWindow shown;
+  MainWindow& window = shown.window;
   for (auto _ : state) {
     window.commandAction(MainWindow::kFirstDemo + 1)->trigger();
     window.singleView->repaint();

@@ -1,6 +1,9 @@
 #pragma once
 // A window for benchmarks: sound slots that play nothing and dialogs that answer nothing.
 
+#include <QCoreApplication>
+
+#include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
 
@@ -21,6 +24,19 @@ class NoDialogs : public UserDialogs {
   bool askYesNo(const QString&, const QString&) override { return false; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// The main window, built and shown as at start-up, with nothing behind its sound and
+// dialogs.
+struct ShownWindow {
+  ShownWindow() {
+    window.exitProcess = [] {};
+    window.show();
+    QCoreApplication::processEvents();
+  }
+  SilentSlots sound;
+  NoDialogs dialogs;
+  MainWindow window{sound, dialogs};
 };
 
 }  // namespace wobble::bench

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/little_endian.h"
 #include "support/run_program.h"
 
 namespace wobble {
@@ -113,9 +114,7 @@ std::string renderToMemory(const std::string& recipe, std::vector<std::string> o
 }
 
 std::uint32_t dataSizeOf(const std::string& wav) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(wav[40]) | static_cast<unsigned char>(wav[41]) << 8 |
-                                    static_cast<unsigned char>(wav[42]) << 16 |
-                                    static_cast<std::uint32_t>(static_cast<unsigned char>(wav[43])) << 24);
+  return readLe32(reinterpret_cast<const std::uint8_t*>(wav.data()) + 40);
 }
 
 // Whole-cycle rounding used to land some frequencies exactly on half the rate, where every
