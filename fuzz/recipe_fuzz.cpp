@@ -200,12 +200,13 @@ void checkAfterRun(const Workbench& wb, const Workbench& pristine, const std::st
   require((wb.fullFlags & kSingleFullBit) == 0, "Single full bit set");
   require(silentFrom(wb.singleBuffer, bps, 0), "Single buffer holds sound after its clear");
 
-  // The Composite buffer grows at most to its capacity - 2 bytes, by even sizes (a tone's
-  // size is rounded up to even, not to whole frames), and only its data may be non-silent.
+  // The Composite buffer grows at most to its capacity - 2 bytes taken down to whole
+  // frames, always by whole frames, and only its data may be non-silent.
   const std::uint32_t size = wb.compositeBuffer.dataSize();
-  const std::uint32_t limit = wb.compositeBuffer.capacity() - 2;
+  const auto frameSize = static_cast<std::uint32_t>(wb.compositeBuffer.frameSize());
+  const std::uint32_t limit = (wb.compositeBuffer.capacity() - 2) / frameSize * frameSize;
   require(size <= limit, "Composite data beyond its limit");
-  require(size % 2 == 0, "Composite data size odd");
+  require(size % frameSize == 0, "Composite data size not whole frames");
   require((wb.fullFlags & kCompositeFullBit) == 0 || size == limit,
           "Composite full bit without a full buffer");
   require(!wb.compositeHasData || size > 0, "Composite has-data look without data");

@@ -181,8 +181,10 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     return 1;
   }
   if (request.outputPath == "-") {
-    const std::vector<std::uint8_t> bytes = wavFileBytes(wb.compositeBuffer);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const WavHeader header = wavFileHeader(wb.compositeBuffer);
+    for (const std::span<const std::uint8_t> piece : wavFileContent(wb.compositeBuffer, header)) {
+      out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
     out.flush();
     if (!out) {
       err << "wobbletone: cannot write standard output: " << std::strerror(errno) << '\n';

@@ -46,7 +46,7 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   const EncodedRecipe encoded = encodeRecipeText(recipeFileBytes(marked), wb.recipeEncoding);
   const std::string& bytes = encoded.bytes;
   const FileWriteResult result = saveFile(
-      QFile::encodeName(path).toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+      QFile::encodeName(path).toStdString(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!result.ok) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + displayed(path) +
                                                       QStringLiteral("\r\n") + QString::fromStdString(result.error));

@@ -9,7 +9,10 @@
 
 namespace wobble {
 
-AudioBuffer::AudioBuffer(Block block) : block_(std::move(block)) {}
+AudioBuffer::AudioBuffer(Block block, std::size_t silentFrom)
+    : block_(std::move(block)), silentFrom_(std::min(silentFrom, block_.size())) {}
+
+void AudioBuffer::noteWritten(std::size_t end) { silentFrom_ = std::max(silentFrom_, end); }
 
 int AudioBuffer::channels() const {
   return isAbsent() ? 0 : readLe16(block_.data() + kChannelsOffset);
@@ -41,7 +44,9 @@ std::uint32_t AudioBuffer::dataSize() const {
 
 void AudioBuffer::setDataSize(std::uint32_t bytes) {
   if (isAbsent()) return;
-  writeLe32(block_.data() + kDataSizeOffset, std::min(bytes, capacity()));
+  const std::uint32_t size = std::min(bytes, capacity());
+  writeLe32(block_.data() + kDataSizeOffset, size);
+  noteWritten(size);
 }
 
 AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample, int sampleRate) {
@@ -52,7 +57,11 @@ AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample
   std::uint32_t riffSize = capacity + 36;
   if (riffSize % 2 != 0) riffSize += 1;
 
-  AudioBuffer::Block block(riffSize + 8, bytesPerSample == 1 ? 128 : 0);
+  AudioBuffer::Block block(riffSize + 8);
+  // Zero bytes are 16-bit silence; 8-bit silence is 128 and has to be written.
+  if (bytesPerSample == 1 || !AudioBuffer::Block::allocator_type::kZeroed) {
+    std::memset(block.data(), bytesPerSample == 1 ? 128 : 0, block.size());
+  }
   std::uint8_t* h = block.data();
   std::memcpy(h + 0, "RIFF", 4);
   writeLe32(h + AudioBuffer::kRiffSizeOffset, riffSize);
@@ -69,15 +78,17 @@ AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample
   std::memcpy(h + 36, "data", 4);
   // A new buffer states itself full of silence; the start-up clear empties it.
   writeLe32(h + AudioBuffer::kDataSizeOffset, capacity);
-  return AudioBuffer(std::move(block));
+  return AudioBuffer(std::move(block), 0);
 }
 
 namespace {
 
 AudioBuffer allocateLike(const AudioBuffer& single) {
-  AudioBuffer::Block block(single.blockSize(), 0);
+  AudioBuffer::Block block(single.blockSize());
+  if (!AudioBuffer::Block::allocator_type::kZeroed) std::memset(block.data(), 0, block.size());
   std::copy_n(single.block(), std::min(single.blockSize(), AudioBuffer::kHeaderSize), block.begin());
-  return AudioBuffer(std::move(block));
+  // Zero bytes are silence only in 16 bits; 8-bit samples are silenced by the first clear.
+  return AudioBuffer(std::move(block), single.bytesPerSample() == 2 ? 0 : SIZE_MAX);
 }
 
 }  // namespace
@@ -90,8 +101,11 @@ void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset,
   if (buffer.isAbsent()) return;
   const std::size_t room = buffer.blockSize() - AudioBuffer::kHeaderSize;
   if (offset >= room) return;
-  count = std::min(count, room - offset);
-  std::memset(buffer.samples() + offset, bytesPerSample == 1 ? 128 : 0, count);
+  const std::size_t end = offset + std::min(count, room - offset);
+  // What lies beyond silentFrom is silence already.
+  const std::size_t written = std::min(end, buffer.silentFrom_);
+  if (written > offset) std::memset(buffer.block_.data() + AudioBuffer::kHeaderSize + offset, bytesPerSample == 1 ? 128 : 0, written - offset);
+  if (end >= buffer.silentFrom_) buffer.silentFrom_ = std::min(buffer.silentFrom_, offset);
 }
 
 }  // namespace wobble

@@ -40,8 +40,9 @@ class AudioBuffer {
   static constexpr std::size_t kDataSizeOffset = 40;
 
   AudioBuffer() = default;  // absent: no block
-  // Takes a block whose first 44 bytes are a header as above.
-  explicit AudioBuffer(Block block);
+  // Takes a block whose first 44 bytes are a header as above. Its samples from byte
+  // `silentFrom` on are silence already (by default none are known to be).
+  explicit AudioBuffer(Block block, std::size_t silentFrom = SIZE_MAX);
 
   bool isAbsent() const { return block_.size() < kHeaderSize; }
   std::size_t blockSize() const { return block_.size(); }
@@ -58,11 +59,26 @@ class AudioBuffer {
   // Sets the fill level, limited to the capacity.
   void setDataSize(std::uint32_t bytes);
 
-  std::uint8_t* samples() { return block_.data() + kHeaderSize; }
+  // Every sample byte from this offset on is known to be silence: nothing was written
+  // there since the block was made or last silenced, so silencing it again is skipped
+  // (and its untouched pages stay untouched). Raised by setDataSize and noteWritten.
+  std::size_t silentFrom() const { return silentFrom_; }
+  // Code that writes samples beyond the data size says how far it wrote.
+  void noteWritten(std::size_t end);
+
+  // For writing: whoever asks may write anywhere up to the data size, so that much is no
+  // longer known to be silence.
+  std::uint8_t* samples() {
+    noteWritten(dataSize());
+    return block_.data() + kHeaderSize;
+  }
   const std::uint8_t* samples() const { return block_.data() + kHeaderSize; }
 
  private:
+  friend void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset, std::size_t count);
+
   Block block_;
+  std::size_t silentFrom_ = 0;
 };
 
 // A new Single buffer: room for `seconds` (always 20.0) in the given format, its header

@@ -1,12 +1,15 @@
 #pragma once
-// An allocator for the large sample blocks: memory mapped and populated in one system
-// call, rather than page by page on first touch. A 20-second block is a few megabytes, and
-// taking its pages one fault at a time dominated a short headless render.
+// An allocator for the large sample blocks: memory mapped, so a block starts as zero pages
+// that cost nothing until first written. A 20-second block is a few megabytes, and a short
+// recipe touches only its start: neither the allocation nor the vector fills the rest
+// (elements are default-initialised, and the owner writes silence only where zero bytes
+// are not silence).
 
 #include <sys/mman.h>
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define WOBBLE_BLOCKS_FROM_HEAP 1
@@ -24,6 +27,13 @@ template <class T>
 struct BlockAllocator {
   using value_type = T;
 
+  // Whether a new block reads as zero bytes without being written.
+#ifdef WOBBLE_BLOCKS_FROM_HEAP
+  static constexpr bool kZeroed = false;
+#else
+  static constexpr bool kZeroed = true;
+#endif
+
   BlockAllocator() = default;
   template <class U>
   BlockAllocator(const BlockAllocator<U>&) noexcept {}
@@ -33,8 +43,7 @@ struct BlockAllocator {
     return static_cast<T*>(::operator new(n * sizeof(T)));
 #else
     if (n == 0) n = 1;
-    void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                     -1, 0);
+    void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     return static_cast<T*>(p);
 #endif
@@ -46,6 +55,16 @@ struct BlockAllocator {
 #else
     ::munmap(p, (n == 0 ? 1 : n) * sizeof(T));
 #endif
+  }
+
+  // A vector of n elements default-initialises them through this: nothing is written.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 
   template <class U>

@@ -57,26 +57,29 @@ std::string folderOf(const std::string &path) {
   return path.substr(0, slash);
 }
 
-// Writes all of `bytes` at the descriptor's position; returns 0 or the errno.
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    if (writeFailureHook() && !writeFailureHook()(written)) return ENOSPC;
-    // In pieces of at most 1 MiB, so a full disk is met part-way rather than
-    // all at once.
-    const std::size_t piece = std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 20);
-    const ssize_t n = ::write(fd, bytes.data() + written, piece);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {  // a non-blocking pipe that is full: wait until it drains
-        pollfd waiting{fd, POLLOUT, 0};
-        if (::poll(&waiting, 1, -1) < 0 && errno != EINTR) return errno;
-        continue;
+// Writes all of the content at the descriptor's position; returns 0 or the errno.
+int writeAll(int fd, const FileContent& content) {
+  std::size_t before = 0;  // bytes of the earlier pieces
+  for (const std::span<const std::uint8_t> bytes : content) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      if (writeFailureHook() && !writeFailureHook()(before + written)) return ENOSPC;
+      // In pieces of at most 1 MiB, so a full disk is met part-way rather than all at once.
+      const std::size_t piece = std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 20);
+      const ssize_t n = ::write(fd, bytes.data() + written, piece);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {  // a non-blocking pipe that is full: wait until it drains
+          pollfd waiting{fd, POLLOUT, 0};
+          if (::poll(&waiting, 1, -1) < 0 && errno != EINTR) return errno;
+          continue;
+        }
+        return errno;
       }
-      return errno;
+      if (n == 0) return EIO;
+      written += static_cast<std::size_t>(n);
     }
-    if (n == 0) return EIO;
-    written += static_cast<std::size_t>(n);
+    before += bytes.size();
   }
   return 0;
 }
@@ -220,7 +223,7 @@ mode_t newFileMode() {
 // `noTemporary` tells the caller that no temporary file could be made in the
 // folder.
 FileWriteResult replaceByRename(const std::string &target, const struct stat *existing,
-                                std::span<const std::uint8_t> bytes, bool &noTemporary) {
+                                const FileContent &bytes, bool &noTemporary) {
   noTemporary = false;
   const std::string folder = folderOf(target);
   removeStaleTemporaries(folder);
@@ -270,14 +273,14 @@ bool readUpTo(int fd, std::size_t limit, std::string &content) {
 // met before the old content is touched; should the write still fail, the old
 // content is put back (files of the size this program writes are kept in memory
 // for that).
-FileWriteResult overwriteInPlace(const std::string &path, std::span<const std::uint8_t> bytes) {
+FileWriteResult overwriteInPlace(const std::string &path, const FileContent &bytes) {
   Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) fd = Descriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return failure(errno);
   constexpr std::size_t kLargestKeptForRestore = std::size_t{64} << 20;
   std::string old;
   const bool canRestore = readUpTo(fd.get(), kLargestKeptForRestore, old);
-  if (!bytes.empty() && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+  if (bytes.size() != 0 && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS) {
     const int error = errno;
     if (canRestore) [[maybe_unused]]
@@ -299,7 +302,7 @@ FileWriteResult overwriteInPlace(const std::string &path, std::span<const std::u
 }
 
 // A FIFO, a device or a terminal: written as it is, never replaced.
-FileWriteResult writeDirectly(const std::string &path, std::span<const std::uint8_t> bytes) {
+FileWriteResult writeDirectly(const std::string &path, const FileContent &bytes) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return failure(errno);
   if (const int error = writeAll(fd.get(), bytes); error != 0) return failure(error);
@@ -311,12 +314,12 @@ FileWriteResult writeDirectly(const std::string &path, std::span<const std::uint
 
 void setWriteFailureHookForTesting(std::function<bool(std::size_t)> hook) { writeFailureHook() = std::move(hook); }
 
-FileWriteResult writeToDescriptor(int fd, std::span<const std::uint8_t> bytes) {
+FileWriteResult writeToDescriptor(int fd, const FileContent &bytes) {
   if (const int error = writeAll(fd, bytes); error != 0) return failure(error);
   return {true, {}};
 }
 
-FileWriteResult saveFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+FileWriteResult saveFile(const std::string &path, const FileContent &bytes) {
   if (path.empty()) return failure(ENOENT);
   struct stat target {};
   bool noTemporary = false;

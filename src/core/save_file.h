@@ -27,16 +27,30 @@
 
 namespace wobble {
 
+// What a save writes: one or two pieces, one after the other, so a WAV file's header and
+// its samples go out without first being copied together.
+class FileContent {
+ public:
+  FileContent(std::span<const std::uint8_t> whole) : pieces_{whole, {}} {}  // NOLINT: a span is content
+  FileContent(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) : pieces_{first, second} {}
+  const std::span<const std::uint8_t>* begin() const { return pieces_; }
+  const std::span<const std::uint8_t>* end() const { return pieces_ + 2; }
+  std::size_t size() const { return pieces_[0].size() + pieces_[1].size(); }
+
+ private:
+  std::span<const std::uint8_t> pieces_[2];
+};
+
 struct FileWriteResult {
   bool ok = false;
   std::string error;  // the system's reason when !ok
 };
 
-FileWriteResult saveFile(const std::string &path, std::span<const std::uint8_t> bytes);
+FileWriteResult saveFile(const std::string& path, const FileContent& content);
 
 // Writes all of `bytes` to an open descriptor (standard output for `-o -`),
 // waiting out interruptions and short writes.
-FileWriteResult writeToDescriptor(int fd, std::span<const std::uint8_t> bytes);
+FileWriteResult writeToDescriptor(int fd, const FileContent& content);
 
 // Temporary files of an interrupted save are named with this prefix; the next
 // save into the same folder removes those whose writer is gone.

@@ -184,6 +184,7 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
       processSamples<Bytes16>(operation, dst, src, samples);
     }
   }
+  destination.noteWritten(rangeStart + rangeBytes);  // MixAtEnd writes past the data size it keeps
   destination.setDataSize(static_cast<std::uint32_t>(newDataSize));
   return result;
 }

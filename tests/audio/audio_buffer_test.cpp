@@ -119,5 +119,32 @@ TEST(SilenceSamples, SilencesOnlyTheRangeAndStaysInsideTheBlock) {
   EXPECT_EQ(b.samples()[8], 0);
 }
 
+// Untouched room is never silenced again (its pages stay untouched), but whatever was
+// written is: through samples(), by a data size, or past it by a noted write.
+TEST(SilenceSamples, SkipsOnlyWhatWasNeverWritten) {
+  AudioBuffer b = allocateSingleBuffer(0.01f, 1, 2, 11025);  // 110 frames, 220 bytes
+  EXPECT_EQ(b.silentFrom(), 0u);  // a new 16-bit block is zero pages: silence
+  silenceSamples(b, 2, 0, b.capacity());
+  EXPECT_EQ(b.silentFrom(), 0u);
+
+  b.setDataSize(40);
+  std::memset(b.samples(), 9, 40);
+  b.noteWritten(100);  // as an operation that writes past the data size says
+  std::memset(b.samples() + 40, 9, 60);
+  EXPECT_EQ(b.silentFrom(), 100u);
+  silenceSamples(b, 2, 20, b.capacity());
+  EXPECT_EQ(b.silentFrom(), 20u);
+  EXPECT_EQ(b.samples()[19], 9);
+  EXPECT_TRUE(std::all_of(b.samples() + 20, b.samples() + b.capacity(), [](std::uint8_t v) { return v == 0; }));
+
+  // 8-bit: zero bytes are not silence, so a new Composite block is silenced in full.
+  const AudioBuffer single8 = allocateSingleBuffer(0.01f, 1, 1, 11025);
+  AudioBuffer composite8 = allocateCompositeBuffer(single8);
+  EXPECT_GE(composite8.silentFrom(), composite8.capacity());
+  silenceSamples(composite8, 1, 0, composite8.capacity());
+  EXPECT_TRUE(std::all_of(composite8.samples(), composite8.samples() + composite8.capacity(),
+                          [](std::uint8_t v) { return v == 128; }));
+}
+
 }  // namespace
 }  // namespace wobble
