@@ -45,6 +45,9 @@ struct BlockAllocator {
     if (n == 0) n = 1;
     void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    // First touches fault in 2 MiB at a time where the system allows it, instead of one
+    // 4 KiB page per fault: far fewer faults for a buffer being filled.
+    ::madvise(p, n * sizeof(T), MADV_HUGEPAGE);
     return static_cast<T*>(p);
 #endif
   }
