@@ -15,11 +15,9 @@ namespace wobble {
 namespace tone_math_detail {
 
 // Adding and subtracting 1.5 * 2^52 rounds a double of magnitude below 2^51 to the nearest
-// integer, halves to even, without a library call.
-inline double roundToInteger(double x) {
-  constexpr double kShifter = 6755399441055744.0;
-  return (x + kShifter) - kShifter;
-}
+// integer, halves to even, without a library call; the sum also holds that integer in its
+// low mantissa bits.
+inline constexpr double kRoundingShifter = 6755399441055744.0;
 
 inline double fromBits(std::uint64_t bits) {
   double d;
@@ -42,9 +40,8 @@ inline float sineOf(float x) {
   constexpr double kInversePi = 0.3183098861837907;
   // k = x / pi rounded to an integer; the shifted sum holds k's parity in its lowest bit,
   // which gives the sign without a branch.
-  constexpr double kShifter = 6755399441055744.0;
-  const double shifted = static_cast<double>(x) * kInversePi + kShifter;
-  const double k = shifted - kShifter;
+  const double shifted = static_cast<double>(x) * kInversePi + kRoundingShifter;
+  const double k = shifted - kRoundingShifter;
   // r in [-pi/2, pi/2]; sin(x) = (-1)^k sin(r). The float x is exact in double, and k is
   // small, so the reduction loses nothing a float could show.
   const double r = static_cast<double>(x) - k * kPi;
@@ -99,9 +96,8 @@ inline float powerOf(float base, float exponent) {
   // Below -160 the power is far under half the smallest float and rounds to 0 anyway.
   const double unbounded = static_cast<double>(exponent) * log2Base;
   const double y = unbounded < -160.0 ? -160.0 : unbounded;
-  constexpr double kShifter = 6755399441055744.0;
-  const double shifted = y * kPowerTableSize + kShifter;
-  const double n = shifted - kShifter;
+  const double shifted = y * kPowerTableSize + kRoundingShifter;
+  const double n = shifted - kRoundingShifter;
   const auto whole = static_cast<std::int32_t>(static_cast<std::uint32_t>(toBits(shifted)));
   constexpr double kLn2 = 0.6931471805599453;
   const double t = (y - n * (1.0 / kPowerTableSize)) * kLn2;
