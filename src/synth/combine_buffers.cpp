@@ -1,10 +1,11 @@
 #include "synth/combine_buffers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 
-#include "core/number_text.h"
+#include "audio/pcm16.h"
+#include "synth/tone_math.h"
 
 namespace wobble {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr double kPlus3dB = 1.4142136;
 constexpr double kMinus3dB = 0.7071068;
 
-std::int32_t roundToInt(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+std::int32_t roundToInt(double v) { return static_cast<std::int32_t>(roundedToInteger(v)); }
 
 // One sample's result for each operation, in the sample's own encoding.
 struct Eight {
@@ -53,14 +54,8 @@ struct Bytes8 {
 struct Bytes16 {
   using Rules = Sixteen;
   static constexpr std::size_t kWidth = 2;
-  static std::int32_t load(const std::uint8_t* p) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-  }
-  static void store(std::uint8_t* p, std::int32_t v) {
-    const auto w = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-    p[0] = static_cast<std::uint8_t>(w & 0xFF);
-    p[1] = static_cast<std::uint8_t>(w >> 8);
-  }
+  static std::int32_t load(const std::uint8_t* p) { return loadPcm16(p); }
+  static void store(std::uint8_t* p, std::int32_t v) { storePcm16(p, v); }
 };
 
 // Every operation but Mirror treats each sample of a frame on its own, so the frames of
@@ -166,8 +161,20 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
       break;
   }
 
-  const std::size_t frames = rangeBytes / frameSize;
+  std::size_t frames = rangeBytes / frameSize;
+  // Past this offset the destination is known to hold silence, and adding a source to
+  // silence gives the source: that part is copied, without reading what it replaces.
+  const std::size_t silentFrom = destination.silentFrom();
   std::uint8_t* dst = destination.samples() + rangeStart;
+  const bool addsToSilence = isAddOrAppend || operation == BufferOperation::MixAtEnd;
+  if (addsToSilence && !source.isAbsent() && rangeStart + frames * frameSize > silentFrom) {
+    // A frame only partly past the mark is added as usual.
+    const std::size_t keptFrames =
+        silentFrom > rangeStart ? std::min(frames, (silentFrom - rangeStart + frameSize - 1) / frameSize) : 0;
+    const std::size_t copied = (frames - keptFrames) * frameSize;
+    std::memmove(dst + keptFrames * frameSize, source.samples() + keptFrames * frameSize, copied);
+    frames = keptFrames;
+  }
   if (operation == BufferOperation::Mirror) {
     if (format.bytesPerSample == 1) {
       mirrorFrames<Bytes8>(dst, frames, frameSize);

@@ -33,6 +33,13 @@ inline std::uint64_t toBits(double d) {
 
 }  // namespace tone_math_detail
 
+// v rounded to the nearest integer, halves to even (as std::nearbyint in the default
+// rounding mode), for |v| below 2^51; inlined, so loops of it run as vector code.
+inline double roundedToInteger(double v) {
+  using tone_math_detail::kRoundingShifter;
+  return (v + kRoundingShifter) - kRoundingShifter;
+}
+
 // sin(x) for the phases synthesis uses (|x| below a few thousand radians).
 inline float sineOf(float x) {
   using namespace tone_math_detail;

@@ -24,6 +24,8 @@ void writeRaw(AudioBuffer& buffer, int bytesPerSample, std::size_t index, int va
     p[0] = static_cast<std::uint8_t>(word & 0xFF);
     p[1] = static_cast<std::uint8_t>(word >> 8);
   }
+  // Written past the data size, as earlier operations can leave it.
+  buffer.noteWritten((index + 1) * static_cast<std::size_t>(bytesPerSample));
 }
 
 int readRaw(const AudioBuffer& buffer, int bytesPerSample, std::size_t index) {
@@ -144,6 +146,10 @@ const CombineCase kCases[] = {
     // After a MixAtEnd the frames past the data hold sound: Append sums onto them.
     {"AppendSumsOntoWhatLiesAfter16", kMono16, BufferOperation::Append, {100}, {30000, -5},
      {10000, 7}, {100, 32767, 2}, 3},
+    // Only the left sample of the frame after the data holds sound: that whole frame is
+    // summed, the frames after it are copied.
+    {"AppendSumsOntoHalfAFrameAfterStereo16", kStereo16, BufferOperation::Append, {100, 200},
+     {30000}, {10000, 7, 1, 2}, {100, 200, 32767, 7, 1, 2}, 6},
     {"AppendSumsOntoWhatLiesAfter8", kMono8, BufferOperation::Append, {}, {250}, {200}, {255}, 1},
     {"MixAtEndKeepsTheDataSize", kMono16, BufferOperation::MixAtEnd, {100, 200}, {}, {1, -2, 3},
      {100, 200, 1, -2, 3}, 2},
