@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -42,13 +43,19 @@ struct BlockAllocator {
 #ifdef WOBBLE_BLOCKS_FROM_HEAP
     return static_cast<T*>(::operator new(n * sizeof(T)));
 #else
-    if (n == 0) n = 1;
-    void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // The block starts on a 2 MiB boundary and its mapping ends on one, so every first
+    // touch can fault in a whole 2 MiB page where the system allows it, instead of one
+    // 4 KiB page per fault: a few faults for a buffer being filled, whatever address the
+    // mapping happened to get. The extra room is address space only.
+    const std::size_t length = mappedLength(n);
+    void* p = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    // First touches fault in 2 MiB at a time where the system allows it, instead of one
-    // 4 KiB page per fault: far fewer faults for a buffer being filled.
-    ::madvise(p, n * sizeof(T), MADV_HUGEPAGE);
-    return static_cast<T*>(p);
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    ::munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);  // never empty
+    ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    return reinterpret_cast<T*>(aligned);
 #endif
   }
   void deallocate(T* p, std::size_t n) noexcept {
@@ -56,7 +63,7 @@ struct BlockAllocator {
     static_cast<void>(n);
     ::operator delete(p);
 #else
-    ::munmap(p, (n == 0 ? 1 : n) * sizeof(T));
+    ::munmap(p, mappedLength(n));
 #endif
   }
 
@@ -69,6 +76,14 @@ struct BlockAllocator {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
+
+#ifndef WOBBLE_BLOCKS_FROM_HEAP
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static std::size_t mappedLength(std::size_t n) {
+    const std::size_t bytes = n == 0 ? 1 : n * sizeof(T);
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  }
+#endif
 
   template <class U>
   bool operator==(const BlockAllocator<U>&) const noexcept {

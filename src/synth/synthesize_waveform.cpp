@@ -204,6 +204,30 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
   }
 }
 
+// One frame walk for every layout and style, compiled also for the wider vector units of
+// newer x86-64 processors and chosen once when the program starts; `flatten` pulls the
+// per-sample maths into each copy. Floating-point contraction is off for this library, so
+// every copy computes the same samples, operation for operation.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define WOBBLE_FOR_EVERY_VECTOR_UNIT \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+#else
+#define WOBBLE_FOR_EVERY_VECTOR_UNIT
+#endif
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void renderFrames(const FrameLoop& loop, WaveStyle style, float a, int channels, int bytesPerSample) {
+  if (channels == 1 && bytesPerSample == 1) {
+    renderStyle<FrameStore<1, 1>>(loop, style, a);
+  } else if (channels == 1) {
+    renderStyle<FrameStore<1, 2>>(loop, style, a);
+  } else if (bytesPerSample == 1) {
+    renderStyle<FrameStore<2, 1>>(loop, style, a);
+  } else {
+    renderStyle<FrameStore<2, 2>>(loop, style, a);
+  }
+}
+
 }  // namespace
 
 FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
@@ -282,15 +306,7 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   loop.rate = rateF;
   loop.phaseStep = kTwoPi * f / rateF;
   loop.phase = startPhase(style);
-  if (channels == 1 && bytesPerSample == 1) {
-    renderStyle<FrameStore<1, 1>>(loop, style, a);
-  } else if (channels == 1) {
-    renderStyle<FrameStore<1, 2>>(loop, style, a);
-  } else if (bytesPerSample == 1) {
-    renderStyle<FrameStore<2, 1>>(loop, style, a);
-  } else {
-    renderStyle<FrameStore<2, 2>>(loop, style, a);
-  }
+  renderFrames(loop, style, a, channels, bytesPerSample);
   return rewrites;
 }
 
