@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/number_text.h"
 #include "synth/random_source.h"
@@ -20,7 +21,8 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kTwoPow30 = 1073741824.0f;
 constexpr float kMinFrequencyHz = 20.0f;
 
-float sign(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+// 1, -1 or 0, written without branches so that loops of it run as vector code.
+float sign(float x) { return static_cast<float>(x > 0.0f) - static_cast<float>(x < 0.0f); }
 
 // Clamps a frequency to [20, rate/2 - 1]; when it clamps, `rewrite` gets the field text.
 float clampFrequency(float f, int rate, std::optional<std::string>& rewrite) {
@@ -109,12 +111,22 @@ struct FrameStore {
   }
 };
 
+// No noise stage: the value at the phase is the sample value.
+struct WithoutNoise {};
+
 // The frame walk, instantiated per style and sample layout so neither is chosen per
-// frame. `value` maps the phase to the sample value before rounding. It runs in blocks:
-// first the phases (each depends on the one before), then the values (independent of one
-// another, so the compiler can keep several in flight or in one vector), then the samples.
-template <class Store, class ValueAtPhase>
-void runFrames(const FrameLoop& loop, ValueAtPhase value) {
+// frame. `atPhase` maps a phase to a value; for the noise styles `withNoise` then maps that
+// value and the frame's noise integer to the sample value, frame after frame (it may carry
+// state from one frame to the next). It runs in blocks: first the phases (each depends on
+// the one before), then the values (independent of one another, so the compiler can keep
+// several in flight or in one vector), then the noise stage, then the samples.
+template <class Store, class AtPhase, class WithNoise = WithoutNoise>
+void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {}) {
+  constexpr bool kUsesNoise = !std::is_same_v<WithNoise, WithoutNoise>;
+  // A local copy of the generator, written back at the end, so that its state stays in a
+  // register.
+  NoiseGenerator rng;
+  if constexpr (kUsesNoise) rng = noiseGenerator();
   constexpr std::int32_t kBlock = 256;
   float phases[kBlock];
   float values[kBlock];
@@ -134,13 +146,17 @@ void runFrames(const FrameLoop& loop, ValueAtPhase value) {
       p = p + step;
       if (p > kTwoPi) p = p - kTwoPi;
     }
-    for (std::int32_t j = 0; j < count; ++j) values[j] = value(phases[j]);
+    for (std::int32_t j = 0; j < count; ++j) values[j] = atPhase(phases[j]);
+    if constexpr (kUsesNoise) {
+      for (std::int32_t j = 0; j < count; ++j) values[j] = withNoise(values[j], rng.next());
+    }
     for (std::int32_t j = 0; j < count; ++j) samples[j] = toSample(values[j]);
     if (loop.fade != kNoFade) {
       for (std::int32_t j = 0; j < count; ++j) samples[j] = applyFade(samples[j], loop.fade, first + j, loop.frames);
     }
     for (std::int32_t j = 0; j < count; ++j) out = Store::store(out, samples[j]);
   }
+  if constexpr (kUsesNoise) noiseGenerator() = rng;
 }
 
 float startPhase(WaveStyle style) {
@@ -167,9 +183,7 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
       break;
     case WaveStyle::buzzSaw:
       // The saw bent by the power pi.
-      runFrames<Store>(loop, [a](float p) {
-        return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi);
-      });
+      runFrames<Store>(loop, [a](float p) { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); });
       break;
     case WaveStyle::square:
       runFrames<Store>(loop, [a](float p) { return a * sign(kPi - p); });
@@ -181,26 +195,27 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
       runFrames<Store>(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); });
       break;
     case WaveStyle::organ:
-      runFrames<Store>(loop, [a](float p) {
-        return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p));
-      });
+      runFrames<Store>(loop, [a](float p) { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); });
       break;
     case WaveStyle::noise:
-      runFrames<Store>(loop, [a](float) {
-        const auto r = static_cast<float>(drawNoiseInteger());
-        return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
-      });
+      runFrames<Store>(
+          loop, [](float) { return 0.0f; },
+          [a](float, std::uint32_t n) {
+            const auto r = static_cast<float>(n);
+            return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
+          });
       break;
-    case WaveStyle::guidedNoise: {
-      // Random steps pulled halfway back towards a sine of the tone each sample.
-      float g = 0.0f;
-      runFrames<Store>(loop, [a, &g](float p) {
-        const auto r = static_cast<float>(drawNoiseInteger());
-        g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (sineOf(p) - g);
-        return a * g;
-      });
+    case WaveStyle::guidedNoise:
+      // Random steps pulled halfway back towards a sine of the tone each sample. g lives in
+      // the stage itself, so it can stay in a register from frame to frame.
+      runFrames<Store>(
+          loop, [](float p) { return sineOf(p); },
+          [a, g = 0.0f](float sine, std::uint32_t n) mutable {
+            const auto r = static_cast<float>(n);
+            g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (sine - g);
+            return a * g;
+          });
       break;
-    }
   }
 }
 

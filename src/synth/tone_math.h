@@ -66,52 +66,61 @@ inline float sineOf(float x) {
   return static_cast<float>(fromBits(toBits(s) ^ signOfK));
 }
 
-// Tables for powerOf, filled once when the program starts (from the maths library, in
-// double precision): for the 128 intervals [1 + i/128, 1 + (i+1)/128) of a mantissa, the
-// inverse of the interval's centre and minus the base-2 logarithm of that inverse; and
-// 2^(j/128) for j = 0..127. Small intervals keep the series short, and so the chain of
-// dependent operations per sample.
-inline constexpr int kPowerTableSize = 128;
-struct PowerTables {
-  double inverseCentre[kPowerTableSize];
-  double log2Centre[kPowerTableSize];
-  double exp2Fraction[kPowerTableSize];
-};
-extern const PowerTables kPowerTables;
-
-// base^exponent for 0 <= base <= 1 and exponent > 0, as 2^(exponent * log2(base)).
+// base^exponent for 0 <= base <= 1 and exponent > 0, as 2^(exponent * log2(base)). No
+// tables and no branches, so a block of calls runs as vector code.
 inline float powerOf(float base, float exponent) {
   using namespace tone_math_detail;
-  // No branches, so the calls of a block can run side by side: a base of 0 reads as
-  // 2^-1023 here, whose power falls below the floor on y further down and gives 0.
-  // log2: base = m * 2^e with m in [1, 2); z = m / c - 1 for the centre c of m's interval
-  // is below 1/256, where log(1 + z) to z^5 leaves out less than 3e-14.
+  // log2: base = m * 2^e with m in [sqrt(1/2), sqrt(2)). A base of 0 reads as 2^-1023 here,
+  // whose power falls below the floor on y further down and gives 0. The exponent field
+  // becomes a double through the 2^52 trick, which needs no conversion instruction.
+  constexpr double kTwoPow52 = 4503599627370496.0;
+  constexpr double kSqrt2 = 1.4142135623730951;
   const std::uint64_t bits = toBits(static_cast<double>(base));
-  const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-  const auto interval = static_cast<int>((bits >> 45) & (kPowerTableSize - 1));
-  const double m = fromBits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-  const double z = m * kPowerTables.inverseCentre[interval] - 1.0;
+  double e = fromBits((bits >> 52) | toBits(kTwoPow52)) - (kTwoPow52 + 1023.0);
+  double m = fromBits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  const bool upperHalf = m >= kSqrt2;
+  m = upperHalf ? m * 0.5 : m;
+  e = upperHalf ? e + 1.0 : e;
+  // ln m = 2 atanh(z) = 2 (z + z^3/3 + z^5/5 + ...) with z = (m - 1) / (m + 1), |z| < 0.172:
+  // the first term left out, z^17/17, is below 6e-15.
+  const double z = (m - 1.0) / (m + 1.0);
   const double z2 = z * z;
-  // z - z^2/2 + z^3/3 - z^4/4 + z^5/5, in two halves evaluated side by side.
-  const double low = z - 0.5 * z2;
-  const double high = (1.0 / 3.0 - 0.25 * z + 0.2 * z2) * (z2 * z);
+  double p = 1.0 / 15.0;
+  p = p * z2 + 1.0 / 13.0;
+  p = p * z2 + 1.0 / 11.0;
+  p = p * z2 + 1.0 / 9.0;
+  p = p * z2 + 1.0 / 7.0;
+  p = p * z2 + 1.0 / 5.0;
+  p = p * z2 + 1.0 / 3.0;
+  const double lnM = 2.0 * z + 2.0 * z * (z2 * p);
   constexpr double kInverseLn2 = 1.4426950408889634;
-  const double log2Base = (static_cast<double>(e) + kPowerTables.log2Centre[interval]) + (low + high) * kInverseLn2;
+  const double log2Base = e + lnM * kInverseLn2;
 
-  // 2^y = 2^(n/128) * 2^r with n = round(128 y) and |r| <= 1/256; 2^r = e^t with
-  // t = r ln 2, |t| < 0.0028, where the series to t^4 leaves out less than 2e-15.
-  // Below -160 the power is far under half the smallest float and rounds to 0 anyway.
+  // 2^y = 2^n * e^t with n = round(y), t = (y - n) ln 2, |t| <= 0.347, where the series to
+  // t^12 leaves out less than 2e-16. Below -160 the power is far under half the smallest
+  // float and rounds to 0 anyway.
   const double unbounded = static_cast<double>(exponent) * log2Base;
   const double y = unbounded < -160.0 ? -160.0 : unbounded;
-  const double shifted = y * kPowerTableSize + kRoundingShifter;
+  const double shifted = y + kRoundingShifter;
   const double n = shifted - kRoundingShifter;
-  const auto whole = static_cast<std::int32_t>(static_cast<std::uint32_t>(toBits(shifted)));
   constexpr double kLn2 = 0.6931471805599453;
-  const double t = (y - n * (1.0 / kPowerTableSize)) * kLn2;
-  const double t2 = t * t;
-  const double q = (1.0 + t) + t2 * (0.5 + t * (1.0 / 6.0) + t2 * (1.0 / 24.0));
-  const auto power = fromBits(static_cast<std::uint64_t>((whole >> 7) + 1023) << 52);
-  return static_cast<float>(q * kPowerTables.exp2Fraction[whole & (kPowerTableSize - 1)] * power);
+  const double t = (y - n) * kLn2;
+  double q = 1.0 / 479001600.0;  // 1/12!
+  q = q * t + 1.0 / 39916800.0;
+  q = q * t + 1.0 / 3628800.0;
+  q = q * t + 1.0 / 362880.0;
+  q = q * t + 1.0 / 40320.0;
+  q = q * t + 1.0 / 5040.0;
+  q = q * t + 1.0 / 720.0;
+  q = q * t + 1.0 / 120.0;
+  q = q * t + 1.0 / 24.0;
+  q = q * t + 1.0 / 6.0;
+  q = q * t + 0.5;
+  q = q * t + 1.0;
+  q = q * t + 1.0;
+  // The shifted sum holds n in its low bits; n + 1023 in the exponent field is 2^n.
+  const double power = fromBits((toBits(shifted) + 1023) << 52);
+  return static_cast<float>(q * power);
 }
 
 }  // namespace wobble
