@@ -38,15 +38,6 @@ float clampFrequency(float f, int rate, std::optional<std::string>& rewrite) {
   return f;
 }
 
-// Whole cycles: f * d becomes a whole number, halves away from zero. A count that lands on
-// half the rate or above takes one cycle fewer: at exactly rate/2 every sample falls on a
-// zero crossing and the tone would be silence.
-float wholeCycles(float f, float d, int rate) {
-  const float cycles = std::round(f * d);
-  const float whole = cycles / d;
-  return whole >= static_cast<float>(rate) / 2.0f ? (cycles - 1.0f) / d : whole;
-}
-
 // Rounds to the nearest integer, halves to even (the default rounding mode), and keeps
 // the result a signed 16-bit value.
 std::int32_t toSample(float value) {
@@ -245,6 +236,22 @@ void renderFrames(const FrameLoop& loop, WaveStyle style, float a, int channels,
 
 }  // namespace
 
+float wholeCycleFrequency(float frequencyHz, float durationSec, int rate) {
+  const float cycles = std::round(frequencyHz * durationSec);
+  const float whole = cycles / durationSec;
+  return whole >= static_cast<float>(rate) / 2.0f ? (cycles - 1.0f) / durationSec : whole;
+}
+
+float wholeCycleStopFrequency(float startHz, float stopHz, float durationSec, int rate) {
+  float mean = wholeCycleFrequency((startHz + stopHz) / 2.0f, durationSec, rate);
+  float stop = 2.0f * mean - startHz;
+  if (stop >= static_cast<float>(rate) / 2.0f) {
+    mean = (std::round(mean * durationSec) - 1.0f) / durationSec;
+    stop = 2.0f * mean - startHz;
+  }
+  return stop;
+}
+
 FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
                                  float durationSec, WaveStyle style, const ToneShape& shape) {
   FieldRewrites rewrites;
@@ -268,21 +275,13 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
     d = 20.0f;
   }
 
-  f = wholeCycles(f, d, rate);
+  f = wholeCycleFrequency(f, d, rate);
 
   float sweepRange = 0.0f;
   if (shape.sweep) {
-    float stop = clampFrequency(shape.stopFrequencyHz, rate, rewrites.freqStopText);
-    // The mean frequency gets whole cycles too, so the swept tone also ends near its
-    // start phase; the FreqStop text keeps the unadjusted value.
-    float mean = wholeCycles((f + stop) / 2.0f, d, rate);
-    stop = 2.0f * mean - f;
-    if (stop >= static_cast<float>(rate) / 2.0f) {
-      // The stop frequency too stays below half the rate: one cycle fewer on the mean.
-      mean = (std::round(mean * d) - 1.0f) / d;
-      stop = 2.0f * mean - f;
-    }
-    sweepRange = stop - f;
+    // The FreqStop text keeps the unadjusted value.
+    const float stop = clampFrequency(shape.stopFrequencyHz, rate, rewrites.freqStopText);
+    sweepRange = wholeCycleStopFrequency(f, stop, d, rate) - f;
   }
 
   const float roomSec = static_cast<float>(capacity) / static_cast<float>(rate * frameSize);

@@ -33,4 +33,13 @@ struct FieldRewrites {
 FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
                                  float durationSec, WaveStyle style, const ToneShape& shape);
 
+// The frequency a tone is made with: `frequencyHz` (already clamped) rounded to a whole
+// number of cycles in `durationSec`, halves away from zero, and one cycle fewer where that
+// would reach half the rate, where every sample of the tone would be a zero crossing.
+float wholeCycleFrequency(float frequencyHz, float durationSec, int rate);
+// The stop frequency a sweep from `startHz` (a whole-cycle frequency) is made with: the
+// mean of start and stop gets whole cycles too, so the swept tone also ends near its start
+// phase, and one cycle fewer where the stop would reach half the rate.
+float wholeCycleStopFrequency(float startHz, float stopHz, float durationSec, int rate);
+
 }  // namespace wobble

@@ -289,6 +289,45 @@ TEST_P(WholeCycleTest, ToneHoldsAWholeNumberOfCycles) {
 INSTANTIATE_TEST_SUITE_P(Cycles, WholeCycleTest, ::testing::ValuesIn(kCycles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whole-cycle rounding near half the rate: where it would reach rate/2 (every sample a
+// zero crossing) it takes one cycle fewer, for the frequency and for a sweep's stop.
+struct HalfRateCase {
+  const char* name;
+  float startHz;  // the clamped frequency; for a sweep, the whole-cycle start
+  float stopHz;   // 0: no sweep
+  float durationSec;
+  int rate;
+  float expectedHz;  // the frequency, or the sweep's stop
+};
+
+const HalfRateCase kHalfRateCases[] = {
+    // 22049 * 0.4 = 8819.6 -> 8820 cycles = 22050 Hz; one fewer is 22047.5.
+    {"FrequencyAt44100For0_4s", 22049.0f, 0.0f, 0.4f, 44100, 22047.5f},
+    // 22049 * 0.2 = 4409.8 -> 4410 = 22050 Hz; one fewer is 22045.
+    {"FrequencyAt44100For0_2s", 22049.0f, 0.0f, 0.2f, 44100, 22045.0f},
+    // 23999 * 0.5 = 11999.5 -> 12000 = 24000 Hz; one fewer is 23998.
+    {"FrequencyAt48000For0_5s", 23999.0f, 0.0f, 0.5f, 48000, 23998.0f},
+    {"FrequencyWellBelowIsKept", 440.7f, 0.0f, 0.1f, 44100, 440.0f},
+    // Mean (30 + 22049) / 2 * 0.1 = 1103.95 -> 1104 cycles = 11040 Hz, stop 22050; with
+    // 1103 cycles the mean is 11030 and the stop 22030.
+    {"SweepStopAt44100For0_1s", 30.0f, 22049.0f, 0.1f, 44100, 22030.0f},
+    // Mean (440 + 885) / 2 * 0.1 = 66.25 -> 66 cycles = 660 Hz: the stop is 880.
+    {"SweepStopWellBelowIsKept", 440.0f, 885.0f, 0.1f, 44100, 880.0f},
+};
+
+class HalfRateTest : public ::testing::TestWithParam<HalfRateCase> {};
+
+TEST_P(HalfRateTest, StaysBelowHalfTheRate) {
+  const HalfRateCase& c = GetParam();
+  const float got = c.stopHz == 0.0f ? wholeCycleFrequency(c.startHz, c.durationSec, c.rate)
+                                     : wholeCycleStopFrequency(c.startHz, c.stopHz, c.durationSec, c.rate);
+  EXPECT_NEAR(got, c.expectedHz, 0.01f);
+  EXPECT_LT(got, static_cast<float>(c.rate) / 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, HalfRateTest, ::testing::ValuesIn(kHalfRateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // Size: Y = duration * rate * bytes per sample * channels in single precision, rounded
 // half to even, made even; N = Y / frame size frames are written. The samples start as
