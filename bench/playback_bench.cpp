@@ -19,7 +19,8 @@ void playClick(benchmark::State& state, int deviceRate) {
     return;
   }
   AudioBuffer buffer = allocateSingleBuffer(20.0f, 2, 2, 48000);
-  synthesizeWaveform(&buffer, 440.0f, 50, 20.0f, WaveStyle::sine, ToneShape{});
+  NoiseGenerator noise;
+  synthesizeWaveform(&buffer, 440.0f, 50, 20.0f, WaveStyle::sine, ToneShape{}, noise);
   for (auto _ : state) {
     slots.stopSoundSlot(0);
     slots.loadSoundSlot(0, buffer);

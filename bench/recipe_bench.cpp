@@ -19,7 +19,7 @@ void runDemo(benchmark::State& state, int demo, OutputFormat format) {
   wb.format = format;
   startUpBuffers(wb);
   for (auto _ : state) {
-    loadDemo(wb, 15 + demo);
+    loadDemo(wb, demo);
     benchmark::DoNotOptimize(wb.compositeBuffer.dataSize());
   }
 }

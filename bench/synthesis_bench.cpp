@@ -16,9 +16,9 @@ constexpr int kFrames = 48000 * 20;
 
 void synthesizeFullLength(benchmark::State& state, WaveStyle style) {
   AudioBuffer buffer = allocateSingleBuffer(20.0f, 2, 2, 48000);
-  seedNoiseGenerator(1);
+  NoiseGenerator noise(1);
   for (auto _ : state) {
-    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, style, ToneShape{});
+    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, style, ToneShape{}, noise);
     benchmark::DoNotOptimize(buffer.samples());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
@@ -37,8 +37,9 @@ void BM_SynthesizeSweepFade(benchmark::State& state) {
   shape.sweep = true;
   shape.stopFrequencyHz = 4000.0f;
   shape.fadeIn = shape.fadeOut = true;
+  NoiseGenerator noise(1);
   for (auto _ : state) {
-    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, WaveStyle::sine, shape);
+    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, WaveStyle::sine, shape, noise);
     benchmark::DoNotOptimize(buffer.samples());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);

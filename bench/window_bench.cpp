@@ -68,7 +68,7 @@ void BM_DrawBufferView(benchmark::State& state) {
   window.runCommand(8);
   window.show();
   Workbench& wb = window.workbench();
-  synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{});
+  synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{}, wb.noise);
   window.singleSpanBar->setValue(static_cast<int>(state.range(0)));
   window.singleScrollBar->setValue(window.singleScrollBar->maximum() / 2);
   QCoreApplication::processEvents();

@@ -27,7 +27,6 @@
 #include "recipe/recipe_file.h"
 #include "recipe/recipe_text.h"
 #include "recipe/run_recipe.h"
-#include "synth/random_source.h"
 #include "workbench/build_waveform.h"
 #include "workbench/workbench.h"
 
@@ -270,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  seedNoiseGenerator(kNoiseSeed);
+  wb.noise.seed(kNoiseSeed);
   runRecipe(wb);
   checkAfterRun(wb, state.pristine, recipe, observer);
   if (!twice) return 0;
@@ -286,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   disturb(wb);
   wb.recipeText = recipe;
   observer.reset(lineCount, capture);
-  seedNoiseGenerator(kNoiseSeed);
+  wb.noise.seed(kNoiseSeed);
   runRecipe(wb);
   checkAfterRun(wb, state.pristine, recipe, observer);
   require(observer.warnings == firstWarnings, "second run warned differently");

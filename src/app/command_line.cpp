@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -11,17 +12,22 @@
 #include "audio/wav_file.h"
 #include "core/display_text.h"
 #include "core/number_text.h"
+#include "core/output_format.h"
+#include "core/version.h"
 #include "core/read_file.h"
 #include "recipe/demos.h"
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
-#include "synth/random_source.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
 namespace {
 
-constexpr const char* kUsage =
+// The help text; the rate option lists the rates of the one rate table.
+std::string usageText() {
+  std::string rateOption = "--rate " + sampleRateTexts("|", "|");
+  rateOption.resize(std::max<std::size_t>(rateOption.size() + 1, 46), ' ');
+  return
     "Usage:\n"
     "  wobbletone                      open the window\n"
     "  wobbletone render RECIPE -o OUT.wav [options]\n"
@@ -38,11 +44,12 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --channels 1|2                                mono (default) or stereo\n"
     "  --bits 8|16                                   sample width, default 16\n"
-    "  --rate 5512.5|11025|22050|44100|48000         samples per second, default 44100\n"
+    "  " + rateOption + "samples per second, default 44100\n"
     "  --seed N                                      seed the noise styles for repeatable files\n"
     "\n"
     "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
     "2 a usage error or a file that could not be read or written.\n";
+}
 
 // Prints each warning as FILE:LINE: warning: <first line> "<second line>". Recipe text
 // and file names go to a terminal with their control bytes spelled out.
@@ -101,14 +108,9 @@ std::string parseRender(const std::vector<std::string>& args, RenderRequest& req
       request.format.bytesPerSample = text == "8" ? 1 : 2;
     } else if (arg == "--rate") {
       if (!value(text)) return "--rate needs a value";
-      // The menu's "5512.5" runs at 5513 samples per second.
-      if (text == "5512.5" || text == "5513") {
-        request.format.sampleRate = 5513;
-      } else if (text == "11025" || text == "22050" || text == "44100" || text == "48000") {
-        request.format.sampleRate = std::stoi(text);
-      } else {
-        return "--rate takes 5512.5, 11025, 22050, 44100 or 48000";
-      }
+      const SampleRateChoice* choice = findSampleRate(text);
+      if (choice == nullptr) return "--rate takes " + sampleRateTexts(", ", " or ");
+      request.format.sampleRate = choice->rate;
     } else if (arg == "--seed") {
       if (!value(text) || !parseWholeNumber(text, 0, 4294967295LL, number)) return "--seed takes a whole number";
       request.seeded = true;
@@ -164,14 +166,14 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     recipe = decodeRecipeBytes(recipeEditorText(bytes)).text;
   }
 
-  if (request.seeded) seedNoiseGenerator(request.seed);
   WarningPrinter printer(source, err);
   Workbench wb;
   wb.observer = &printer;
   wb.format = request.format;
+  if (request.seeded) wb.noise.seed(request.seed);
   startUpBuffers(wb);
   if (request.demo != 0) {
-    loadDemo(wb, 15 + request.demo);
+    loadDemo(wb, request.demo);
   } else {
     wb.recipeText = recipe;
     runRecipe(wb);
@@ -207,11 +209,11 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::istrea
   if (argc < 2) return std::nullopt;
   const std::string command = argv[1];
   if (command == "--help" || command == "-h") {
-    out << kUsage;
+    out << usageText();
     return 0;
   }
   if (command == "--version") {
-    out << "wobbletone 2.00\n";
+    out << "wobbletone " << kVersionText << '\n';
     return 0;
   }
   if (command != "render") return std::nullopt;

@@ -16,9 +16,11 @@
 #include <cstdlib>
 
 #include "core/output_format.h"
+#include "app/format_menu.h"
 #include "app/recipe_commands.h"
 #include "app/wav_export.h"
 #include "core/display_text.h"
+#include "core/version.h"
 #include "recipe/demos.h"
 #include "recipe/run_recipe.h"
 #include "ui/view_math.h"
@@ -188,7 +190,7 @@ void MainWindow::shutdown() {
 
 void MainWindow::startUp() {
   checkInit(sound_.useSampleRate(OutputFormat{}.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
-  setWindowTitle(QStringLiteral("Wobbletone 2.00"));
+  setWindowTitle(QStringLiteral("Wobbletone %1").arg(QLatin1String(kVersionText)));
   // Title bar, system menu and minimise box; no maximise box and no sizing border.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -282,14 +284,19 @@ void MainWindow::createMenus() {
   addCommand(resolution, 3, QStringLiteral("16 bits"))->setCheckable(true);
   statusFields_[1]->setText(QString::fromStdString(startupResolutionText(wb_.format)));
   QMenu* rate = options->addMenu(QStringLiteral("sample rate"));
-  const char* rates[] = {"5512.5", "11025", "22050", "44100", "48000"};
-  for (int i = 0; i < 5; ++i) addCommand(rate, 4 + i, QString::fromLatin1(rates[i]))->setCheckable(true);
+  for (int id = kFirstRateCommand; id <= kLastFormatCommand; ++id) {
+    const std::string_view text = kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].text;
+    addCommand(rate, id, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())))->setCheckable(true);
+  }
   statusFields_[2]->setText(QString::fromStdString(startupSampleRateText(wb_.format)));
   commandAction(0)->setChecked(wb_.format.channels == 1);
   commandAction(1)->setChecked(wb_.format.channels == 2);
   commandAction(2)->setChecked(wb_.format.bytesPerSample == 1);
   commandAction(3)->setChecked(wb_.format.bytesPerSample != 1);
-  commandAction(7)->setChecked(true);
+  for (int id = kFirstRateCommand; id <= kLastFormatCommand; ++id) {
+    commandAction(id)->setChecked(kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].rate ==
+                                  wb_.format.sampleRate);
+  }
 
   QMenu* recipe = bar->addMenu(QStringLiteral("Recipe"));
   addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"));
@@ -640,7 +647,7 @@ void MainWindow::runCommand(int id) {
       break;
     default:
       if (id >= kFirstDemo && id <= kLastDemo) {
-        loadDemo(wb_, id);
+        loadDemo(wb_, id - kFirstDemo + 1);
         syncPanel();
       }
       break;
@@ -680,9 +687,9 @@ void MainWindow::changeOutputFormat(int id) {
     commandAction(2)->setChecked(id == 2);
     commandAction(3)->setChecked(id == 3);
   } else {
-    for (int item = 4; item <= 8; ++item) commandAction(item)->setChecked(item == id);
+    for (int item = kFirstRateCommand; item <= kLastFormatCommand; ++item) commandAction(item)->setChecked(item == id);
   }
-  wobble::changeOutputFormat(wb_, id);
+  wobble::changeOutputFormat(wb_, *formatAfterCommand(wb_.format, id));
   // Both sounds were freed by the clears; the output follows the new rate.
   checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
   statusFields_[static_cast<std::size_t>(formatCommandStatusField(id))]->setText(
@@ -722,7 +729,8 @@ std::string MainWindow::recipeTextFromEditor() const {
 }
 
 void MainWindow::showAbout() {
-  dialogs_.showMessage(QStringLiteral("Wobbletone"), QStringLiteral("version 2.00\r\n10.14.2012\r\n\r\n"));
+  dialogs_.showMessage(QStringLiteral("Wobbletone"),
+                       QStringLiteral("version %1\r\n10.14.2012\r\n\r\n").arg(QLatin1String(kVersionText)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -318,8 +318,7 @@ std::string demoText(int number) {
 
 namespace wobble {
 
-void loadDemo(Workbench& wb, int commandId) {
-  const int number = commandId - 15;
+void loadDemo(Workbench& wb, int number) {
   if (number < 1 || number > kDemoCount) return;
   wb.recipeText = demoText(number);
   wb.recipeEncoding = TextEncoding::Utf8;

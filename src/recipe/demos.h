@@ -21,8 +21,8 @@ std::string demoText(int number);
 namespace wobble {
 struct Workbench;
 
-// A Demo menu item (command id 16..27 for demos 1..12): the demo's text replaces the
-// recipe, runs, and the panel is reset once more.
-void loadDemo(Workbench& workbench, int commandId);
+// Demo `number` (1..12; others do nothing), as its Demo menu item does: the demo's text
+// replaces the recipe, runs, and the panel is reset once more.
+void loadDemo(Workbench& workbench, int number);
 
 }  // namespace wobble

@@ -1,5 +1,7 @@
 #pragma once
-// The one process-wide pseudo-random generator used by the noise styles.
+// The pseudo-random generator of the noise styles. The Workbench owns one and passes it to
+// the synthesis, so a seed given to it (tests, `render --seed`, the fuzzer) makes the
+// noise repeatable without any process-wide state.
 
 #include <cstdint>
 
@@ -14,13 +16,14 @@ inline constexpr std::uint32_t kNoiseIntegerMax = 2147483645u;
 // copy keeps its state in a register.
 class NoiseGenerator {
  public:
+  explicit NoiseGenerator(std::uint64_t seed = 1) { this->seed(seed); }
+  // Seeded from the clock: different noise in every run.
+  static NoiseGenerator seededFromClock();
+
   void seed(std::uint64_t s) {
     state_ = static_cast<std::uint32_t>(s % kModulus);
     if (state_ == 0) state_ = 1;
-    seeded_ = true;
   }
-  // Seeds from the clock, unless seeded before.
-  void seedFromClockOnFirstUse();
 
   // A uniform integer in 0..kNoiseIntegerMax.
   std::uint32_t next() {
@@ -37,18 +40,6 @@ class NoiseGenerator {
   static constexpr std::uint64_t kModulus = 2147483647u;
   static constexpr std::uint64_t kMultiplier = 48271u;
   std::uint32_t state_ = 1;
-  bool seeded_ = false;
 };
-
-// The process-wide generator, seeded from the clock on first use unless
-// seedNoiseGenerator ran before.
-NoiseGenerator& noiseGenerator();
-
-// The next integer of the process-wide generator.
-std::uint32_t drawNoiseInteger();
-
-// Seeds the process-wide generator, for reproducible noise (tests, rendering with a
-// fixed seed).
-void seedNoiseGenerator(std::uint32_t seed);
 
 }  // namespace wobble

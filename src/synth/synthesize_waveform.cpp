@@ -55,6 +55,7 @@ enum FadeMode { kNoFade = 0, kFadeIn = 1, kFadeOut = 2, kFadeBoth = 3 };
 struct FrameLoop {
   std::uint8_t* out = nullptr;
   std::int32_t frames = 0;
+  NoiseGenerator* noise = nullptr;  // read by the noise styles only
   int fade = kNoFade;
   bool sweep = false;
   float startFrequency = 0.0f;
@@ -117,7 +118,7 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
   // A local copy of the generator, written back at the end, so that its state stays in a
   // register.
   NoiseGenerator rng;
-  if constexpr (kUsesNoise) rng = noiseGenerator();
+  if constexpr (kUsesNoise) rng = *loop.noise;
   constexpr std::int32_t kBlock = 256;
   float phases[kBlock];
   float values[kBlock];
@@ -147,7 +148,7 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
     }
     for (std::int32_t j = 0; j < count; ++j) out = Store::store(out, samples[j]);
   }
-  if constexpr (kUsesNoise) noiseGenerator() = rng;
+  if constexpr (kUsesNoise) *loop.noise = rng;
 }
 
 float startPhase(WaveStyle style) {
@@ -253,7 +254,8 @@ float wholeCycleStopFrequency(float startHz, float stopHz, float durationSec, in
 }
 
 FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
-                                 float durationSec, WaveStyle style, const ToneShape& shape) {
+                                 float durationSec, WaveStyle style, const ToneShape& shape,
+                                 NoiseGenerator& noise) {
   FieldRewrites rewrites;
   if (buffer == nullptr || buffer->isAbsent()) return rewrites;
 
@@ -313,6 +315,7 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   FrameLoop loop;
   loop.out = buffer->samples();
   loop.frames = frames;
+  loop.noise = &noise;
   loop.fade = (shape.fadeIn ? kFadeIn : 0) | (shape.fadeOut ? kFadeOut : 0);
   loop.sweep = shape.sweep;
   loop.startFrequency = f;

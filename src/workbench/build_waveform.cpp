@@ -21,7 +21,7 @@ void synthesizeWithPanel(Workbench& wb, AudioBuffer& target, float frequencyHz, 
   shape.fadeIn = wb.panel.fadeInOn;
   shape.fadeOut = wb.panel.fadeOutOn;
   const FieldRewrites rewrites = synthesizeWaveform(&target, frequencyHz, amplitudePercent, durationSec,
-                                                    style, shape);
+                                                    style, shape, wb.noise);
   if (rewrites.frequencyText) wb.panel.frequencyText = *rewrites.frequencyText;
   if (rewrites.freqStopText) wb.panel.freqStopText = *rewrites.freqStopText;
   if (rewrites.frequencyText || rewrites.freqStopText) wb.report().panelChanged();

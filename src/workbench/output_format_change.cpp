@@ -5,8 +5,8 @@
 
 namespace wobble {
 
-void changeOutputFormat(Workbench& wb, int commandId) {
-  if (!applyFormatCommand(wb.format, commandId)) return;
+void changeOutputFormat(Workbench& wb, const OutputFormat& format) {
+  wb.format = format;
   // The Composite and Scratch buffers copy the new Single header, so it comes first.
   wb.singleBuffer = allocateSingleBuffer(kBufferSeconds, wb.format.channels, wb.format.bytesPerSample,
                                          wb.format.sampleRate);

@@ -10,6 +10,7 @@
 #include "core/output_format.h"
 #include "core/panel_state.h"
 #include "core/text_encoding.h"
+#include "synth/random_source.h"
 #include "workbench/workbench_observer.h"
 
 namespace wobble {
@@ -43,6 +44,9 @@ struct Workbench {
   // Whether each Play button has been given its has-data look.
   bool singleHasData = false;
   bool compositeHasData = false;
+
+  // The noise styles' generator: different noise in every run unless seeded.
+  NoiseGenerator noise = NoiseGenerator::seededFromClock();
 
   // Never null: reports go nowhere until a window attaches itself.
   WorkbenchObserver* observer = &nullObserver;

@@ -51,7 +51,8 @@ class WavExportTest : public testing::Test {
   static AudioBuffer tone(int channels, int bytesPerSample, int rate, float seconds) {
     AudioBuffer b = allocateSingleBuffer(20.0f, channels, bytesPerSample, rate);
     b.setDataSize(0);
-    synthesizeWaveform(&b, 440.0f, 60, seconds, WaveStyle::sine, ToneShape{});
+    NoiseGenerator noise;
+    synthesizeWaveform(&b, 440.0f, 60, seconds, WaveStyle::sine, ToneShape{}, noise);
     return b;
   }
 

@@ -73,7 +73,8 @@ class DiskPlaybackTest : public testing::Test {
                           WaveStyle style = WaveStyle::sine) {
     AudioBuffer b = allocateSingleBuffer(20.0f, channels, bytesPerSample, rate);
     b.setDataSize(0);
-    synthesizeWaveform(&b, hz, 50, seconds, style, ToneShape{});
+    NoiseGenerator noise(7);
+    synthesizeWaveform(&b, hz, 50, seconds, style, ToneShape{}, noise);
     return b;
   }
 
@@ -135,7 +136,6 @@ TEST_F(DiskPlaybackTest, PlayAgainRestartsFromTheBeginning) {
   SdlSoundSlots slots;
   ASSERT_TRUE(slots.open(44100)) << slots.error();
   // Noise: no run of frames repeats by chance, so a restart shows as a repeat.
-  seedNoiseGenerator(7);
   const AudioBuffer b = tone(1, 2, 44100, 440.0f, 2.0f, WaveStyle::noise);
   ASSERT_TRUE(slots.loadSoundSlot(0, b));
   slots.playSoundSlot(0, false);

@@ -87,7 +87,7 @@ TEST_P(DemoTest, RunsWithoutWarningToItsLength) {
   startUpBuffers(wb);
   rec.clear();
 
-  loadDemo(wb, 15 + demo.number);
+  loadDemo(wb, demo.number);
 
   const std::string number = std::string(demo.number < 10 ? "0" : "") + std::to_string(demo.number);
   const std::vector<std::string> lines = recipeLines(wb.recipeText);
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Demos, DemoTest, ::testing::ValuesIn(kDemos), demoName)
 TEST(DemoAgain, StartsFromAnEmptyComposite) {
   Workbench wb;
   startUpBuffers(wb);
-  loadDemo(wb, 15 + 6);
-  loadDemo(wb, 15 + 6);
+  loadDemo(wb, 6);
+  loadDemo(wb, 6);
   EXPECT_EQ(wb.compositeBuffer.dataSize(), 705600u);
 }
 

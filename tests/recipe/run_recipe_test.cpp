@@ -357,7 +357,7 @@ void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 class RebuildTable : public RunRecipeTest, public ::testing::WithParamInterface<RebuildCase> {};
 
 TEST_P(RebuildTable, NextOperationRebuildsTheSingleBuffer) {
-  seedNoiseGenerator(7);
+  wb.noise.seed(7);
   run("Style noise\nBuildWaveform\nAdd\n" + GetParam().line + "\nMult");
   ASSERT_EQ(wb.compositeBuffer.dataSize(), kOneSecond);
   if (GetParam().rebuilds) {

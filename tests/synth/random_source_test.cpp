@@ -16,9 +16,9 @@ TEST(NoiseGenerator, DrawsTheMinimalStandardSequence) {
   // seed reduces modulo 2^31 - 1.
   for (const std::uint32_t seed : {0u, 1u, 7u, 20240611u, 2147483646u, 2147483647u, 4294967295u}) {
     std::minstd_rand reference(seed);
-    seedNoiseGenerator(seed);
+    NoiseGenerator noise(seed);
     for (int i = 0; i < 100000; ++i) {
-      ASSERT_EQ(drawNoiseInteger(), reference() - 1) << "seed " << seed << " draw " << i;
+      ASSERT_EQ(noise.next(), reference() - 1) << "seed " << seed << " draw " << i;
     }
   }
 }

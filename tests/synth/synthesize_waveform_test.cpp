@@ -29,9 +29,13 @@ AudioBuffer makeBuffer(int sampleRate, int bytesPerSample, int channels) {
   return buffer;
 }
 
+// The noise styles' seed in every test here.
+constexpr std::uint32_t kNoiseSeed = 20240611;
+
 FieldRewrites synthesize(AudioBuffer& buffer, float frequencyHz, int amplitude, float durationSec,
                          WaveStyle style, const ToneShape& shape = {}) {
-  return synthesizeWaveform(&buffer, frequencyHz, amplitude, durationSec, style, shape);
+  NoiseGenerator noise(kNoiseSeed);
+  return synthesizeWaveform(&buffer, frequencyHz, amplitude, durationSec, style, shape, noise);
 }
 
 // Frequency from the upward zero crossings in [begin, end), each placed between its two
@@ -243,12 +247,13 @@ INSTANTIATE_TEST_SUITE_P(Clamps, FrequencyClampTest, ::testing::ValuesIn(kClamps
 
 TEST(SynthesizeWaveformTest, AbsentBufferIsIgnoredWithoutRewrites) {
   AudioBuffer absent;
+  NoiseGenerator noise;
   const FieldRewrites rewrites =
-      synthesizeWaveform(&absent, 30000.0f, 50, 1.0f, WaveStyle::sine, ToneShape{true, 1.0f});
+      synthesizeWaveform(&absent, 30000.0f, 50, 1.0f, WaveStyle::sine, ToneShape{true, 1.0f}, noise);
   EXPECT_FALSE(rewrites.frequencyText.has_value());
   EXPECT_FALSE(rewrites.freqStopText.has_value());
   EXPECT_TRUE(absent.isAbsent());
-  const FieldRewrites none = synthesizeWaveform(nullptr, 30000.0f, 50, 1.0f, WaveStyle::sine, {});
+  const FieldRewrites none = synthesizeWaveform(nullptr, 30000.0f, 50, 1.0f, WaveStyle::sine, {}, noise);
   EXPECT_FALSE(none.frequencyText.has_value());
 }
 
@@ -537,9 +542,7 @@ class NoiseTest : public ::testing::TestWithParam<NoiseCase> {};
 
 TEST_P(NoiseTest, FollowsTheFormulaWithinTheSampleRange) {
   const NoiseCase& c = GetParam();
-  constexpr std::uint32_t kSeed = 20240611;
   AudioBuffer buffer = makeBuffer(44100, c.bytesPerSample, 1);
-  seedNoiseGenerator(kSeed);
   synthesize(buffer, 440.0f, 100, 0.1f, c.style);
   const std::vector<double> s = channelSamples(buffer);
   ASSERT_EQ(s.size(), 4410u);
@@ -547,11 +550,11 @@ TEST_P(NoiseTest, FollowsTheFormulaWithinTheSampleRange) {
   const double full = c.bytesPerSample == 1 ? 127.0 : 32767.0;
   const double lowest = -full - 1.0;
   const double twoPow30 = 1073741824.0;
-  seedNoiseGenerator(kSeed);
+  NoiseGenerator reference(kNoiseSeed);
   double g = 0.0;
   int beyondRange = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const double r = drawNoiseInteger();
+    const double r = reference.next();
     double expected = 0.0;
     if (c.style == WaveStyle::noise) {
       expected = full * ((r + 1.0) / twoPow30 - 1.0);

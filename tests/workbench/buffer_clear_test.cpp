@@ -67,7 +67,7 @@ TEST_F(BufferClearTest, ScratchKeepsTheSingleDataSizeOfItsAllocation) {
   EXPECT_EQ(wb.scratchBuffer.dataSize(), 0u);
 
   // A format change allocates the Scratch right after the new, full-of-silence Single.
-  changeOutputFormat(wb, 3);  // 16 bits again
+  changeOutputFormat(wb, wb.format);  // 16 bits again
   EXPECT_EQ(wb.scratchBuffer.dataSize(), kCapacity16Mono44k);
 }
 
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(BothBuffers, ClearStepsTest,
 
 struct SilenceCase {
   const char* name;
-  int formatCommand;  // 2 for 8 bits, 3 for 16 bits
+  int bytesPerSample;
   BufferId id;
   std::uint8_t silentByte;
 };
@@ -136,7 +136,9 @@ class SilenceBelowDataSizeTest : public BufferClearTest,
 
 TEST_P(SilenceBelowDataSizeTest, SilencesDataBytesAndLeavesTheRestAlone) {
   const SilenceCase& c = GetParam();
-  changeOutputFormat(wb, c.formatCommand);
+  OutputFormat format = wb.format;
+  format.bytesPerSample = c.bytesPerSample;
+  changeOutputFormat(wb, format);
   AudioBuffer& buffer = wb.buffer(c.id);
   constexpr std::size_t kData = 50;
   constexpr std::size_t kMarked = 100;
@@ -157,10 +159,10 @@ TEST_P(SilenceBelowDataSizeTest, SilencesDataBytesAndLeavesTheRestAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothWidths, SilenceBelowDataSizeTest,
-    ::testing::Values(SilenceCase{"Single8Bit", 2, BufferId::Single, 128},
-                      SilenceCase{"Composite8Bit", 2, BufferId::Composite, 128},
-                      SilenceCase{"Single16Bit", 3, BufferId::Single, 0},
-                      SilenceCase{"Composite16Bit", 3, BufferId::Composite, 0}),
+    ::testing::Values(SilenceCase{"Single8Bit", 1, BufferId::Single, 128},
+                      SilenceCase{"Composite8Bit", 1, BufferId::Composite, 128},
+                      SilenceCase{"Single16Bit", 2, BufferId::Single, 0},
+                      SilenceCase{"Composite16Bit", 2, BufferId::Composite, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Looks at the new Composite block between its allocation and its clear: a format change
@@ -190,7 +192,7 @@ TEST_F(BufferClearTest, EightBitCompositeStartsAsZeroBytesAndTheClearWrites128Ev
   wb.observer = &snapshot;
   fillBothBuffers();
 
-  changeOutputFormat(wb, 2);  // 8 bits
+  changeOutputFormat(wb, OutputFormat{1, 1, 44100});  // 8 bits
 
   // The new block is zero bytes with the Single header's data size, which is the full
   // capacity of a freshly allocated Single buffer.

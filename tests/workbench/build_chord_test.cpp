@@ -173,7 +173,7 @@ TEST(RestoredFreqStopText, FourDecimalsStrippedOfZerosThenPoints) {
 }
 
 TEST_F(BuildChordTest, ClampedHighNotesRewriteTheFrequencyFieldAtTheLowestRate) {
-  changeOutputFormat(wb, 4);  // 5512.5, which is 5513 samples per second
+  changeOutputFormat(wb, OutputFormat{1, 2, 5513});  // the menu's 5512.5
   wb.panel.frequencyText = "2000";
 
   EXPECT_EQ(buildChord(wb), "BuildChord A C# E ");

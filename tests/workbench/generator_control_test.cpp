@@ -207,7 +207,6 @@ TEST_F(GeneratorControlTest, ResetRestoresThePanelAndLeavesCaptureLoopsComposite
 
 struct FormatCase {
   const char* name;
-  int command;
   int channels;
   int bytesPerSample;
   int sampleRate;
@@ -221,7 +220,7 @@ class FormatChangeTest : public GeneratorControlTest,
 
 TEST_P(FormatChangeTest, ReallocatesAllThreeBuffersInTheNewFormat) {
   const FormatCase& c = GetParam();
-  changeOutputFormat(wb, c.command);
+  changeOutputFormat(wb, OutputFormat{c.channels, c.bytesPerSample, c.sampleRate});
 
   for (const AudioBuffer* b : {&wb.singleBuffer, &wb.compositeBuffer, &wb.scratchBuffer}) {
     EXPECT_EQ(b->channels(), c.channels);
@@ -236,16 +235,16 @@ TEST_P(FormatChangeTest, ReallocatesAllThreeBuffersInTheNewFormat) {
 
 // Each from the start format, mono 16-bit 44100/s; capacity = round(rate * 20) frames *
 // channels * bytes per sample.
-INSTANTIATE_TEST_SUITE_P(Commands, FormatChangeTest,
-                         ::testing::Values(FormatCase{"Stereo", 1, 2, 2, 44100, 3528000},
-                                           FormatCase{"EightBits", 2, 1, 1, 44100, 882000},
-                                           FormatCase{"Rate5512_5", 4, 1, 2, 5513, 220520},
-                                           FormatCase{"Rate11025", 5, 1, 2, 11025, 441000},
-                                           FormatCase{"Rate48000", 8, 1, 2, 48000, 1920000}),
+INSTANTIATE_TEST_SUITE_P(Formats, FormatChangeTest,
+                         ::testing::Values(FormatCase{"Stereo", 2, 2, 44100, 3528000},
+                                           FormatCase{"EightBits", 1, 1, 44100, 882000},
+                                           FormatCase{"Rate5512_5", 1, 2, 5513, 220520},
+                                           FormatCase{"Rate11025", 1, 2, 11025, 441000},
+                                           FormatCase{"Rate48000", 1, 2, 48000, 1920000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorControlTest, FormatChangeRerunsThenRewritesSpanLabelsThenClearsComposite) {
-  changeOutputFormat(wb, 7);  // 44100, already chosen
+  changeOutputFormat(wb, wb.format);  // already chosen
 
   const Events expected = {"free single",         "look single empty",    "scroll0 single",
                            "draw single",         "spanlabels",           "free composite",
@@ -259,7 +258,7 @@ TEST_F(GeneratorControlTest, MonoToStereoKeepsTheToneAndItsDurationAndDoublesThe
   buildWaveformFromPanel(wb);
   ASSERT_EQ(wb.singleBuffer.dataSize(), kOneSecond16Mono);
 
-  changeOutputFormat(wb, 1);
+  changeOutputFormat(wb, OutputFormat{2, 2, 44100});
 
   ASSERT_EQ(wb.singleBuffer.dataSize(), 2 * kOneSecond16Mono);
   ASSERT_EQ(wb.singleBuffer.frameSize(), 4);
@@ -280,7 +279,7 @@ TEST_F(GeneratorControlTest, ChoosingTheCheckedItemStillEmptiesTheCompositeAndRe
   wb.panel.frequencyText = "660";
   rec.clear();
 
-  changeOutputFormat(wb, 3);  // 16 bits, already chosen
+  changeOutputFormat(wb, wb.format);  // already chosen
 
   EXPECT_EQ(wb.compositeBuffer.dataSize(), 0u);
   EXPECT_FALSE(wb.compositeHasData);

@@ -1,6 +1,8 @@
-#include "core/output_format.h"
+#include "app/format_menu.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace wobble {
 namespace {
@@ -25,9 +27,9 @@ TEST(FormatCommands, EachSetsOneFieldAndItsStatusText) {
       {8, {1, 2, 48000}, 2, "Sample rate: 48000"},
   };
   for (const CommandCase& c : cases) {
-    OutputFormat format;
-    EXPECT_TRUE(applyFormatCommand(format, c.id)) << c.id;
-    EXPECT_EQ(format, c.expected) << c.id;
+    const std::optional<OutputFormat> format = formatAfterCommand(OutputFormat{}, c.id);
+    ASSERT_TRUE(format.has_value()) << c.id;
+    EXPECT_EQ(*format, c.expected) << c.id;
     EXPECT_EQ(formatCommandStatusField(c.id), c.field) << c.id;
     EXPECT_EQ(formatCommandStatusText(c.id), c.status) << c.id;
   }
@@ -35,10 +37,9 @@ TEST(FormatCommands, EachSetsOneFieldAndItsStatusText) {
 
 TEST(FormatCommands, OtherIdsChangeNothing) {
   for (int id : {-1, 9, 15, 30}) {
-    OutputFormat format;
-    EXPECT_FALSE(applyFormatCommand(format, id));
-    EXPECT_EQ(format, OutputFormat{});
+    EXPECT_FALSE(formatAfterCommand(OutputFormat{}, id).has_value());
     EXPECT_EQ(formatCommandStatusField(id), -1);
+    EXPECT_EQ(formatCommandStatusText(id), "");
   }
 }
 
@@ -51,6 +52,20 @@ TEST(StartupStatusTexts, HaveNoTrailingBlanks) {
   EXPECT_EQ(startupChannelsText(other), "Channels: stereo");
   EXPECT_EQ(startupResolutionText(other), "Resolution: 8 bits");
   EXPECT_EQ(startupSampleRateText(other), "Sample rate: 5513");
+}
+
+// The rates as users type them on the command line.
+TEST(SampleRates, AreFoundByTheirTextOrRate) {
+  const struct {
+    const char* text;
+    int rate;  // 0: not a rate
+  } cases[] = {{"5512.5", 5513}, {"5513", 5513}, {"11025", 11025}, {"48000", 48000},
+               {"5512", 0},      {"44100.0", 0}, {"", 0},           {"96000", 0}};
+  for (const auto& c : cases) {
+    const SampleRateChoice* choice = findSampleRate(c.text);
+    EXPECT_EQ(choice == nullptr ? 0 : choice->rate, c.rate) << c.text;
+  }
+  EXPECT_EQ(sampleRateTexts(", ", " or "), "5512.5, 11025, 22050, 44100 or 48000");
 }
 
 }  // namespace
