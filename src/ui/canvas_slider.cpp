@@ -18,8 +18,6 @@ constexpr int kBorder = 2;
 
 }  // namespace
 
-int CanvasSlider::lastSliderValue = 0;
-
 CanvasSlider::CanvasSlider(QWidget* parent, int x, int y, int w, int h, int initialValue, int maximum,
                            QColor background)
     : QFrame(parent),
@@ -56,7 +54,7 @@ void CanvasSlider::drawValue(int v) {
 }
 
 int CanvasSlider::handleSliderEvent(EventType type, int explicitValue, int mouseX, bool leftButtonHeld) {
-  if (type == EventType::LeftButtonUp) return lastSliderValue;
+  if (type == EventType::LeftButtonUp) return lastSetValue_;
   if (type != EventType::LeftButtonDown && !(type == EventType::MouseMove && leftButtonHeld)) return 0;
   int v = 0;
   if (explicitValue != 0) {
@@ -67,7 +65,7 @@ int CanvasSlider::handleSliderEvent(EventType type, int explicitValue, int mouse
     const int x = std::clamp(mouseX, 0, w_ - 1);
     v = std::clamp(static_cast<int>(static_cast<float>(x) / pixelsPerUnit()) + 1, 1, maximum_);
   }
-  lastSliderValue = v;
+  lastSetValue_ = v;
   drawValue(v);
   return 0;
 }

@@ -24,7 +24,7 @@ class CanvasSlider : public QFrame {
   // One event of the slider canvas. With `explicitValue` != 0 the value is that, limited
   // to 1..maximum (a reset or a recipe setting it); with 0 it comes from `mouseX`.
   // Press and a move with the left button held set the value, redraw and return 0; a
-  // release returns the value last set on any slider (0 if none was ever set); anything
+  // release returns the value last set on this slider (0 if none was ever set); anything
   // else returns 0.
   int handleSliderEvent(EventType type, int explicitValue, int mouseX = 0, bool leftButtonHeld = false);
 
@@ -34,9 +34,6 @@ class CanvasSlider : public QFrame {
   int drawWidth() const { return w_; }
   int drawHeight() const { return innerHeight_; }
   const QImage& canvas() const { return canvas_; }
-
-  // The value most recently set on any slider; shared by all of them.
-  static int lastSliderValue;
 
  signals:
   void valueSet(int value);  // a press or drag set a new value
@@ -59,6 +56,7 @@ class CanvasSlider : public QFrame {
   int knobWidth_;
   int bandThickness_;
   int value_ = 1;
+  int lastSetValue_ = 0;  // by a press, a drag or an explicit value; what a release reports
   int knobX_ = 0;
   QColor background_;
   QImage canvas_;
