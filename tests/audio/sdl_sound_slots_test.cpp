@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -178,6 +179,8 @@ struct RateCase {
   const char* name;
   int channels, bytesPerSample, rate;
 };
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
 class ConvertedPlaybackTest : public DiskPlaybackTest, public testing::WithParamInterface<RateCase> {};
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "core/little_endian.h"
 #include "support/sndfile_reader.h"
@@ -62,6 +63,8 @@ struct FormatCase {
   int channels, bytesPerSample, rate;
   int sndfileSubtype;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class WavFileFormats : public WavFileTest, public testing::WithParamInterface<FormatCase> {};
 

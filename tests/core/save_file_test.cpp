@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -88,6 +89,8 @@ struct TargetCase {
   std::function<void(const fs::path &folder)> check;
   std::vector<std::string> namesAfter;  // the folder's names afterwards: no temporary file among them
 };
+
+void PrintTo(const TargetCase &c, std::ostream *os) { *os << c.name; }
 
 const std::string kNew = "RIFF new content";
 const std::string kOld = "an older and longer content";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct CombineCase {
   std::vector<int> expected;          // the destination from its first sample
   std::size_t expectedDataSamples;
 };
+
+void PrintTo(const CombineCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const CombineCase kCases[] = {
@@ -198,6 +201,8 @@ struct EmptySourceCase {
   BufferOperation operation;
 };
 
+void PrintTo(const EmptySourceCase& c, std::ostream* os) { *os << c.name; }
+
 const EmptySourceCase kEmptySources[] = {
     {"AddMono16", kMono16, BufferOperation::Add},
     {"AddStereo8", kStereo8, BufferOperation::Add},
@@ -243,6 +248,8 @@ struct LimitCase {
   std::uint32_t writtenBytes;  // from the old data size on
   bool filled;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const LimitCase kLimits[] = {
