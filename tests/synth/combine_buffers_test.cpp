@@ -108,6 +108,11 @@ const CombineCase kCases[] = {
     // (-1 * 1 >> 4) + 128 = 127.
     {"Mult8ClampsAndShiftsArithmetically", kMono8, BufferOperation::Mult, {192, 64, 127}, {},
      {192, 192, 129}, {255, 0, 127}, 3},
+    // Inside the range, so the scale shows: (20 * 24 >> 4) + 128 = 158 and
+    // (-20 * 24 >> 4) + 128 = 98, where a shift of 3 gives 188 and 68, of 5 143 and 113,
+    // of 7 131 and 124.
+    {"Mult8UnclippedShiftsByFour", kMono8, BufferOperation::Mult, {148, 108}, {},
+     {152, 152}, {158, 98}, 2},
     {"MultShorterSourceLeavesTheRestStereo16", kStereo16, BufferOperation::Mult,
      {4096, 8192, 300, -300}, {}, {8192, -8192}, {8192, -16384, 300, -300}, 4},
     // The destination grows to the source's size; silence times anything stays silence.
