@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "core/little_endian.h"
@@ -21,6 +22,8 @@ struct HeaderCase {
   std::uint32_t capacity, byteRate;
   std::uint16_t blockAlign;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class AllocateSingleBuffer : public testing::TestWithParam<HeaderCase> {};
 

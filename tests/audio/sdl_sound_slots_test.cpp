@@ -4,7 +4,6 @@
 #include "audio/sdl_sound_slots.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/tone_analysis.h"
 #include "synth/combine_buffers.h"
 #include "synth/random_source.h"
@@ -37,16 +38,11 @@ struct StereoFrame {
 class DiskPlaybackTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');  // parameterised names hold a slash
-    path_ = fs::temp_directory_path() / ("wobble-disk-" + std::to_string(::getpid()) + "-" + name + ".raw");
-    fs::remove(path_);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     // Write about twenty times faster than real time, so tests take milliseconds.
     setenv("SDL_DISKAUDIODELAY", "1", 1);
   }
-  void TearDown() override { fs::remove(path_); }
 
   // Closes the output and reads everything the mixer wrote.
   std::vector<StereoFrame> finish(SdlSoundSlots& slots) {
@@ -78,7 +74,8 @@ class DiskPlaybackTest : public testing::Test {
     return b;
   }
 
-  fs::path path_;
+  test::TempFolder folder_;
+  const fs::path path_ = folder_.path() / "disk.raw";
 };
 
 TEST_F(DiskPlaybackTest, PlaysTheBufferSamplesInBothChannels) {
@@ -182,6 +179,8 @@ struct RateCase {
   const char* name;
   int channels, bytesPerSample, rate;
 };
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
 class ConvertedPlaybackTest : public DiskPlaybackTest, public testing::WithParamInterface<RateCase> {};
 

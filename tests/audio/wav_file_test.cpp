@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "core/little_endian.h"
 #include "support/sndfile_reader.h"
+#include "support/temp_folder.h"
 
 namespace wobble {
 namespace {
@@ -20,21 +21,13 @@ namespace fs = std::filesystem;
 
 class WavFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("wobble-wav-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   static std::vector<std::uint8_t> read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path folder_;
+  test::TempFolder temp_;
+  const fs::path folder_ = temp_.path();
 };
 
 // A known signal written straight into the buffer: a ramp through the sample range.
@@ -70,6 +63,8 @@ struct FormatCase {
   int channels, bytesPerSample, rate;
   int sndfileSubtype;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class WavFileFormats : public WavFileTest, public testing::WithParamInterface<FormatCase> {};
 

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <locale>
+#include <ostream>
 #include <string>
 
 namespace wobble {
@@ -15,6 +16,8 @@ struct NumberCase {
   std::string text;
   float expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLeadingNumber : public testing::TestWithParam<NumberCase> {};
 
@@ -62,6 +65,8 @@ struct IntegerCase {
   std::string text;
   std::int32_t expected;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLeadingInteger : public testing::TestWithParam<IntegerCase> {};
 

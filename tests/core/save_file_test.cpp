@@ -19,9 +19,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace wobble {
 namespace {
@@ -65,20 +68,16 @@ std::vector<std::string> namesIn(const fs::path &folder) {
 class SaveFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("wobble-save-" + std::to_string(::getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     fs::permissions(folder_,
                     fs::perms::all);  // reachable by the unprivileged user of some tests
   }
   void TearDown() override {
     setWriteFailureHookForTesting(nullptr);
     std::error_code ignored;
-    fs::permissions(folder_ / "ro", fs::perms::owner_all, ignored);
-    fs::remove_all(folder_);
+    fs::permissions(folder_ / "ro", fs::perms::owner_all, ignored);  // so the folder can be removed
   }
-  fs::path folder_;
+  test::TempFolder temp_;
+  const fs::path folder_ = temp_.path();
 };
 
 // Every kind of target a save can meet, with what must hold afterwards.
@@ -90,6 +89,8 @@ struct TargetCase {
   std::function<void(const fs::path &folder)> check;
   std::vector<std::string> namesAfter;  // the folder's names afterwards: no temporary file among them
 };
+
+void PrintTo(const TargetCase &c, std::ostream *os) { *os << c.name; }
 
 const std::string kNew = "RIFF new content";
 const std::string kOld = "an older and longer content";

@@ -19,9 +19,9 @@
 
 #include "recipe/recipe_text.h"
 #include "recipe/run_recipe.h"
-#include "support/recording_observer.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
+#include "support/started_workbench.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -77,16 +77,10 @@ std::string demoName(const ::testing::TestParamInfo<DemoCase>& info) {
          std::to_string(info.param.number);
 }
 
-class DemoTest : public ::testing::TestWithParam<DemoCase> {};
+class DemoTest : public test::StartedWorkbench<>, public ::testing::WithParamInterface<DemoCase> {};
 
 TEST_P(DemoTest, RunsWithoutWarningToItsLength) {
   const DemoCase& demo = GetParam();
-  test::RecordingObserver rec;
-  Workbench wb;
-  wb.observer = &rec;
-  startUpBuffers(wb);
-  rec.clear();
-
   loadDemo(wb, demo.number);
 
   const std::string number = std::string(demo.number < 10 ? "0" : "") + std::to_string(demo.number);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "synth/random_source.h"
 #include "workbench/build_waveform.h"
 #include "workbench/operations.h"
@@ -103,22 +104,12 @@ int smallestCompositeSample(const Workbench& wb) {
   return smallest;
 }
 
-class RunRecipeTest : public ::testing::Test {
+class RunRecipeTest : public test::StartedWorkbench<ProbeObserver> {
  protected:
-  void SetUp() override {
-    rec.wb = &wb;
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
   void run(const std::string& recipe) {
     wb.recipeText = recipe;
     runRecipe(wb);
   }
-
-  ProbeObserver rec;
-  Workbench wb;
 };
 
 // ---------------------------------------------------------------------------------------

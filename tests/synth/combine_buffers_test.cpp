@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct CombineCase {
   std::size_t expectedDataSamples;
 };
 
+void PrintTo(const CombineCase& c, std::ostream* os) { *os << c.name; }
+
 // clang-format off
 const CombineCase kCases[] = {
     // Sums clamp at both ends.
@@ -105,6 +108,11 @@ const CombineCase kCases[] = {
     // (-1 * 1 >> 4) + 128 = 127.
     {"Mult8ClampsAndShiftsArithmetically", kMono8, BufferOperation::Mult, {192, 64, 127}, {},
      {192, 192, 129}, {255, 0, 127}, 3},
+    // Inside the range, so the scale shows: (20 * 24 >> 4) + 128 = 158 and
+    // (-20 * 24 >> 4) + 128 = 98, where a shift of 3 gives 188 and 68, of 5 143 and 113,
+    // of 7 131 and 124.
+    {"Mult8UnclippedShiftsByFour", kMono8, BufferOperation::Mult, {148, 108}, {},
+     {152, 152}, {158, 98}, 2},
     {"MultShorterSourceLeavesTheRestStereo16", kStereo16, BufferOperation::Mult,
      {4096, 8192, 300, -300}, {}, {8192, -8192}, {8192, -16384, 300, -300}, 4},
     // The destination grows to the source's size; silence times anything stays silence.
@@ -198,6 +206,8 @@ struct EmptySourceCase {
   BufferOperation operation;
 };
 
+void PrintTo(const EmptySourceCase& c, std::ostream* os) { *os << c.name; }
+
 const EmptySourceCase kEmptySources[] = {
     {"AddMono16", kMono16, BufferOperation::Add},
     {"AddStereo8", kStereo8, BufferOperation::Add},
@@ -243,6 +253,8 @@ struct LimitCase {
   std::uint32_t writtenBytes;  // from the old data size on
   bool filled;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 const LimitCase kLimits[] = {

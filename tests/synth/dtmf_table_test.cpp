@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wobble {
@@ -13,6 +14,8 @@ struct KeyCase {
   int lowHz;
   int highHz;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 // The ITU-T Q.23 keypad: the row picks the low tone, the column the high tone.
 //          1209  1336  1477  1633

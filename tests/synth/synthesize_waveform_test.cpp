@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct StyleCase {
   int firstMove;  // sign of the first change after frame 0; 0: the tone never changes
   std::vector<int> atFrames0_1_10_30_60_90;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 const StyleCase kStyles[] = {
     {"Sine", WaveStyle::sine, +1, {0, 2057, 19260, 31163, -19260, -19260}},
@@ -143,6 +146,8 @@ struct AmplitudeCase {
   int low;
 };
 
+void PrintTo(const AmplitudeCase& c, std::ostream* os) { *os << c.name; }
+
 const AmplitudeCase kAmplitudes[] = {
     {"Full8Bit", 1, 100, 255, 1},
     {"Above100Clamps8Bit", 1, 150, 255, 1},
@@ -208,6 +213,8 @@ struct ClampCase {
   double toneHz;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
+
 const ClampCase kClamps[] = {
     // 5513/2 - 1 = 2755.5: the field shows 2756 (half to even) and whole cycles make it
     // 2756 Hz (half away from zero).
@@ -269,6 +276,8 @@ struct CycleCase {
   double cycles;
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
+
 const CycleCase kCycles[] = {
     {"Whole440", 440.0f, 1.0f, 440.0},
     {"Fraction440Point7", 440.7f, 1.0f, 441.0},
@@ -304,6 +313,8 @@ struct HalfRateCase {
   int rate;
   float expectedHz;  // the frequency, or the sweep's stop
 };
+
+void PrintTo(const HalfRateCase& c, std::ostream* os) { *os << c.name; }
 
 const HalfRateCase kHalfRateCases[] = {
     // 22049 * 0.4 = 8819.6 -> 8820 cycles = 22050 Hz; one fewer is 22047.5.
@@ -348,6 +359,8 @@ struct SizeCase {
   std::uint32_t dataSize;
   std::size_t framesWritten;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 const SizeCase kSizes[] = {
     {"OddSizeMadeEven5513Mono8", 5513, 1, 1, 0.1f, 552, 552},  // 551.3 -> 551 -> 552
@@ -411,6 +424,8 @@ struct FadeCase {
   int atMiddle;     // frame 22050, t = 0.5
   int atLastFrame;  // frame 44099
 };
+
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 const FadeCase kFades[] = {
     {"None", 100, false, false, 32767, 32767, 32767, 32767},
@@ -489,6 +504,8 @@ struct SweepStopCase {
   double tolerance;
 };
 
+void PrintTo(const SweepStopCase& c, std::ostream* os) { *os << c.name; }
+
 // The stop is clamped like the frequency, then the mean rounded to whole cycles:
 // (440 + 22049) / 2 = 11244.5 -> 11245; (440 + 20) / 2 = 230.
 const SweepStopCase kSweepStops[] = {
@@ -530,6 +547,8 @@ struct NoiseCase {
   int bytesPerSample;
   double tolerance;
 };
+
+void PrintTo(const NoiseCase& c, std::ostream* os) { *os << c.name; }
 
 const NoiseCase kNoises[] = {
     {"Noise8Bit", WaveStyle::noise, 1, 1.0},

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "support/tone_analysis.h"
 #include "workbench/build_chord.h"
 #include "workbench/build_waveform.h"
@@ -48,17 +48,7 @@ struct BadText {
 
 void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
 
-class BadInputFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
-  test::RecordingObserver rec;
-  Workbench wb;
-};
+using BadInputFixture = test::StartedWorkbench<>;
 
 class BadInputTest : public BadInputFixture, public ::testing::WithParamInterface<BadText> {
  protected:

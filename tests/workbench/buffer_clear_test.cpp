@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "workbench/build_waveform.h"
 #include "workbench/operations.h"
 #include "workbench/output_format_change.h"
@@ -25,23 +26,14 @@ constexpr std::uint32_t kCapacity8Mono44k = 882000;
 // 1 s of 16-bit mono at 44100/s.
 constexpr std::uint32_t kOneSecond16Mono = 88200;
 
-class BufferClearTest : public ::testing::Test {
+class BufferClearTest : public test::StartedWorkbench<> {
  protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
   // A 1 s tone in the Single buffer and a copy of it in the Composite buffer.
   void fillBothBuffers() {
     buildWaveformFromPanel(wb);
     applyOperation(wb, BufferOperation::Append);
     rec.clear();
   }
-
-  test::RecordingObserver rec;
-  Workbench wb;
 };
 
 TEST_F(BufferClearTest, StartUpClearsSingleThenCompositeAndLeavesBothEmpty) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "support/tone_analysis.h"
 #include "workbench/build_waveform.h"
 #include "workbench/output_format_change.h"
@@ -30,17 +30,7 @@ double sinePower(double a) { return a * a / 4.0; }
 // Peak of a 16-bit tone at `percent`.
 double peak16(int percent) { return 32767.0 * percent / 100.0; }
 
-class BuildChordTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
-  test::RecordingObserver rec;
-  Workbench wb;
-};
+using BuildChordTest = test::StartedWorkbench<>;
 
 struct ChordCase {
   const char* name;

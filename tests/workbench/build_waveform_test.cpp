@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "support/tone_analysis.h"
 #include "workbench/workbench.h"
 
@@ -24,17 +24,7 @@ constexpr std::uint32_t kOneSecond16Mono = 88200;
 // Goertzel power of a sine of peak `a` over whole cycles.
 double sinePower(double a) { return a * a / 4.0; }
 
-class BuildWaveformTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
-  test::RecordingObserver rec;
-  Workbench wb;
-};
+using BuildWaveformTest = test::StartedWorkbench<>;
 
 TEST_F(BuildWaveformTest, ClearsThenGivesTheHasDataLookAndRedrawsTheSingleView) {
   const Events expected = {"free single", "look single empty", "scroll0 single", "look single data",

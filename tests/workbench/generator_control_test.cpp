@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "support/tone_analysis.h"
 #include "workbench/build_waveform.h"
 #include "workbench/operations.h"
@@ -26,21 +26,12 @@ constexpr std::uint32_t kOneSecond16Mono = 88200;
 // Goertzel power of a sine of peak `a` over whole cycles.
 double sinePower(double a) { return a * a / 4.0; }
 
-class GeneratorControlTest : public ::testing::Test {
+class GeneratorControlTest : public test::StartedWorkbench<> {
  protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
   double powerAt(double hz, int channel = 0) {
     const std::vector<double> s = test::channelSamples(wb.singleBuffer, channel);
     return test::goertzelPower(s, 0, s.size(), hz, kRate);
   }
-
-  test::RecordingObserver rec;
-  Workbench wb;
 };
 
 struct RerunCase {

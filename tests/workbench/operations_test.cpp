@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "support/tone_analysis.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/build_chord.h"
@@ -23,20 +23,11 @@ using Events = std::vector<std::string>;
 constexpr std::uint32_t kOneSecond16Mono = 88200;
 constexpr std::uint32_t kCapacity16Mono44k = 1764000;
 
-class OperationsTest : public ::testing::Test {
+class OperationsTest : public test::StartedWorkbench<> {
  protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
   std::vector<std::uint8_t> bytes(const AudioBuffer& b) {
     return {b.samples(), b.samples() + b.dataSize()};
   }
-
-  test::RecordingObserver rec;
-  Workbench wb;
 };
 
 struct FillCase {

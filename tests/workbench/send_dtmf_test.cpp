@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "support/tone_analysis.h"
 #include "workbench/build_waveform.h"
 #include "workbench/workbench.h"
@@ -34,17 +34,7 @@ double sinePower(double a) { return a * a / 4.0; }
 // The tones of a key at the start panel's 20 %: 20 * (1.1 - 0.12) = 19.6 -> 20 %.
 const double kTonePower = sinePower(32767.0 * 20 / 100);
 
-class SendDtmfTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wb.observer = &rec;
-    startUpBuffers(wb);
-    rec.clear();
-  }
-
-  test::RecordingObserver rec;
-  Workbench wb;
-};
+using SendDtmfTest = test::StartedWorkbench<>;
 
 // Checks that unit `unit` holds exactly the tones `lowHz` and `highHz` of the keypad
 // (both 0 for a silence).

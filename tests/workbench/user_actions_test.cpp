@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/recording_observer.h"
+#include "support/started_workbench.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -47,12 +48,10 @@ class SnapshotObserver : public test::RecordingObserver {
   }
 };
 
-class UserActionTest : public ::testing::Test {
+class UserActionTest : public test::StartedWorkbench<SnapshotObserver> {
  protected:
   void SetUp() override {
-    rec.wb = &wb;
-    wb.observer = &rec;
-    startUpBuffers(wb);
+    StartedWorkbench::SetUp();
     forget();
   }
 
@@ -72,8 +71,6 @@ class UserActionTest : public ::testing::Test {
     ASSERT_TRUE(wb.captureOn);
   }
 
-  SnapshotObserver rec;
-  Workbench wb;
 };
 
 // ---------------------------------------------------------------------------------------
