@@ -397,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, RenderTargetTest, ::testing::ValuesIn(kTargetC
 // A writable file in a folder where the user may not create files: saved in place. Root
 // ignores folder permissions, so the program runs as an unprivileged user then.
 TEST_F(CommandLineTest, WritableFileInReadOnlyFolderIsSavedInPlace) {
+  // The unprivileged user must reach the folder, which mkdtemp made for its owner only.
+  fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
   const fs::path ro = folder.path() / "ro";
   fs::create_directory(ro);
   const std::string song = (ro / "song.wav").string();
