@@ -200,6 +200,11 @@ constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
     {"Reset", resetPanel},
 }};
 
+// An entry left out of the list above would be an empty word, which every blank line
+// matches, with no handler.
+static_assert(std::none_of(kRecipeKeywords.begin(), kRecipeKeywords.end(),
+                           [](const RecipeKeyword& k) { return k.word.empty() || k.run == nullptr; }));
+
 const RecipeKeyword* findRecipeKeyword(std::string_view keyword) {
   for (const RecipeKeyword& entry : kRecipeKeywords) {
     if (equalsLowercased(keyword, entry.word)) return &entry;
