@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "recipe/recipe_file.h"
+#include "recipe/recipe_keywords.h"
 #include "recipe/recipe_text.h"
 #include "recipe/run_recipe.h"
 #include "workbench/build_waveform.h"
@@ -43,19 +44,6 @@ void require(bool ok, const char* what) {
 
 constexpr std::uint32_t kNoiseSeed = 12345;
 constexpr std::array<int, 4> kRates = {5513, 11025, 5513, 44100};
-
-constexpr std::array<std::string_view, 6> kWarningTexts = {"Unrecognized recipe style",
-                                                           "Unrecognized sweep parameter",
-                                                           "Unrecognized fadein parameter",
-                                                           "Unrecognized fadeout parameter",
-                                                           "Invalid chord note",
-                                                           "Unrecognized recipe process"};
-
-// Keywords the table knows: an unrecognised keyword can never be one of them.
-constexpr std::array<std::string_view, 19> kKeywords = {
-    "frequency", "style",         "duration",   "amplitude", "dtmfduration", "sweep",  "fadein",
-    "fadeout",   "freqstop",      "add",        "append",    "mult",         "mirror", "+3db",
-    "-3db",      "buildwaveform", "buildchord", "send",      "reset"};
 
 bool hasUpperAscii(std::string_view text) {
   for (char c : text) {
@@ -88,14 +76,17 @@ class CheckingObserver : public WorkbenchObserver {
     require(lineNumber > lastWarnedLine, "two warnings for one line, or out of order");
     lastWarnedLine = lineNumber;
     bool known = false;
-    for (std::string_view text : kWarningTexts) known = known || firstLine == text;
+    for (std::string_view text : kRecipeWarnings) known = known || firstLine == text;
     require(known, "unknown warning text");
     // The quoted text is the lowercased argument or keyword.
     require(!hasUpperAscii(quoted), "quoted text not lowercased");
-    if (firstLine == "Unrecognized recipe process") {
+    if (firstLine == kUnknownKeywordWarning) {
       require(!quoted.empty() && quoted.front() != '<', "skipped line reported");
       require(quoted.find(' ') == std::string::npos, "keyword holds a space");
-      for (std::string_view word : kKeywords) require(quoted != word, "known keyword reported");
+      // An unrecognised keyword can never be one the table knows, in any case.
+      for (const RecipeKeyword& keyword : kRecipeKeywords) {
+        require(!equalsLowercased(quoted, keyword.word), "known keyword reported");
+      }
     } else {
       require(quoted.empty() || (quoted.front() != ' ' && quoted.back() != ' '),
               "argument not stripped");

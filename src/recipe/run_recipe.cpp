@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/number_text.h"
+#include "recipe/recipe_keywords.h"
 #include "recipe/recipe_text.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/build_chord.h"
@@ -13,22 +16,23 @@
 #include "workbench/send_dtmf.h"
 
 namespace wobble {
-namespace {
 
-// Style names as a recipe writes them, in the order of the style list.
-constexpr std::array<std::string_view, kStyleCount> kRecipeStyles = {
-    "sine", "saw", "buzzsaw", "square", "triangle", "chunosta", "organ", "noise", "guidednoise"};
+struct RecipeStep {
+  explicit RecipeStep(Workbench& workbench) : wb(workbench) {}
 
-struct OperationKeyword {
-  std::string_view word;
-  BufferOperation operation;
+  Workbench& wb;
+  int lineNumber = 0;
+  RecipeLine line;
+  // A generator setting changed since the Single buffer was last built: the next
+  // operation rebuilds it first.
+  bool rebuildPending = false;
+
+  void warn(std::string_view firstLine, const std::string& quoted) const {
+    wb.report().recipeWarning(lineNumber, std::string(firstLine), quoted);
+  }
 };
-constexpr std::array<OperationKeyword, 6> kOperations = {{{"add", BufferOperation::Add},
-                                                         {"append", BufferOperation::Append},
-                                                         {"mult", BufferOperation::Mult},
-                                                         {"mirror", BufferOperation::Mirror},
-                                                         {"+3db", BufferOperation::Plus3dB},
-                                                         {"-3db", BufferOperation::Minus3dB}}};
+
+namespace {
 
 // A decimal argument in tenths: the leading number as a 32-bit float, times 10, halves
 // to even (0.25 gives 2).
@@ -37,12 +41,13 @@ int tenths(const std::string& argument) {
 }
 
 // "on" or "off"; anything else is reported and changes nothing.
-bool readSwitch(Workbench& wb, int lineNumber, const std::string& argument, const char* warning, bool& target) {
+bool readSwitch(const RecipeStep& step, std::string_view warning, bool& target) {
+  const std::string& argument = step.line.argument;
   if (argument == "on" || argument == "off") {
     target = argument == "on";
     return true;
   }
-  wb.report().recipeWarning(lineNumber, warning, argument);
+  step.warn(warning, argument);
   return false;
 }
 
@@ -57,33 +62,95 @@ std::string squeezeSpaces(const std::string& text) {
   return out;
 }
 
-// The note captions as an argument (lowercased) spells them.
-const std::array<std::string, kNoteCount> kLowerNoteCaptions = [] {
-  std::array<std::string, kNoteCount> lower;
-  for (std::size_t i = 0; i < lower.size(); ++i) lower[i] = toLowerAscii(kNoteCaptions[i]);
-  return lower;
-}();
+// The index in `names` of the name a lowercased argument spells in any case, or -1.
+template <std::size_t N>
+int indexOfName(const std::array<std::string_view, N>& names, std::string_view argument) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (equalsLowercased(argument, names[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
 
-void runChordLine(Workbench& wb, int lineNumber, const std::string& argument) {
+void setFrequency(RecipeStep& step) {
+  step.wb.panel.frequencyText = step.line.argument;
+  step.rebuildPending = true;
+}
+
+// Recipes name a style as the style list does.
+void setStyle(RecipeStep& step) {
+  const int index = indexOfName(kStyleNames, step.line.argument);
+  if (index >= 0) {
+    step.wb.panel.styleIndex = index;
+  } else {
+    step.warn(kUnknownStyleWarning, step.line.argument);
+  }
+  step.rebuildPending = true;
+}
+
+void setDuration(RecipeStep& step) {
+  step.wb.panel.setDurationSlider(tenths(step.line.argument));
+  step.rebuildPending = true;
+}
+
+void setAmplitude(RecipeStep& step) {
+  const std::int64_t percent = readLeadingInteger(step.line.argument);
+  step.wb.panel.setAmplitudeSlider(static_cast<int>(std::clamp<std::int64_t>(percent + 1, 1, kAmplitudeSliderMax)));
+  step.rebuildPending = true;
+}
+
+void setDtmfDuration(RecipeStep& step) {
+  step.wb.panel.setDtmfSpinValue(tenths(step.line.argument));
+  step.wb.panel.dtmfSpinLabel = step.line.argument;
+}
+
+void setSweep(RecipeStep& step) {
+  PanelState& panel = step.wb.panel;
+  bool on = panel.sweepOn;
+  if (readSwitch(step, kSweepSwitchWarning, on)) {
+    panel.sweepOn = on;
+    panel.freqStopEnabled = on;
+  }
+  step.rebuildPending = true;
+}
+
+void setFadeIn(RecipeStep& step) {
+  readSwitch(step, kFadeInSwitchWarning, step.wb.panel.fadeInOn);
+  step.rebuildPending = true;
+}
+
+void setFadeOut(RecipeStep& step) {
+  readSwitch(step, kFadeOutSwitchWarning, step.wb.panel.fadeOutOn);
+  step.rebuildPending = true;
+}
+
+void setFreqStop(RecipeStep& step) {
+  step.wb.panel.freqStopText = step.line.argument;
+  step.rebuildPending = true;
+}
+
+void selectWaveform(RecipeStep& step) {
+  // Selected only: the next operation builds the tone.
+  step.wb.lastGenerator = Generator::Waveform;
+  step.rebuildPending = true;
+}
+
+void buildChordFromLine(RecipeStep& step) {
+  Workbench& wb = step.wb;
+  step.rebuildPending = false;
   // Twice, so runs of up to four spaces become one.
-  const std::string notes = squeezeSpaces(squeezeSpaces(argument));
+  const std::string notes = squeezeSpaces(squeezeSpaces(step.line.argument));
   wb.panel.notesOn.fill(false);
   std::size_t start = 0;
   while (start <= notes.size()) {
     const std::size_t end = std::min(notes.find(' ', start), notes.size());
     const std::string_view field = std::string_view(notes).substr(start, end - start);
     if (field.empty()) break;  // the end of the list, or a run of five or more spaces
-    bool matched = false;
-    for (std::size_t i = 0; i < kLowerNoteCaptions.size() && !matched; ++i) {
-      if (field == kLowerNoteCaptions[i]) {
-        wb.panel.notesOn[i] = true;
-        matched = true;
-      }
-    }
-    if (!matched) {
-      wb.report().recipeWarning(lineNumber, "Invalid chord note", notes);
+    const int note = indexOfName(kNoteCaptions, field);
+    if (note < 0) {
+      step.warn(kChordNoteWarning, notes);
       break;
     }
+    wb.panel.notesOn[static_cast<std::size_t>(note)] = true;
     start = end + 1;
   }
   wb.report().panelChanged();
@@ -91,85 +158,75 @@ void runChordLine(Workbench& wb, int lineNumber, const std::string& argument) {
   wb.lastGenerator = Generator::Chord;
 }
 
+void sendKeys(RecipeStep& step) {
+  step.wb.panel.dtmfText = step.line.argument;
+  sendDtmf(step.wb);
+  step.wb.lastGenerator = Generator::Dtmf;
+  step.rebuildPending = false;
+}
+
+template <BufferOperation kOperation>
+void applyOperationLine(RecipeStep& step) {
+  if (step.rebuildPending) {
+    step.rebuildPending = false;
+    rerunLastGenerator(step.wb);
+  }
+  applyOperation(step.wb, kOperation);
+}
+
+void resetPanel(RecipeStep& step) { resetToDefaults(step.wb); }
+
 }  // namespace
+
+constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
+    {"Frequency", setFrequency},
+    {"Style", setStyle},
+    {"Duration", setDuration},
+    {"Amplitude", setAmplitude},
+    {"DTMFduration", setDtmfDuration},
+    {"Sweep", setSweep},
+    {"FadeIn", setFadeIn},
+    {"FadeOut", setFadeOut},
+    {"FreqStop", setFreqStop},
+    {"BuildWaveform", selectWaveform},
+    {"BuildChord", buildChordFromLine},
+    {"Send", sendKeys},
+    {"Add", applyOperationLine<BufferOperation::Add>},
+    {"Append", applyOperationLine<BufferOperation::Append>},
+    {"Mult", applyOperationLine<BufferOperation::Mult>},
+    {"Mirror", applyOperationLine<BufferOperation::Mirror>},
+    {"+3dB", applyOperationLine<BufferOperation::Plus3dB>},
+    {"-3dB", applyOperationLine<BufferOperation::Minus3dB>},
+    {"Reset", resetPanel},
+}};
+
+// An entry left out of the list above would be an empty word, which every blank line
+// matches, with no handler.
+static_assert(std::none_of(kRecipeKeywords.begin(), kRecipeKeywords.end(),
+                           [](const RecipeKeyword& k) { return k.word.empty() || k.run == nullptr; }));
+
+const RecipeKeyword* findRecipeKeyword(std::string_view keyword) {
+  for (const RecipeKeyword& entry : kRecipeKeywords) {
+    if (equalsLowercased(keyword, entry.word)) return &entry;
+  }
+  return nullptr;
+}
 
 void runRecipe(Workbench& wb) {
   const std::vector<std::string> lines = recipeLines(wb.recipeText);
   if (lines.empty()) return;
   resetToDefaults(wb);
   clearCompositeBuffer(wb);
-  // A generator setting changed since the Single buffer was last built: the next
-  // operation rebuilds it first.
-  bool rebuildPending = false;
 
+  RecipeStep step(wb);
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    const int lineNumber = static_cast<int>(index) + 1;
-    const RecipeLine line = splitRecipeLine(lines[index]);
-    const std::string& keyword = line.keyword;
-    const std::string& argument = line.argument;
-    PanelState& panel = wb.panel;
-
-    if (keyword == "frequency") {
-      panel.frequencyText = argument;
-      rebuildPending = true;
-    } else if (keyword == "style") {
-      const auto found = std::find(kRecipeStyles.begin(), kRecipeStyles.end(), argument);
-      if (found != kRecipeStyles.end()) {
-        panel.styleIndex = static_cast<int>(found - kRecipeStyles.begin());
-      } else {
-        wb.report().recipeWarning(lineNumber, "Unrecognized recipe style", argument);
-      }
-      rebuildPending = true;
-    } else if (keyword == "duration") {
-      panel.setDurationSlider(tenths(argument));
-      rebuildPending = true;
-    } else if (keyword == "amplitude") {
-      const std::int64_t percent = readLeadingInteger(argument);
-      panel.setAmplitudeSlider(static_cast<int>(std::clamp<std::int64_t>(percent + 1, 1, kAmplitudeSliderMax)));
-      rebuildPending = true;
-    } else if (keyword == "dtmfduration") {
-      panel.setDtmfSpinValue(tenths(argument));
-      panel.dtmfSpinLabel = argument;
-    } else if (keyword == "sweep") {
-      bool on = panel.sweepOn;
-      if (readSwitch(wb, lineNumber, argument, "Unrecognized sweep parameter", on)) {
-        panel.sweepOn = on;
-        panel.freqStopEnabled = on;
-      }
-      rebuildPending = true;
-    } else if (keyword == "fadein") {
-      readSwitch(wb, lineNumber, argument, "Unrecognized fadein parameter", panel.fadeInOn);
-      rebuildPending = true;
-    } else if (keyword == "fadeout") {
-      readSwitch(wb, lineNumber, argument, "Unrecognized fadeout parameter", panel.fadeOutOn);
-      rebuildPending = true;
-    } else if (keyword == "freqstop") {
-      panel.freqStopText = argument;
-      rebuildPending = true;
-    } else if (const auto op = std::find_if(kOperations.begin(), kOperations.end(),
-                                            [&](const OperationKeyword& o) { return o.word == keyword; });
-               op != kOperations.end()) {
-      if (rebuildPending) {
-        rebuildPending = false;
-        rerunLastGenerator(wb);
-      }
-      applyOperation(wb, op->operation);
-    } else if (keyword == "buildwaveform") {
-      // Selected only: the next operation builds the tone.
-      wb.lastGenerator = Generator::Waveform;
-      rebuildPending = true;
-    } else if (keyword == "buildchord") {
-      rebuildPending = false;
-      runChordLine(wb, lineNumber, argument);
-    } else if (keyword == "send") {
-      panel.dtmfText = argument;
-      sendDtmf(wb);
-      wb.lastGenerator = Generator::Dtmf;
-      rebuildPending = false;
-    } else if (keyword == "reset") {
-      resetToDefaults(wb);
+    step.lineNumber = static_cast<int>(index) + 1;
+    step.line = splitRecipeLine(lines[index]);
+    const std::string& keyword = step.line.keyword;
+    if (const RecipeKeyword* entry = findRecipeKeyword(keyword)) {
+      entry->run(step);
     } else if (!keyword.empty() && keyword.front() != '<') {
-      wb.report().recipeWarning(lineNumber, "Unrecognized recipe process", keyword);
+      step.warn(kUnknownKeywordWarning, keyword);
     }
     wb.report().panelChanged();
   }

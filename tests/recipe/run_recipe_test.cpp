@@ -7,19 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "recipe/recipe_keywords.h"
+#include "recipe/recipe_text.h"
 #include "support/recording_observer.h"
 #include "support/started_workbench.h"
 #include "synth/random_source.h"
 #include "workbench/build_waveform.h"
 #include "workbench/operations.h"
+#include "workbench/user_actions.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -60,6 +66,11 @@ class ProbeObserver : public test::RecordingObserver {
     return found;
   }
 };
+
+// A warning as the observer records it.
+std::string warning(int lineNumber, std::string_view firstLine, const std::string& quoted) {
+  return "warn " + std::to_string(lineNumber) + " " + std::string(firstLine) + "|" + quoted;
+}
 
 std::string notesOnText(const PanelState& panel) {
   std::string text;
@@ -150,8 +161,7 @@ TEST_P(RecipeLineTable, EffectWarningsAndDefaultsAfterwards) {
   run(recipe);
 
   std::vector<std::string> expectedWarnings = c.warnings;
-  expectedWarnings.push_back("warn " + std::to_string(probeLine) +
-                             " Unrecognized recipe process|probe");
+  expectedWarnings.push_back(warning(probeLine, kUnknownKeywordWarning, "probe"));
   EXPECT_EQ(rec.warnings(), expectedWarnings);
   ASSERT_EQ(rec.atWarning.count(probeLine), 1u);
   const Snapshot& seen = rec.atWarning.at(probeLine);
@@ -225,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
     // Lines that are skipped, and keywords that are not known.
     LineCase{.name = "LeadingSpacesSkippedSilently", .recipe = "   Frequency 300", .frequencyText = "440"},
     LineCase{.name = "TabAfterKeywordIsOneUnknownKeyword", .recipe = "Frequency\t300",
-             .warnings = {"warn 1 Unrecognized recipe process|frequency\t300"}, .frequencyText = "440"},
+             .warnings = {warning(1, kUnknownKeywordWarning, "frequency\t300")}, .frequencyText = "440"},
     LineCase{.name = "EndRecipeIsUnknown", .recipe = "Frequency 300\nEndRecipe",
-             .warnings = {"warn 2 Unrecognized recipe process|endrecipe"}, .frequencyText = "300"},
+             .warnings = {warning(2, kUnknownKeywordWarning, "endrecipe")}, .frequencyText = "300"},
     LineCase{.name = "MarkerAndEmptyLinesSkipped", .recipe = "< Demo: 01 >\n\n<Frequency 300\n",
              .frequencyText = "440"},
     LineCase{.name = "KeywordsAndValuesInAnyCase",
@@ -243,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
     LineCase{.name = "StyleGuidedNoise", .recipe = "style GuidedNoise", .styleIndex = 8},
     LineCase{.name = "StyleOrganAfterChunosta", .recipe = "Style Chunosta\nStyle organ", .styleIndex = 6},
     LineCase{.name = "UnknownStyleWarnsAndKeepsSelection", .recipe = "Style saw\nStyle Sinus",
-             .warnings = {"warn 2 Unrecognized recipe style|sinus"}, .styleIndex = 1},
+             .warnings = {warning(2, kUnknownStyleWarning, "sinus")}, .styleIndex = 1},
 
     // Duration: seconds times ten, halves to even, limited to 1..100.
     LineCase{.name = "DurationQuarterRoundsToEven", .recipe = "Duration 0.25", .durationSlider = 2,
@@ -280,12 +290,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
     LineCase{.name = "SweepOffDisablesStop", .recipe = "Sweep On\nSweep Off", .sweepOn = false,
              .freqStopEnabled = false},
     LineCase{.name = "BadSweepWarnsAndChangesNothing", .recipe = "Sweep On\nSweep maybe",
-             .warnings = {"warn 2 Unrecognized sweep parameter|maybe"}, .sweepOn = true,
+             .warnings = {warning(2, kSweepSwitchWarning, "maybe")}, .sweepOn = true,
              .freqStopEnabled = true},
     LineCase{.name = "BadFadeInWarns", .recipe = "FadeIn On\nFadeIn Yes",
-             .warnings = {"warn 2 Unrecognized fadein parameter|yes"}, .fadeInOn = true},
+             .warnings = {warning(2, kFadeInSwitchWarning, "yes")}, .fadeInOn = true},
     LineCase{.name = "FadeOutWithoutValueWarns", .recipe = "FadeOut On\nFadeOut",
-             .warnings = {"warn 2 Unrecognized fadeout parameter|fadeout"}, .fadeOutOn = true},
+             .warnings = {warning(2, kFadeOutSwitchWarning, "fadeout")}, .fadeOutOn = true},
     LineCase{.name = "FreqStopLeavesItsEnabledState", .recipe = "FreqStop 600", .freqStopText = "600",
              .freqStopEnabled = false},
 
@@ -293,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
     LineCase{.name = "BuildWaveformOnlySelects", .recipe = "BuildWaveform",
              .lastGenerator = Generator::Waveform, .singleBytes = 0, .compositeBytes = 0},
     LineCase{.name = "ChordBadNoteEndsTheList", .recipe = "BuildChord A  H  D",
-             .warnings = {"warn 1 Invalid chord note|a h d"}, .notesOn = "A",
+             .warnings = {warning(1, kChordNoteWarning, "a h d")}, .notesOn = "A",
              .lastGenerator = Generator::Chord, .singleBytes = kOneSecond},
     LineCase{.name = "ChordWithoutArgument", .recipe = "BuildChord",
-             .warnings = {"warn 1 Invalid chord note|buildchord"}, .notesOn = "A C# E",
+             .warnings = {warning(1, kChordNoteWarning, "buildchord")}, .notesOn = "A C# E",
              .lastGenerator = Generator::Chord, .singleBytes = kOneSecond},
     LineCase{.name = "ChordThreeSpacesAreOne", .recipe = "BuildChord c   g", .notesOn = "C G"},
     LineCase{.name = "ChordFiveSpacesEndTheList", .recipe = "BuildChord A     E", .notesOn = "A"},
@@ -332,6 +342,109 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
              .compositeBytes = kTenth}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// ---------------------------------------------------------------------------------------
+// The keyword table: each keyword is taken in any case; a letter more or less makes an
+// unknown keyword.
+
+std::string toUpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+class KeywordTable : public RunRecipeTest, public ::testing::WithParamInterface<RecipeKeyword> {};
+
+TEST_P(KeywordTable, TakenInAnyCaseButNotWithALetterMoreOrLess) {
+  const std::string word(GetParam().word);
+  const std::string lower = toLowerAscii(word);
+  run(word + " 1\n" + lower + " 1\n" + toUpperAscii(word) + " 1\n" + word + "s 1\n" + word.substr(1) + " 1");
+
+  std::vector<std::string> unknown;
+  for (const std::string& w : rec.warnings()) {
+    if (w.find(std::string(kUnknownKeywordWarning) + "|") != std::string::npos) unknown.push_back(w);
+  }
+  const std::vector<std::string> expected = {warning(4, kUnknownKeywordWarning, lower + "s"),
+                                             warning(5, kUnknownKeywordWarning, lower.substr(1))};
+  EXPECT_EQ(unknown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, KeywordTable, ::testing::ValuesIn(kRecipeKeywords), [](const auto& info) {
+  // "+3dB" and "-3dB" are no test names.
+  std::string name;
+  for (char c : info.param.word) {
+    if (c == '+') {
+      name += "Plus";
+    } else if (c == '-') {
+      name += "Minus";
+    } else {
+      name += c;
+    }
+  }
+  return name;
+});
+
+// Two entries equal in some case would leave the second one never run.
+TEST(RecipeKeywords, NoTwoAreTheSameWordInAnotherCase) {
+  for (std::size_t i = 0; i < kRecipeKeywords.size(); ++i) {
+    for (std::size_t j = i + 1; j < kRecipeKeywords.size(); ++j) {
+      EXPECT_FALSE(equalsLowercased(toLowerAscii(kRecipeKeywords[i].word), kRecipeKeywords[j].word))
+          << kRecipeKeywords[i].word << " and " << kRecipeKeywords[j].word;
+    }
+  }
+}
+
+// Capture writes a user's steps as recipe lines: every keyword it writes is one the table
+// knows, spelled as the table spells it, and every keyword of the table can be captured.
+TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
+  Workbench wb;
+  startUpBuffers(wb);
+  clickCapture(wb);
+  editFrequencyField(wb, "300");
+  leaveFrequencyField(wb);
+  selectStyle(wb, 1);
+  releaseDurationSlider(wb);
+  releaseAmplitudeSlider(wb);
+  clickSweep(wb);
+  clickFadeIn(wb);
+  clickFadeOut(wb);
+  leaveFreqStopField(wb);
+  clickBuildWaveform(wb);
+  clickBuildChord(wb);
+  stepDtmfSpin(wb, 2);  // a changed tone duration is written before the send
+  clickDtmfSend(wb);
+  for (BufferOperation operation : {BufferOperation::Add, BufferOperation::Append, BufferOperation::Mult,
+                                    BufferOperation::Mirror, BufferOperation::Plus3dB, BufferOperation::Minus3dB}) {
+    clickOperation(wb, operation);
+  }
+  clickReset(wb);
+
+  std::set<std::string> captured;
+  for (const std::string& line : recipeLines(wb.recipeText)) captured.insert(line.substr(0, line.find(' ')));
+  std::set<std::string> table;
+  for (const RecipeKeyword& keyword : kRecipeKeywords) table.insert(std::string(keyword.word));
+  EXPECT_EQ(captured, table) << wb.recipeText;
+}
+
+// Recipes name the styles of the style list, in any case.
+TEST_F(RunRecipeTest, EveryStyleOfTheListIsTakenInAnyCase) {
+  for (int i = 0; i < kStyleCount; ++i) {
+    const std::string_view name = kStyleNames[static_cast<std::size_t>(i)];
+    // From another style, so the line has to change the selection.
+    const std::string_view other = kStyleNames[static_cast<std::size_t>((i + 1) % kStyleCount)];
+    for (const std::string& written : {std::string(name), toLowerAscii(name), toUpperAscii(name)}) {
+      SCOPED_TRACE(written);
+      rec.clear();
+      rec.atWarning.clear();
+      run("Style " + std::string(other) + "\nStyle " + written + "\nprobe");
+      EXPECT_EQ(rec.warnings(), std::vector<std::string>{warning(3, kUnknownKeywordWarning, "probe")});
+      ASSERT_EQ(rec.atWarning.count(3), 1u);
+      EXPECT_EQ(rec.atWarning.at(3).panel.styleIndex, i);
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------
 // Which lines make the next operation build the Single buffer again. With noise, a rebuilt

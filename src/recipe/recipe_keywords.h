@@ -1,0 +1,41 @@
+#pragma once
+// The recipe language's keywords, each with what a line of it does, and the first lines of
+// the warnings a run gives. The interpreter looks keywords up here; anything else that
+// needs to list them (the fuzzer, the tests) reads them from here too.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace wobble {
+
+// One line being run and what a run carries from line to line. Only the interpreter
+// knows its insides.
+struct RecipeStep;
+
+struct RecipeKeyword {
+  std::string_view word;  // as the help and captured lines write it; a recipe may use any case
+  void (*run)(RecipeStep& step);
+};
+
+inline constexpr std::size_t kRecipeKeywordCount = 19;
+
+// In the order the README lists them.
+extern const std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords;
+
+// The entry for a split line's (lowercased) keyword, or null when there is none.
+const RecipeKeyword* findRecipeKeyword(std::string_view keyword);
+
+// The first line of each warning; the second quotes the lowercased argument or keyword.
+inline constexpr std::string_view kUnknownStyleWarning = "Unrecognized recipe style";
+inline constexpr std::string_view kSweepSwitchWarning = "Unrecognized sweep parameter";
+inline constexpr std::string_view kFadeInSwitchWarning = "Unrecognized fadein parameter";
+inline constexpr std::string_view kFadeOutSwitchWarning = "Unrecognized fadeout parameter";
+inline constexpr std::string_view kChordNoteWarning = "Invalid chord note";
+inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe process";
+
+inline constexpr std::array<std::string_view, 6> kRecipeWarnings = {kUnknownStyleWarning, kSweepSwitchWarning,
+                                                                    kFadeInSwitchWarning, kFadeOutSwitchWarning,
+                                                                    kChordNoteWarning,    kUnknownKeywordWarning};
+
+}  // namespace wobble
