@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/pcm16.h"
 #include "support/recording_observer.h"
 #include "synth/random_source.h"
 #include "workbench/build_waveform.h"
@@ -97,7 +98,7 @@ int smallestCompositeSample(const Workbench& wb) {
   int smallest = std::numeric_limits<int>::max();
   const std::uint8_t* bytes = wb.compositeBuffer.samples();
   for (std::uint32_t i = 0; i + 1 < wb.compositeBuffer.dataSize(); i += 2) {
-    const auto value = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
+    const std::int16_t value = loadPcm16(bytes + i);
     smallest = std::min(smallest, static_cast<int>(value));
   }
   return smallest;
