@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "audio/audio_buffer.h"
-#include "core/little_endian.h"
+#include "audio/pcm16.h"
 #include "synth/combine_buffers.h"
 
 namespace wobble {
@@ -15,8 +15,7 @@ namespace {
 AudioBuffer toneBuffer(const AudioBuffer& like, std::uint32_t bytes) {
   AudioBuffer b = allocateCompositeBuffer(like);
   for (std::uint32_t i = 0; i < bytes / 2; ++i) {
-    const auto v = static_cast<std::int16_t>(12000.0 * std::sin(i * 0.0627));
-    writeLe16(b.samples() + 2 * i, static_cast<std::uint16_t>(v));
+    storePcm16(b.samples() + 2 * i, static_cast<std::int16_t>(12000.0 * std::sin(i * 0.0627)));
   }
   b.setDataSize(bytes);
   return b;

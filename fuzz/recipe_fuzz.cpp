@@ -144,8 +144,7 @@ bool silentFrom(const AudioBuffer& buffer, int bytesPerSample, std::size_t from)
 
 // The header as allocation wrote it, the data size field aside.
 bool sameHeader(const AudioBuffer& a, const AudioBuffer& b) {
-  return a.blockSize() == b.blockSize() &&
-         std::memcmp(a.block(), b.block(), AudioBuffer::kDataSizeOffset) == 0;
+  return a.blockSize() == b.blockSize() && std::memcmp(a.block(), b.block(), wav::kDataSize.offset) == 0;
 }
 
 // A Workbench fresh from start-up in one format, and the one the inputs run on. Each

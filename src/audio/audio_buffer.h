@@ -1,28 +1,15 @@
 #pragma once
-// One sound as a complete PCM WAV file image in one memory block: a 44-byte RIFF header
-// whose data size field is the fill level, then room for 20 seconds of frames.
-//
-//   offset  size  field
-//        0     4  "RIFF"
-//        4     4  RIFF size: 36 + capacity, plus 1 if odd; the room, not the content
-//        8     4  "WAVE"
-//       12     4  "fmt "
-//       16     4  fmt chunk size, 16
-//       20     2  format tag, 1 = PCM
-//       22     2  channels
-//       24     4  sample rate
-//       28     4  byte rate = rate * bytes per sample * channels
-//       32     2  block align = channels * bytes per sample
-//       34     2  bits per sample
-//       36     4  "data"
-//       40     4  data size: the fill level, 0..capacity
-//       44        samples (8-bit unsigned with 128 silence, or 16-bit signed LE)
+// One sound as a complete PCM WAV file image in one memory block: a 44-byte header
+// (audio/wav_header.h) whose data size field is the fill level, 0..capacity, and whose
+// RIFF size states the room, not the content (36 + capacity, plus 1 if odd), then room for
+// 20 seconds of frames.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "audio/block_allocator.h"
+#include "audio/wav_header.h"
 
 namespace wobble {
 
@@ -30,17 +17,10 @@ class AudioBuffer {
  public:
   using Block = std::vector<std::uint8_t, BlockAllocator<std::uint8_t>>;
 
-  static constexpr std::size_t kHeaderSize = 44;
-  static constexpr std::size_t kRiffSizeOffset = 4;
-  static constexpr std::size_t kChannelsOffset = 22;
-  static constexpr std::size_t kSampleRateOffset = 24;
-  static constexpr std::size_t kByteRateOffset = 28;
-  static constexpr std::size_t kBlockAlignOffset = 32;
-  static constexpr std::size_t kBitsPerSampleOffset = 34;
-  static constexpr std::size_t kDataSizeOffset = 40;
+  static constexpr std::size_t kHeaderSize = kWavHeaderSize;
 
   AudioBuffer() = default;  // absent: no block
-  // Takes a block whose first 44 bytes are a header as above. Its samples from byte
+  // Takes a block whose first 44 bytes are a WAV header. Its samples from byte
   // `silentFrom` on are silence already (by default none are known to be).
   explicit AudioBuffer(Block block, std::size_t silentFrom = SIZE_MAX);
 

@@ -30,4 +30,17 @@ inline void storePcm16(std::uint8_t* p, std::int32_t v) {
   }
 }
 
+// Stores `v` as both samples of a stereo frame, left then right. On a little-endian
+// machine that is one 4-byte store, which keeps the synthesis loops at one store a frame.
+inline void storePcm16StereoFrame(std::uint8_t* p, std::int32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto w = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
+    const std::uint32_t frame = w | static_cast<std::uint32_t>(w) << 16;
+    std::memcpy(p, &frame, sizeof frame);
+  } else {
+    storePcm16(p, v);
+    storePcm16(p + 2, v);
+  }
+}
+
 }  // namespace wobble

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/pcm16.h"
 
 namespace wobble {
 namespace {
@@ -32,9 +33,8 @@ void toStereo16(const AudioBuffer& buffer, std::size_t frames, std::int16_t* out
     return;
   }
   for (std::size_t i = 0; i < frames; ++i) {
-    const auto left = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
-    const auto right =
-        stereo ? static_cast<std::int16_t>(static_cast<std::uint16_t>(in[2] | (in[3] << 8))) : left;
+    const std::int16_t left = loadPcm16(in);
+    const std::int16_t right = stereo ? loadPcm16(in + 2) : left;
     out[2 * i] = left;
     out[2 * i + 1] = right;
     in += stereo ? 4 : 2;

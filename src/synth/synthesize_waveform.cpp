@@ -1,12 +1,11 @@
 #include "synth/synthesize_waveform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
+#include "audio/pcm16.h"
 #include "core/number_text.h"
 #include "synth/random_source.h"
 #include "synth/tone_math.h"
@@ -82,24 +81,14 @@ struct FrameStore {
       // guidedNoise can leave the 8-bit range; store it clamped.
       const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
       for (int c = 0; c < Channels; ++c) *out++ = byte;
-    } else if constexpr (std::endian::native == std::endian::little) {
-      // The frame as one store: little-endian words, left then right.
-      const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
-      if constexpr (Channels == 2) {
-        const std::uint32_t frame = word | static_cast<std::uint32_t>(word) << 16;
-        std::memcpy(out, &frame, sizeof frame);
-      } else {
-        std::memcpy(out, &word, sizeof word);
-      }
-      out += 2 * Channels;
+      return out;
+    } else if constexpr (Channels == 2) {
+      storePcm16StereoFrame(out, s);
+      return out + 4;
     } else {
-      const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
-      for (int c = 0; c < Channels; ++c) {
-        *out++ = static_cast<std::uint8_t>(word & 0xFF);
-        *out++ = static_cast<std::uint8_t>(word >> 8);
-      }
+      storePcm16(out, s);
+      return out + 2;
     }
-    return out;
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "audio/pcm16.h"
 #include "core/little_endian.h"
 #include "support/run_program.h"
 
@@ -49,8 +50,7 @@ std::vector<ReferenceCase> loadCases() {
 
 int sampleAt(const std::string& wav, std::size_t offset, int bits) {
   if (bits == 8) return static_cast<unsigned char>(wav[offset]) - 128;
-  return static_cast<std::int16_t>(static_cast<unsigned char>(wav[offset]) |
-                                   (static_cast<unsigned char>(wav[offset + 1]) << 8));
+  return loadPcm16(reinterpret_cast<const std::uint8_t*>(wav.data()) + offset);
 }
 
 class ReferenceRenderTest : public testing::TestWithParam<ReferenceCase> {};

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "audio/pcm16.h"
 #include "core/little_endian.h"
 #include "support/sndfile_reader.h"
 #include "support/temp_folder.h"
@@ -37,7 +38,7 @@ void fillRamp(AudioBuffer& b, std::uint32_t bytes) {
     if (width == 1) {
       b.samples()[i] = static_cast<std::uint8_t>(i * 37);
     } else {
-      writeLe16(b.samples() + 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(i * 997 - 30000)));
+      storePcm16(b.samples() + 2 * i, static_cast<std::int16_t>(i * 997 - 30000));
     }
   }
   b.setDataSize(bytes);
@@ -84,9 +85,8 @@ TEST_P(WavFileFormats, LibsndfileReadsTheFormatAndSamplesBack) {
   EXPECT_EQ(content.sampleRate, c.rate);
   ASSERT_EQ(content.frames, frames);
   for (std::size_t i = 0; i < content.samples.size(); ++i) {
-    const int expected = c.bytesPerSample == 1
-                             ? static_cast<int>(b.samples()[i]) - 128
-                             : static_cast<std::int16_t>(readLe16(b.samples() + 2 * i));
+    const int expected =
+        c.bytesPerSample == 1 ? static_cast<int>(b.samples()[i]) - 128 : loadPcm16(b.samples() + 2 * i);
     ASSERT_EQ(content.samples[i], expected) << "sample " << i;
   }
 }
@@ -116,6 +116,66 @@ TEST_F(WavFileTest, AnEmptyBufferGivesAHeaderOnlyImage) {
   EXPECT_EQ(readLe32(bytes.data() + 4), 36u);
   EXPECT_TRUE(wavFileBytes(AudioBuffer()).empty());
 }
+
+// A buffer made from a valid one's block, with `change` applied to a copy of the block.
+template <class Change>
+AudioBuffer changedBuffer(Change change) {
+  AudioBuffer valid = allocateSingleBuffer(0.01f, 1, 2, 11025);  // 220 bytes of room
+  fillRamp(valid, 100);
+  AudioBuffer::Block block(valid.block(), valid.block() + valid.blockSize());
+  change(block);
+  return AudioBuffer(std::move(block));
+}
+
+AudioBuffer absentBuffer() { return AudioBuffer(); }
+AudioBuffer riffIdOverwritten() {
+  return changedBuffer([](AudioBuffer::Block& block) { block[0] = 'X'; });
+}
+AudioBuffer zeroChannels() {
+  return changedBuffer([](AudioBuffer::Block& block) { writeLe16(block.data() + 22, 0); });
+}
+AudioBuffer byteRateOfAnotherRate() {
+  return changedBuffer([](AudioBuffer::Block& block) { writeLe32(block.data() + 28, 2 * 22050); });
+}
+// The header is intact, but the block ends before the data it states.
+AudioBuffer dataPastTheBlock() {
+  return changedBuffer([](AudioBuffer::Block& block) { block.resize(44 + 50); });
+}
+
+struct UnsavableCase {
+  const char* name;
+  AudioBuffer (*make)();
+};
+
+void PrintTo(const UnsavableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsavableBuffer : public WavFileTest, public testing::WithParamInterface<UnsavableCase> {};
+
+TEST_P(UnsavableBuffer, IsAnErrorAndLeavesTheTargetAlone) {
+  const AudioBuffer b = GetParam().make();
+  EXPECT_TRUE(wavFileBytes(b).empty());
+
+  const auto existing = folder_ / "existing.wav";
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  std::ofstream(existing, std::ios::binary).write("old", 3);
+  const FileWriteResult overwrite = writeWavFile(b, existing.string());
+  EXPECT_FALSE(overwrite.ok);
+  EXPECT_FALSE(overwrite.error.empty());
+  EXPECT_EQ(read(existing), old);
+
+  const auto fresh = folder_ / "new.wav";
+  EXPECT_FALSE(writeWavFile(b, fresh.string()).ok);
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);  // no temporary left
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, UnsavableBuffer,
+                         testing::Values(UnsavableCase{"Absent", absentBuffer},
+                                         UnsavableCase{"RiffIdOverwritten", riffIdOverwritten},
+                                         UnsavableCase{"ZeroChannels", zeroChannels},
+                                         UnsavableCase{"ByteRateOfAnotherRate", byteRateOfAnotherRate},
+                                         UnsavableCase{"DataPastTheBlock", dataPastTheBlock}),
+                         [](const testing::TestParamInfo<UnsavableCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace wobble

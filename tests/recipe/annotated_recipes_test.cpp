@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/pcm16.h"
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
 #include "support/recording_observer.h"
@@ -114,7 +115,7 @@ std::vector<int> compositeSamples(const Workbench& wb) {
   std::vector<int> samples;
   const std::uint8_t* bytes = wb.compositeBuffer.samples();
   for (std::uint32_t i = 0; i + 1 < wb.compositeBuffer.dataSize(); i += 2) {
-    samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    samples.push_back(loadPcm16(bytes + i));
   }
   return samples;
 }

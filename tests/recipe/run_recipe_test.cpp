@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/pcm16.h"
 #include "recipe/recipe_keywords.h"
 #include "recipe/recipe_text.h"
 #include "support/recording_observer.h"
@@ -109,7 +110,7 @@ int smallestCompositeSample(const Workbench& wb) {
   int smallest = std::numeric_limits<int>::max();
   const std::uint8_t* bytes = wb.compositeBuffer.samples();
   for (std::uint32_t i = 0; i + 1 < wb.compositeBuffer.dataSize(); i += 2) {
-    const auto value = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
+    const std::int16_t value = loadPcm16(bytes + i);
     smallest = std::min(smallest, static_cast<int>(value));
   }
   return smallest;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "audio/pcm16.h"
+
 namespace wobble::test {
 
 int sampleAt(const AudioBuffer& buffer, std::size_t frame, int channel) {
@@ -9,7 +11,7 @@ int sampleAt(const AudioBuffer& buffer, std::size_t frame, int channel) {
   const std::uint8_t* p = buffer.samples() + frame * static_cast<std::size_t>(buffer.frameSize()) +
                           static_cast<std::size_t>(channel * b);
   if (b == 1) return static_cast<int>(p[0]) - 128;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+  return loadPcm16(p);
 }
 
 std::vector<double> channelSamples(const AudioBuffer& buffer, int channel) {

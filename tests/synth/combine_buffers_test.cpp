@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/audio_buffer.h"
+#include "audio/pcm16.h"
 #include "core/output_format.h"
 
 namespace wobble {
@@ -21,9 +22,7 @@ void writeRaw(AudioBuffer& buffer, int bytesPerSample, std::size_t index, int va
   if (bytesPerSample == 1) {
     p[0] = static_cast<std::uint8_t>(value);
   } else {
-    const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
-    p[0] = static_cast<std::uint8_t>(word & 0xFF);
-    p[1] = static_cast<std::uint8_t>(word >> 8);
+    storePcm16(p, value);
   }
   // Written past the data size, as earlier operations can leave it.
   buffer.noteWritten((index + 1) * static_cast<std::size_t>(bytesPerSample));
@@ -32,7 +31,7 @@ void writeRaw(AudioBuffer& buffer, int bytesPerSample, std::size_t index, int va
 int readRaw(const AudioBuffer& buffer, int bytesPerSample, std::size_t index) {
   const std::uint8_t* p = buffer.samples() + index * static_cast<std::size_t>(bytesPerSample);
   if (bytesPerSample == 1) return p[0];
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+  return loadPcm16(p);
 }
 
 // A Single buffer of the format, emptied, every sample silent.
@@ -296,7 +295,7 @@ TEST_P(LimitTest, StopsAtCapacityMinusTwo) {
   const std::uint8_t* bytes = destination.samples();
   const std::size_t written = AudioBuffer::kHeaderSize + c.dataBytes;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (i >= AudioBuffer::kDataSizeOffset && i < AudioBuffer::kHeaderSize) continue;
+    if (i >= wav::kDataSize.offset && i < AudioBuffer::kHeaderSize) continue;
     if (i >= written && i < written + c.writtenBytes) continue;
     ASSERT_EQ(destination.block()[i], before[i]) << "block byte " << i;
   }
