@@ -37,9 +37,11 @@ BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond);
 void BM_BuildWaveformClick(benchmark::State& state) {
   bench::ShownWindow shown;
   MainWindow& window = shown.window;
+  auto* buildWaveform = bench::control<ImageButton>(window, "buildWaveformButton");
+  auto* singleView = bench::control<WaveformView>(window, "singleView");
   for (auto _ : state) {
-    QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
-    window.singleView->repaint();
+    QTest::mouseClick(buildWaveform, Qt::LeftButton);
+    singleView->repaint();
   }
 }
 BENCHMARK(BM_BuildWaveformClick)->Unit(benchmark::kMillisecond);
@@ -48,10 +50,12 @@ BENCHMARK(BM_BuildWaveformClick)->Unit(benchmark::kMillisecond);
 void BM_DemoMenuClick(benchmark::State& state) {
   bench::ShownWindow shown;
   MainWindow& window = shown.window;
+  auto* singleView = bench::control<WaveformView>(window, "singleView");
+  auto* compositeView = bench::control<WaveformView>(window, "compositeView");
   for (auto _ : state) {
     window.commandAction(MainWindow::kFirstDemo + 1)->trigger();
-    window.singleView->repaint();
-    window.compositeView->repaint();
+    singleView->repaint();
+    compositeView->repaint();
   }
   state.counters["composite_seconds"] =
       static_cast<double>(window.workbench().compositeBuffer.dataSize()) / (44100.0 * 2.0);
@@ -69,12 +73,14 @@ void BM_DrawBufferView(benchmark::State& state) {
   window.show();
   Workbench& wb = window.workbench();
   synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{}, wb.noise);
-  window.singleSpanBar->setValue(static_cast<int>(state.range(0)));
-  window.singleScrollBar->setValue(window.singleScrollBar->maximum() / 2);
+  bench::control<QSlider>(window, "singleSpanBar")->setValue(static_cast<int>(state.range(0)));
+  auto* scrollBar = bench::control<QScrollBar>(window, "singleScrollBar");
+  scrollBar->setValue(scrollBar->maximum() / 2);
+  auto* singleView = bench::control<WaveformView>(window, "singleView");
   QCoreApplication::processEvents();
   for (auto _ : state) {
     window.drawBufferView(BufferId::Single);
-    window.singleView->repaint();
+    singleView->repaint();
   }
 }
 BENCHMARK(BM_DrawBufferView)->Arg(1)->Arg(6)->Arg(17)->Unit(benchmark::kMicrosecond);

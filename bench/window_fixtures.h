@@ -2,6 +2,8 @@
 // A window for benchmarks: sound slots that play nothing and dialogs that answer nothing.
 
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
@@ -25,6 +27,17 @@ class NoDialogs : public UserDialogs {
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
+
+// The window's control named `name`; a benchmark that names a missing control stops.
+template <class T>
+T* control(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QLatin1String(name));
+  if (found == nullptr) {
+    std::fprintf(stderr, "no control named %s\n", name);
+    std::abort();
+  }
+  return found;
+}
 
 // The main window, built and shown as at start-up, with nothing behind its sound and
 // dialogs.

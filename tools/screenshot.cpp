@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
@@ -33,6 +34,17 @@ class QuietDialogs : public wobble::UserDialogs {
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 };
 
+// The window's control named `name`; a scene that names a missing control stops.
+template <class T = wobble::ImageButton>
+T* control(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QLatin1String(name));
+  if (found == nullptr) {
+    std::fprintf(stderr, "no control named %s\n", name);
+    std::exit(1);
+  }
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,22 +67,22 @@ int main(int argc, char** argv) {
     window.show();
     QTest::qWait(50);
     if (scenario == "waveform") {
-      QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
+      QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
     } else if (scenario == "chord-add") {
-      QTest::mouseClick(window.noteButtons[0], Qt::LeftButton);
-      QTest::mouseClick(window.noteButtons[4], Qt::LeftButton);
-      QTest::mouseClick(window.noteButtons[7], Qt::LeftButton);
-      QTest::mouseClick(window.buildChordButton, Qt::LeftButton);
-      QTest::mouseClick(window.addButton, Qt::LeftButton);
-      QTest::mouseClick(window.captureButton, Qt::LeftButton);
-      QTest::mouseClick(window.appendButton, Qt::LeftButton);
+      QTest::mouseClick(control(window, "noteButton0"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "noteButton4"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "noteButton7"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "buildChordButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "addButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "captureButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "appendButton"), Qt::LeftButton);
     } else if (scenario == "stereo8") {
       window.runCommand(1);
       window.runCommand(2);
-      window.styleCombo->setCurrentIndex(3);
-      QTest::mouseClick(window.buildWaveformButton, Qt::LeftButton);
-      QTest::mouseClick(window.appendButton, Qt::LeftButton);
-      QTest::mouseClick(window.mirrorButton, Qt::LeftButton);
+      control<QComboBox>(window, "styleCombo")->setCurrentIndex(3);
+      QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "appendButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "mirrorButton"), Qt::LeftButton);
     } else if (scenario.startsWith("demo")) {
       window.runCommand(wobble::MainWindow::kFirstDemo + scenario.mid(4).toInt() - 1);
     } else if (scenario == "help") {
@@ -79,10 +91,10 @@ int main(int argc, char** argv) {
       QTest::qWait(100);
       window.helpWindow()->grab().save(outDir + "/help-window.png");
     } else if (scenario == "sweep-dtmf") {
-      QTest::mouseClick(window.sweepButton, Qt::LeftButton);
-      QTest::mouseClick(window.fadeOutButton, Qt::LeftButton);
-      QTest::mouseClick(window.dtmfSendButton, Qt::LeftButton);
-      QTest::mouseClick(window.appendButton, Qt::LeftButton);
+      QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "dtmfSendButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "appendButton"), Qt::LeftButton);
     }
     QTest::qWait(20);
     const QString path = outDir + "/" + scenario + ".png";

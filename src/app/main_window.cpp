@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QActionGroup>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -17,6 +18,7 @@
 
 #include "core/output_format.h"
 #include "app/format_menu.h"
+#include "app/window_controls.h"
 #include "app/recipe_commands.h"
 #include "app/wav_export.h"
 #include "core/display_text.h"
@@ -24,99 +26,42 @@
 #include "recipe/demos.h"
 #include "recipe/run_recipe.h"
 #include "ui/view_math.h"
+#include "ui/window_placement.h"
 #include "workbench/output_format_change.h"
 #include "workbench/user_actions.h"
 
 namespace wobble {
 namespace {
 
-const QColor kWindowColour(0xB1, 0xC9, 0xA9);
-const QColor kFieldColour(0x96, 0xDB, 0xAF);
-
 // Heights of the window's client area below the menu bar, and the controls' fonts in
 // pixels: 10 points at 96 dots per inch.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 535;
 constexpr int kTenPointPixels = 13;
-// The raised frame of a container; its children are placed inside it.
-constexpr int kContainerFrame = 3;
 
 constexpr int kBlinkPeriodMs = 350;
 
-QColor rgb(unsigned value) { return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
-
-void setBackground(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  palette.setColor(QPalette::Base, colour);
-  palette.setColor(QPalette::Button, colour);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
+void setGeneratorColours(ImageButton* button) {
+  button->setButtonColors(FaceColor::set(rgb(0x15E290)), FaceColor::set(rgb(0x15679B)), FaceColor::set(rgb(0xFFFF68)),
+                          FaceColor::set(rgb(0xC9FF14)));
+  button->setButtonTextColors(FaceColor::set(rgb(0xFFFFFF)), FaceColor::set(rgb(0x000000)));
 }
 
-QLabel* makeCaption(QWidget* parent, int x, int y, int w, int h, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y, w, h);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
-
-QLabel* makeValueLabel(QWidget* parent, int x, int y, int w, int h, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y, w, h);
-  label->setAlignment(Qt::AlignCenter);
-  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label->setLineWidth(1);
-  return label;
-}
-
-QLineEdit* makeTitleBox(QWidget* parent, int x, int y, int w, int h, const QString& text) {
-  auto* box = new QLineEdit(text, parent);
-  box->setGeometry(x, y, w, h);
-  box->setReadOnly(true);
-  box->setFrame(false);
-  box->setFocusPolicy(Qt::NoFocus);
-  return box;
-}
-
-QLineEdit* makeTextField(QWidget* parent, int x, int y, int w, int h, const QString& text) {
-  auto* field = new QLineEdit(text, parent);
-  field->setGeometry(x, y, w, h);
-  return field;
-}
-
-// A container with a raised frame; returns the inner widget that holds its children, so
-// their positions count from inside the frame.
-QWidget* makeContainer(QWidget* parent, int x, int y, int w, int h, QFrame*& frame) {
-  frame = new QFrame(parent);
-  frame->setGeometry(x, y, w, h);
-  frame->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-  auto* inner = new QWidget(frame);
-  inner->setGeometry(kContainerFrame, kContainerFrame, w - 2 * kContainerFrame, h - 2 * kContainerFrame);
-  return inner;
-}
-
-QSlider* makeSpanBar(QWidget* parent, int x, int y) {
-  auto* bar = new QSlider(Qt::Horizontal, parent);
-  bar->setGeometry(x, y, 170, 35);
-  bar->setRange(kSpanMin, kSpanMax);
-  bar->setTickPosition(QSlider::TicksBelow);
-  bar->setTickInterval(1);
-  bar->setPageStep(1);
-  bar->setValue(kSpanDefault);
-  return bar;
-}
-
-QScrollBar* makeScrollBar(QWidget* parent, int x, int y) {
-  auto* bar = new QScrollBar(Qt::Horizontal, parent);
-  bar->setGeometry(x, y, 265, 20);
-  // Range 0..100 with page 10: the thumb can travel to 100 - 10 + 1.
-  bar->setRange(0, 100 - 10 + 1);
-  bar->setPageStep(10);
-  bar->setValue(0);
-  bar->setFocusPolicy(Qt::NoFocus);
-  return bar;
-}
+// The operations column, top to bottom.
+struct OperationButton {
+  const char* name;
+  const char* text;
+  const char* tip;
+  BufferOperation operation;
+};
+constexpr std::array<OperationButton, 6> kOperationButtons{{
+    {"addButton", "Add", "add single To composite", BufferOperation::Add},
+    {"appendButton", "Append", "append single to composite", BufferOperation::Append},
+    {"multButton", "Mult", "multiply single and composite", BufferOperation::Mult},
+    {"mirrorButton", "Mirror", "mirror data in composite buffer", BufferOperation::Mirror},
+    {"plus3dBButton", "+3dB", "increase amplitude by 3dB", BufferOperation::Plus3dB},
+    {"minus3dBButton", "-3dB", "decrease amplitude by 3dB", BufferOperation::Minus3dB},
+}};
 
 bool isUserInput(QEvent::Type type) {
   switch (type) {
@@ -231,20 +176,15 @@ void MainWindow::startUp() {
   wb_.lastDtmfDuration = 0.1f;
   wb_.blinkingButton = BlinkButton::None;
   createControls();
-  setTooltips();
-  setBackgroundColours();
   connectControls();
 
   // The window: 800 x 535 below the menu bar, the status bar over the bottom of that.
   client_->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect available = screen->availableGeometry();
-    move(available.center() - QPoint(kClientWidth / 2, (menuBar()->sizeHint().height() + kClientHeight) / 2));
-  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
 
   startUpBuffers(wb_);
-  singlePlayButton->setFocus();  // refused while the button is disabled by its empty look
+  pane(BufferId::Single).playButton->setFocus();  // refused while the button is disabled by its empty look
   syncPanel();
   connect(qApp, &QApplication::focusChanged, this, [this] { maintainEnterShortcut(); });
   discardPendingEvents();
@@ -274,29 +214,32 @@ void MainWindow::createMenus() {
   addCommand(file, kSaveComposite, QStringLiteral("SaveComposite"));
   addCommand(file, kExit, QStringLiteral("Exit"));
 
+  // Each format submenu checks one item: its group unchecks the others.
+  auto addFormatCommand = [&](QMenu* menu, QActionGroup* group, int id, const QString& text, bool checked) {
+    QAction* action = addCommand(menu, id, text);
+    action->setCheckable(true);
+    action->setActionGroup(group);
+    action->setChecked(checked);
+  };
+  std::array<QActionGroup*, 3> groups{};
+  for (QActionGroup*& group : groups) group = new QActionGroup(this);
   QMenu* options = bar->addMenu(QStringLiteral("Options"));
   QMenu* channels = options->addMenu(QStringLiteral("channels"));
-  addCommand(channels, 0, QStringLiteral("mono"))->setCheckable(true);
-  addCommand(channels, 1, QStringLiteral("stereo"))->setCheckable(true);
+  addFormatCommand(channels, groups[0], 0, QStringLiteral("mono"), wb_.format.channels == 1);
+  addFormatCommand(channels, groups[0], 1, QStringLiteral("stereo"), wb_.format.channels == 2);
   statusFields_[0]->setText(QString::fromStdString(startupChannelsText(wb_.format)));
   QMenu* resolution = options->addMenu(QStringLiteral("resolution"));
-  addCommand(resolution, 2, QStringLiteral("8 bits"))->setCheckable(true);
-  addCommand(resolution, 3, QStringLiteral("16 bits"))->setCheckable(true);
+  addFormatCommand(resolution, groups[1], 2, QStringLiteral("8 bits"), wb_.format.bytesPerSample == 1);
+  addFormatCommand(resolution, groups[1], 3, QStringLiteral("16 bits"), wb_.format.bytesPerSample != 1);
   statusFields_[1]->setText(QString::fromStdString(startupResolutionText(wb_.format)));
   QMenu* rate = options->addMenu(QStringLiteral("sample rate"));
   for (int id = kFirstRateCommand; id <= kLastFormatCommand; ++id) {
-    const std::string_view text = kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].text;
-    addCommand(rate, id, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())))->setCheckable(true);
+    const SampleRateChoice& entry = kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)];
+    addFormatCommand(rate, groups[2], id,
+                     QString::fromLatin1(entry.text.data(), static_cast<qsizetype>(entry.text.size())),
+                     entry.rate == wb_.format.sampleRate);
   }
   statusFields_[2]->setText(QString::fromStdString(startupSampleRateText(wb_.format)));
-  commandAction(0)->setChecked(wb_.format.channels == 1);
-  commandAction(1)->setChecked(wb_.format.channels == 2);
-  commandAction(2)->setChecked(wb_.format.bytesPerSample == 1);
-  commandAction(3)->setChecked(wb_.format.bytesPerSample != 1);
-  for (int id = kFirstRateCommand; id <= kLastFormatCommand; ++id) {
-    commandAction(id)->setChecked(kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].rate ==
-                                  wb_.format.sampleRate);
-  }
 
   QMenu* recipe = bar->addMenu(QStringLiteral("Recipe"));
   addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"));
@@ -321,269 +264,222 @@ QAction* MainWindow::commandAction(int id) const {
 
 void MainWindow::createControls() {
   QWidget* w = client_;
-  auto button = [this](QWidget* parent, int x, int y, int width, int height, const char* off,
-                       const char* on = "") {
-    return new ImageButton(parent, x, y, width, height, QString::fromUtf8(off), QString::fromUtf8(on),
-                           buttonFont_);
-  };
+  // Group 1: the two buffer panes.
+  for (BufferId id : {BufferId::Single, BufferId::Composite}) {
+    panes_[static_cast<std::size_t>(id)] = std::make_unique<BufferPane>(w, id, viewFont_, buttonFont_);
+    updateSpanLabel(id);
+  }
+  createGenerator();
+  // Group 3: capture; the panes hold the other playback buttons.
+  captureButton_ = named(button(w, 338, 480, 115, 25, "Capture Off", "Capture On"), "captureButton");
+  setSwitchColours(captureButton_);
+  createRightSide();
+  setTabChain();
+}
 
-  // Group 1: the two views with their span bars and view-start scroll bars.
-  singleTitle = makeTitleBox(w, 15, 25, 85, 20, QStringLiteral("Single"));
-  singleView = new WaveformView(w, 13, 50);
-  singleView->setFont(viewFont_);
-  singleSpanCaption = makeCaption(w, 330, 3, 50, 20, QStringLiteral("Span"));
-  singleSpanLabel = makeValueLabel(w, 310, 25, 80, 20, QString());
-  singleSpanBar = makeSpanBar(w, 125, 15);
-  updateSpanLabel(BufferId::Single);
-  singleViewStartLabel = makeValueLabel(w, 275, 240, 115, 20, QStringLiteral(" "));
-  singleScrollBar = makeScrollBar(w, 125, 210);
-  singleViewStartCaption = makeCaption(w, 190, 240, 80, 20, QStringLiteral("View start"));
-  compositeTitle = makeTitleBox(w, 410, 25, 85, 20, QStringLiteral("Composite"));
-  compositeView = new WaveformView(w, 408, 50);
-  compositeView->setFont(viewFont_);
-  compositeSpanCaption = makeCaption(w, 725, 3, 50, 20, QStringLiteral("Span"));
-  compositeSpanLabel = makeValueLabel(w, 705, 25, 80, 20, QString());
-  compositeSpanBar = makeSpanBar(w, 520, 15);
-  updateSpanLabel(BufferId::Composite);
-  compositeViewStartLabel = makeValueLabel(w, 670, 240, 115, 20, QStringLiteral(" "));
-  compositeScrollBar = makeScrollBar(w, 520, 210);
-  compositeViewStartCaption = makeCaption(w, 585, 240, 80, 20, QStringLiteral("View start"));
+ImageButton* MainWindow::button(QWidget* parent, int x, int y, int width, int height, const char* off,
+                                const char* on) const {
+  return new ImageButton(parent, x, y, width, height, QString::fromUtf8(off), QString::fromUtf8(on), buttonFont_);
+}
 
-  // Group 2: the generator panel.
-  QWidget* g = makeContainer(w, 15, 265, 315, 240, generatorPanel);
-  frequencyField = makeTextField(g, 10, 25, 100, 25, QStringLiteral("440"));
-  frequencyCaption = makeCaption(g, 10, 5, 120, 20, QStringLiteral("Frequency (Hz)"));
-  buildWaveformButton = button(g, 10, 200, 130, 25, "Build Waveform");
-  styleCaption = makeCaption(g, 135, 5, 120, 20, QStringLiteral("Style"));
-  styleCombo = new QComboBox(g);
-  styleCombo->setGeometry(135, 25, 125, 25);
-  for (std::string_view name : kStyleNames) styleCombo->addItem(QString::fromLatin1(name.data(), int(name.size())));
-  styleCombo->setCurrentIndex(0);
-  durationCaption = makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]"));
-  durationSlider = new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour);
-  checkInit(durationSlider != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
-  durationValueLabel = makeValueLabel(g, 10, 165, 35, 25, QStringLiteral("1.0"));
-  amplitudeCaption = makeCaption(g, 204, 130, 105, 25, QStringLiteral("Amplitude[%]"));
-  amplitudeSlider = new CanvasSlider(g, 50, 125, 145, 20, 21, kAmplitudeSliderMax, kWindowColour);
-  checkInit(amplitudeSlider != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
-  amplitudeValueLabel = makeValueLabel(g, 10, 125, 35, 25, QStringLiteral("20"));
-  freqStopField = makeTextField(g, 10, 80, 100, 25, QStringLiteral("880"));
-  freqStopCaption = makeCaption(g, 10, 60, 110, 20, QStringLiteral("FreqStop (Hz)"));
-  sweepButton = button(g, 120, 77, 85, 30, "Sweep Off", "Sweep On");
-  freqStopField->setEnabled(false);
-  fadeInButton = button(g, 220, 58, 75, 30, "Fade In");
-  fadeOutButton = button(g, 220, 90, 75, 30, "Fade Out");
+void MainWindow::createGenerator() {
+  QFrame* panel = nullptr;
+  QWidget* g = makeContainer(client_, 15, 265, 315, 240, panel);
+  named(panel, "generatorPanel");
+  frequencyField_ = named(makeTextField(g, 10, 25, 100, 25, QStringLiteral("440")), "frequencyField");
+  named(makeCaption(g, 10, 5, 120, 20, QStringLiteral("Frequency (Hz)")), "frequencyCaption");
+  buildWaveformButton_ = named(button(g, 10, 200, 130, 25, "Build Waveform"), "buildWaveformButton");
+  setGeneratorColours(buildWaveformButton_);
+  named(makeCaption(g, 135, 5, 120, 20, QStringLiteral("Style")), "styleCaption");
+  styleCombo_ = named(new QComboBox(g), "styleCombo");
+  styleCombo_->setGeometry(135, 25, 125, 25);
+  for (std::string_view name : kStyleNames) styleCombo_->addItem(QString::fromLatin1(name.data(), int(name.size())));
+  styleCombo_->setCurrentIndex(0);
+  named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
+  durationSlider_ = named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
+  checkInit(durationSlider_ != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
+  durationValueLabel_ = named(makeValueLabel(g, 10, 165, 35, 25, QStringLiteral("1.0")), "durationValueLabel");
+  named(makeCaption(g, 204, 130, 105, 25, QStringLiteral("Amplitude[%]")), "amplitudeCaption");
+  amplitudeSlider_ =
+      named(new CanvasSlider(g, 50, 125, 145, 20, 21, kAmplitudeSliderMax, kWindowColour), "amplitudeSlider");
+  checkInit(amplitudeSlider_ != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
+  amplitudeValueLabel_ = named(makeValueLabel(g, 10, 125, 35, 25, QStringLiteral("20")), "amplitudeValueLabel");
+  freqStopField_ = named(makeTextField(g, 10, 80, 100, 25, QStringLiteral("880")), "freqStopField");
+  named(makeCaption(g, 10, 60, 110, 20, QStringLiteral("FreqStop (Hz)")), "freqStopCaption");
+  sweepButton_ = named(button(g, 120, 77, 85, 30, "Sweep Off", "Sweep On"), "sweepButton");
+  freqStopField_->setEnabled(false);
+  fadeInButton_ = named(button(g, 220, 58, 75, 30, "Fade In"), "fadeInButton");
+  fadeOutButton_ = named(button(g, 220, 90, 75, 30, "Fade Out"), "fadeOutButton");
+  for (ImageButton* b : {sweepButton_, fadeInButton_, fadeOutButton_}) setSwitchColours(b);
+}
 
-  // Group 3: playback and capture.
-  singleLoopButton = button(w, 15, 235, 50, 25, "Loop");
-  compositeLoopButton = button(w, 410, 235, 50, 25, "Loop");
-  captureButton = button(w, 338, 480, 115, 25, "Capture Off", "Capture On");
-  singlePlayButton = button(w, 15, 208, 50, 25, "Play");
-  compositePlayButton = button(w, 410, 208, 50, 25, "Play");
-  singleStopButton = button(w, 70, 208, 50, 25, "Stop");
-  compositeStopButton = button(w, 465, 208, 50, 25, "Stop");
-  resetButton = button(w, 70, 235, 50, 25, "Reset");
-  clearButton = button(w, 465, 235, 50, 23, "Clear");
-
+void MainWindow::createRightSide() {
+  QWidget* w = client_;
   // Group 4: the note buttons, three columns of four filled column by column.
+  QFrame* musicPanel = nullptr;
   QWidget* m = makeContainer(w, 338, 265, 115, 210, musicPanel);
-  musicCaption = makeCaption(m, 5, 2, 50, 22, QStringLiteral("Music"));
+  named(musicPanel, "musicPanel");
+  named(makeCaption(m, 5, 2, 50, 22, QStringLiteral("Music")), "musicCaption");
   for (int i = 0; i < kNoteCount; ++i) {
     const std::string caption(kNoteCaptions[static_cast<std::size_t>(i)]);
-    noteButtons[static_cast<std::size_t>(i)] = button(m, 5 + 35 * (i / 4), 25 + 35 * (i % 4), 30, 25, caption.c_str());
+    ImageButton* note = button(m, 5 + 35 * (i / 4), 25 + 35 * (i % 4), 30, 25, caption.c_str());
+    note->setObjectName(QStringLiteral("noteButton%1").arg(i));
+    noteButtons_[static_cast<std::size_t>(i)] = note;
   }
-  buildChordButton = button(m, 5, 170, 100, 25, "Build Chord");
+  buildChordButton_ = named(button(m, 5, 170, 100, 25, "Build Chord"), "buildChordButton");
+  setGeneratorColours(buildChordButton_);
 
   // Group 5: DTMF.
+  QFrame* dtmfPanel = nullptr;
   QWidget* d = makeContainer(w, 535, 270, 165, 70, dtmfPanel);
-  dtmfField = makeTextField(d, 5, 5, 150, 25, QStringLiteral("867-5309"));
-  dtmfSendButton = button(d, 5, 35, 90, 25, "DTMF Send");
-  dtmfDurationSpin = new DtmfSpinBox(d);
-  dtmfDurationSpin->setGeometry(100, 35, 55, 25);
-  dtmfDurationSpin->setValue(1);
-  dtmfDurationSpin->setTextQuietly(QString::fromStdString(dtmfSpinText(1)));
+  named(dtmfPanel, "dtmfPanel");
+  dtmfField_ = named(makeTextField(d, 5, 5, 150, 25, QStringLiteral("867-5309")), "dtmfField");
+  dtmfField_->setToolTip(QStringLiteral("valid chars = 0-9, A-D, *, #, ., -"));
+  dtmfSendButton_ = named(button(d, 5, 35, 90, 25, "DTMF Send"), "dtmfSendButton");
+  dtmfSendButton_->setToolTip(QStringLiteral("build the DTMF string"));
+  setGeneratorColours(dtmfSendButton_);
+  dtmfDurationSpin_ = named(new DtmfSpinBox(d), "dtmfDurationSpin");
+  dtmfDurationSpin_->setGeometry(100, 35, 55, 25);
+  dtmfDurationSpin_->setValue(1);
+  dtmfDurationSpin_->setTextQuietly(QString::fromStdString(dtmfSpinText(1)));
+  dtmfDurationSpin_->setToolTip(QStringLiteral("tone duration (seconds)"));
+  setBackground(dtmfDurationSpin_, kFieldColour);
 
   // Group 6: the recipe.
-  recipeCaption = makeCaption(w, 460, 325, 55, 20, QStringLiteral("Recipe"));
-  recipeEditor = new QTextEdit(w);
-  recipeEditor->setGeometry(460, 345, 240, 130);
-  recipeEditor->setAcceptRichText(false);
-  recipeEditor->setLineWrapMode(QTextEdit::NoWrap);
-  recipeEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  recipeEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  recipeEditor->setTabChangesFocus(true);
-  buildRecipeButton = button(w, 460, 480, 105, 25, "Build Recipe");
-  eraseRecipeButton = button(w, 595, 480, 105, 25, "Erase Recipe");
+  named(makeCaption(w, 460, 325, 55, 20, QStringLiteral("Recipe")), "recipeCaption");
+  recipeEditor_ = named(new QTextEdit(w), "recipeEditor");
+  recipeEditor_->setGeometry(460, 345, 240, 130);
+  recipeEditor_->setAcceptRichText(false);
+  recipeEditor_->setLineWrapMode(QTextEdit::NoWrap);
+  recipeEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  recipeEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  recipeEditor_->setTabChangesFocus(true);
+  setBackground(recipeEditor_, kFieldColour);
+  ImageButton* buildRecipe = named(button(w, 460, 480, 105, 25, "Build Recipe"), "buildRecipeButton");
+  ImageButton* eraseRecipe = named(button(w, 595, 480, 105, 25, "Erase Recipe"), "eraseRecipeButton");
+  eraseRecipe->setToolTip(QStringLiteral("erase recipe"));
+  for (ImageButton* b : {buildRecipe, eraseRecipe}) setPushColours(b, 0xDDD38F, 0x53D3CF);
+  onClick(buildRecipe, [this] { runRecipe(wb_); });
+  onClick(eraseRecipe, [this] { clickEraseRecipe(wb_); });
 
   // Group 7: the operations.
+  QFrame* operationsPanel = nullptr;
   QWidget* o = makeContainer(w, 710, 270, 78, 205, operationsPanel);
-  addButton = button(o, 6, 5, 60, 25, "Add");
-  appendButton = button(o, 6, 38, 60, 25, "Append");
-  multButton = button(o, 6, 71, 60, 25, "Mult");
-  mirrorButton = button(o, 6, 104, 60, 25, "Mirror");
-  plus3dBButton = button(o, 6, 137, 60, 25, "+3dB");
-  minus3dBButton = button(o, 6, 170, 60, 25, "-3dB");
-
-  // Button colours; "copy" gives the on face the off face's colours.
-  for (ImageButton* b : {buildWaveformButton, buildChordButton, dtmfSendButton}) {
-    b->setButtonColors(FaceColor::set(rgb(0x15E290)), FaceColor::set(rgb(0x15679B)),
-                       FaceColor::set(rgb(0xFFFF68)), FaceColor::set(rgb(0xC9FF14)));
-    b->setButtonTextColors(FaceColor::set(rgb(0xFFFFFF)), FaceColor::set(rgb(0x000000)));
-  }
-  for (ImageButton* b : {sweepButton, fadeInButton, fadeOutButton, singleLoopButton, compositeLoopButton, captureButton}) {
-    b->setButtonColors(FaceColor::set(rgb(0x6D9447)), FaceColor::set(rgb(0x718547)),
-                       FaceColor::set(rgb(0xFDFFD4)), FaceColor::set(rgb(0xF4AA22)));
-  }
-  for (ImageButton* b : {singlePlayButton, compositePlayButton}) {
-    b->setButtonColors(FaceColor::set(rgb(0x84E18C)), FaceColor::set(rgb(0x50A945)), copyOffColor, copyOffColor);
-  }
-  for (ImageButton* b : {resetButton, clearButton}) {
-    b->setButtonColors(FaceColor::set(rgb(0xCDD2C5)), FaceColor::set(rgb(0xEA244C)), copyOffColor, copyOffColor);
-  }
-  for (ImageButton* b : {buildRecipeButton, eraseRecipeButton}) {
-    b->setButtonColors(FaceColor::set(rgb(0xDDD38F)), FaceColor::set(rgb(0x53D3CF)), copyOffColor, copyOffColor);
+  named(operationsPanel, "operationsPanel");
+  for (std::size_t i = 0; i < kOperationButtons.size(); ++i) {
+    const OperationButton& op = kOperationButtons[i];
+    ImageButton* b = named(button(o, 6, 5 + 33 * static_cast<int>(i), 60, 25, op.text), op.name);
+    b->setToolTip(QString::fromUtf8(op.tip));
+    onClick(b, [this, operation = op.operation] { clickOperation(wb_, operation); });
   }
 }
 
-void MainWindow::setTooltips() {
-  resetButton->setToolTip(QStringLiteral("restore controls to default settings"));
-  addButton->setToolTip(QStringLiteral("add single To composite"));
-  multButton->setToolTip(QStringLiteral("multiply single and composite"));
-  appendButton->setToolTip(QStringLiteral("append single to composite"));
-  mirrorButton->setToolTip(QStringLiteral("mirror data in composite buffer"));
-  plus3dBButton->setToolTip(QStringLiteral("increase amplitude by 3dB"));
-  minus3dBButton->setToolTip(QStringLiteral("decrease amplitude by 3dB"));
-  clearButton->setToolTip(QStringLiteral("clear composite waveform"));
-  eraseRecipeButton->setToolTip(QStringLiteral("erase recipe"));
-  dtmfField->setToolTip(QStringLiteral("valid chars = 0-9, A-D, *, #, ., -"));
-  dtmfSendButton->setToolTip(QStringLiteral("build the DTMF string"));
-  dtmfDurationSpin->setToolTip(QStringLiteral("tone duration (seconds)"));
-  singleStopButton->setToolTip(QStringLiteral("Halt playback of single buffer"));
-  compositeStopButton->setToolTip(QStringLiteral("Halt playback of composite buffer"));
-  singleLoopButton->setToolTip(QStringLiteral("Enable continuous playback"));
-  compositeLoopButton->setToolTip(QStringLiteral("Enable continuous playback"));
-  singlePlayButton->setToolTip(QStringLiteral("Start playback of 'single' buffer"));
-  compositePlayButton->setToolTip(QStringLiteral("Start playback of 'composite' buffer"));
+void MainWindow::setTabChain() {
+  // Tab follows the original panel: the generator, then the playback buttons of both panes
+  // interleaved round Capture, then the notes. The panes made their buttons first, so they
+  // are moved here.
+  const BufferPane& s = pane(BufferId::Single);
+  const BufferPane& c = pane(BufferId::Composite);
+  QWidget* previous = fadeOutButton_;
+  for (QWidget* next : std::initializer_list<QWidget*>{s.loopButton, c.loopButton, captureButton_, s.playButton,
+                                                        c.playButton, s.stopButton, c.stopButton, s.clearButton,
+                                                        c.clearButton}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
 }
 
-void MainWindow::setBackgroundColours() {
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           generatorPanel, musicPanel, dtmfPanel, operationsPanel, singleSpanCaption, compositeSpanCaption,
-           singleViewStartCaption, compositeViewStartCaption, frequencyCaption, freqStopCaption, styleCaption,
-           durationCaption, amplitudeCaption, musicCaption, recipeCaption, singleTitle, compositeTitle,
-           singleSpanLabel, compositeSpanLabel, singleViewStartLabel, compositeViewStartLabel, durationValueLabel,
-           amplitudeValueLabel}) {
-    setBackground(widget, kWindowColour);
-  }
-  for (QWidget* widget : std::initializer_list<QWidget*>{frequencyField, freqStopField, dtmfField,
-                                                           dtmfDurationSpin, recipeEditor}) {
-    setBackground(widget, kFieldColour);
-  }
+void MainWindow::onClick(ImageButton* button, std::function<void()> action) {
+  connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] { controlEvent(action); });
 }
 
 void MainWindow::connectControls() {
-  auto onClick = [this](ImageButton* b, std::function<void()> action) {
-    connect(b, &QAbstractButton::clicked, this, [this, action] { controlEvent(action); });
-  };
-  onClick(buildWaveformButton, [this] { clickBuildWaveform(wb_); });
-  onClick(buildChordButton, [this] { clickBuildChord(wb_); });
-  onClick(dtmfSendButton, [this] { clickDtmfSend(wb_); });
-  onClick(singlePlayButton, [this] { playBuffer(BufferId::Single); });
-  onClick(compositePlayButton, [this] { playBuffer(BufferId::Composite); });
-  onClick(singleStopButton, [this] { stopSoundSlot(BufferId::Single); });
-  onClick(compositeStopButton, [this] { stopSoundSlot(BufferId::Composite); });
-  onClick(singleLoopButton, [this] { clickLoop(wb_, BufferId::Single); });
-  onClick(compositeLoopButton, [this] { clickLoop(wb_, BufferId::Composite); });
-  onClick(addButton, [this] { clickOperation(wb_, BufferOperation::Add); });
-  onClick(appendButton, [this] { clickOperation(wb_, BufferOperation::Append); });
-  onClick(multButton, [this] { clickOperation(wb_, BufferOperation::Mult); });
-  onClick(mirrorButton, [this] { clickOperation(wb_, BufferOperation::Mirror); });
-  onClick(plus3dBButton, [this] { clickOperation(wb_, BufferOperation::Plus3dB); });
-  onClick(minus3dBButton, [this] { clickOperation(wb_, BufferOperation::Minus3dB); });
-  onClick(clearButton, [this] { clickClear(wb_); });
-  onClick(captureButton, [this] { clickCapture(wb_); });
-  onClick(eraseRecipeButton, [this] { clickEraseRecipe(wb_); });
-  onClick(sweepButton, [this] { clickSweep(wb_); });
-  onClick(fadeInButton, [this] { clickFadeIn(wb_); });
-  onClick(fadeOutButton, [this] { clickFadeOut(wb_); });
-  onClick(buildRecipeButton, [this] { runRecipe(wb_); });
-  onClick(resetButton, [this] { clickReset(wb_); });
-  for (int i = 0; i < kNoteCount; ++i) {
-    onClick(noteButtons[static_cast<std::size_t>(i)], [this, i] { clickNote(wb_, i); });
-  }
-
-  connect(frequencyField, &QLineEdit::textEdited, this,
-          [this](const QString& text) { controlEvent([this, text] { editFrequencyField(wb_, text.toStdString()); }); });
-  connect(freqStopField, &QLineEdit::textEdited, this,
-          [this](const QString& text) { controlEvent([this, text] { editFreqStopField(wb_, text.toStdString()); }); });
-  connect(dtmfField, &QLineEdit::textEdited, this, [this](const QString& text) {
-    // The field turns typed letters into capitals.
-    const QString upper = text.toUpper();
-    if (upper != text) {
-      const QSignalBlocker block(dtmfField);
-      const int cursor = dtmfField->cursorPosition();
-      dtmfField->setText(upper);
-      dtmfField->setCursorPosition(cursor);
-    }
-    controlEvent([this, upper] { editDtmfField(wb_, upper.toStdString()); });
-  });
-  frequencyField->installEventFilter(this);
-  freqStopField->installEventFilter(this);
-
-  connect(styleCombo, &QComboBox::currentIndexChanged, this,
-          [this](int index) { controlEvent([this, index] { selectStyle(wb_, index); }); });
-  // A wheel turned over the list while working elsewhere (scrolling past it) must not
-  // change the style, rebuild the sound and capture a line: the wheel neither gives the
-  // list the focus nor reaches it without the focus.
-  styleCombo->setFocusPolicy(Qt::StrongFocus);
-  styleCombo->installEventFilter(this);
-
-  connect(dtmfDurationSpin, &DtmfSpinBox::textEditedByUser, this, [this](const QString& text) {
-    controlEvent([this, text] { editDtmfSpinText(wb_, text.toStdString()); });
-  });
-  connect(dtmfDurationSpin, &DtmfSpinBox::stepped, this,
-          [this](int steps) { controlEvent([this, steps] { stepDtmfSpin(wb_, steps); }); });
-
-  // A press or drag shows its value at once; only the release reruns the generator.
-  connect(durationSlider, &CanvasSlider::valueSet, this, [this](int value) {
-    controlEvent([this, value] { wb_.panel.setDurationSlider(value); });
-  });
-  connect(amplitudeSlider, &CanvasSlider::valueSet, this, [this](int value) {
-    controlEvent([this, value] { wb_.panel.setAmplitudeSlider(value); });
-  });
-  connect(durationSlider, &CanvasSlider::released, this,
-          [this](int) { controlEvent([this] { releaseDurationSlider(wb_); }); });
-  connect(amplitudeSlider, &CanvasSlider::released, this,
-          [this](int) { controlEvent([this] { releaseAmplitudeSlider(wb_); }); });
-
-  auto onSpan = [this](QSlider* bar, BufferId id) {
-    connect(bar, &QSlider::valueChanged, this, [this, id](int) {
+  onClick(buildWaveformButton_, [this] { clickBuildWaveform(wb_); });
+  onClick(buildChordButton_, [this] { clickBuildChord(wb_); });
+  onClick(dtmfSendButton_, [this] { clickDtmfSend(wb_); });
+  for (BufferId id : {BufferId::Single, BufferId::Composite}) {
+    BufferPane& p = pane(id);
+    onClick(p.playButton, [this, id] { playBuffer(id); });
+    onClick(p.stopButton, [this, id] { stopSoundSlot(id); });
+    onClick(p.loopButton, [this, id] { clickLoop(wb_, id); });
+    connect(p.spanBar, &QSlider::valueChanged, this, [this, id](int) {
       controlEvent([this, id] {
         resetScrollPosition(id);
         updateSpanLabel(id);
         drawBufferView(id);
       });
     });
-  };
-  onSpan(singleSpanBar, BufferId::Single);
-  onSpan(compositeSpanBar, BufferId::Composite);
-  connect(singleScrollBar, &QScrollBar::valueChanged, this,
-          [this](int) { controlEvent([this] { drawBufferView(BufferId::Single); }); });
-  connect(compositeScrollBar, &QScrollBar::valueChanged, this,
-          [this](int) { controlEvent([this] { drawBufferView(BufferId::Composite); }); });
+    connect(p.scrollBar, &QScrollBar::valueChanged, this,
+            [this, id](int) { controlEvent([this, id] { drawBufferView(id); }); });
+  }
+  onClick(pane(BufferId::Single).clearButton, [this] { clickReset(wb_); });
+  onClick(pane(BufferId::Composite).clearButton, [this] { clickClear(wb_); });
+  onClick(captureButton_, [this] { clickCapture(wb_); });
+  onClick(sweepButton_, [this] { clickSweep(wb_); });
+  onClick(fadeInButton_, [this] { clickFadeIn(wb_); });
+  onClick(fadeOutButton_, [this] { clickFadeOut(wb_); });
+  for (int i = 0; i < kNoteCount; ++i) {
+    onClick(noteButtons_[static_cast<std::size_t>(i)], [this, i] { clickNote(wb_, i); });
+  }
 
-  connect(recipeEditor, &QTextEdit::textChanged, this, [this] { wb_.recipeText = recipeTextFromEditor(); });
+  connect(frequencyField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    controlEvent([this, text] { editFrequencyField(wb_, text.toStdString()); });
+  });
+  connect(freqStopField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    controlEvent([this, text] { editFreqStopField(wb_, text.toStdString()); });
+  });
+  connect(dtmfField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // The field turns typed letters into capitals.
+    const QString upper = text.toUpper();
+    if (upper != text) {
+      const QSignalBlocker block(dtmfField_);
+      const int cursor = dtmfField_->cursorPosition();
+      dtmfField_->setText(upper);
+      dtmfField_->setCursorPosition(cursor);
+    }
+    controlEvent([this, upper] { editDtmfField(wb_, upper.toStdString()); });
+  });
+  frequencyField_->installEventFilter(this);
+  freqStopField_->installEventFilter(this);
+
+  connect(styleCombo_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { controlEvent([this, index] { selectStyle(wb_, index); }); });
+  // A wheel turned over the list while working elsewhere (scrolling past it) must not
+  // change the style, rebuild the sound and capture a line: the wheel neither gives the
+  // list the focus nor reaches it without the focus.
+  styleCombo_->setFocusPolicy(Qt::StrongFocus);
+  styleCombo_->installEventFilter(this);
+
+  connect(dtmfDurationSpin_, &DtmfSpinBox::textEditedByUser, this, [this](const QString& text) {
+    controlEvent([this, text] { editDtmfSpinText(wb_, text.toStdString()); });
+  });
+  connect(dtmfDurationSpin_, &DtmfSpinBox::stepped, this,
+          [this](int steps) { controlEvent([this, steps] { stepDtmfSpin(wb_, steps); }); });
+
+  // A press or drag shows its value at once; only the release reruns the generator.
+  connect(durationSlider_, &CanvasSlider::valueSet, this, [this](int value) {
+    controlEvent([this, value] { wb_.panel.setDurationSlider(value); });
+  });
+  connect(amplitudeSlider_, &CanvasSlider::valueSet, this, [this](int value) {
+    controlEvent([this, value] { wb_.panel.setAmplitudeSlider(value); });
+  });
+  connect(durationSlider_, &CanvasSlider::released, this,
+          [this](int) { controlEvent([this] { releaseDurationSlider(wb_); }); });
+  connect(amplitudeSlider_, &CanvasSlider::released, this,
+          [this](int) { controlEvent([this] { releaseAmplitudeSlider(wb_); }); });
+
+  connect(recipeEditor_, &QTextEdit::textChanged, this, [this] { wb_.recipeText = recipeTextFromEditor(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel && watched == styleCombo && !styleCombo->hasFocus()) {
+  if (event->type() == QEvent::Wheel && watched == styleCombo_ && !styleCombo_->hasFocus()) {
     return true;
   }
-  if (event->type() == QEvent::FocusOut && (watched == frequencyField || watched == freqStopField)) {
+  if (event->type() == QEvent::FocusOut && (watched == frequencyField_ || watched == freqStopField_)) {
     const auto* focus = static_cast<QFocusEvent*>(event);
     // A context menu takes the keyboard but the field keeps its place.
     if (focus->reason() != Qt::PopupFocusReason && !shuttingDown_) {
-      if (watched == frequencyField) {
+      if (watched == frequencyField_) {
         controlEvent([this] { leaveFrequencyField(wb_); });
       } else {
         controlEvent([this] { leaveFreqStopField(wb_); });
@@ -601,7 +497,7 @@ void MainWindow::controlEvent(const std::function<void()>& action) {
 }
 
 void MainWindow::maintainEnterShortcut() {
-  const bool inEditor = QApplication::focusWidget() == recipeEditor;
+  const bool inEditor = QApplication::focusWidget() == recipeEditor_;
   if (inEditor && enterShortcutActive_) {
     enterShortcut_->setEnabled(false);
     enterKeypadShortcut_->setEnabled(false);
@@ -656,14 +552,14 @@ void MainWindow::runCommand(int id) {
 
 void MainWindow::enterAction() {
   QWidget* focus = QApplication::focusWidget();
-  if (focus == frequencyField || focus == freqStopField) {
+  if (focus == frequencyField_ || focus == freqStopField_) {
     // Leaving the field reruns the generator and captures it, as any focus loss does.
-    singleStopButton->setFocus(Qt::OtherFocusReason);
-  } else if (focus == singlePlayButton) {
+    pane(BufferId::Single).stopButton->setFocus(Qt::OtherFocusReason);
+  } else if (focus == pane(BufferId::Single).playButton) {
     controlEvent([this] { playBuffer(BufferId::Single); });
-  } else if (focus == singleStopButton) {
+  } else if (focus == pane(BufferId::Single).stopButton) {
     controlEvent([this] { stopSoundSlot(BufferId::Single); });
-  } else if (focus == dtmfDurationSpin || (focus != nullptr && focus->parentWidget() == dtmfDurationSpin)) {
+  } else if (focus == dtmfDurationSpin_ || (focus != nullptr && focus->parentWidget() == dtmfDurationSpin_)) {
     controlEvent([this] { confirmDtmfSpin(wb_); });
   }
 }
@@ -680,15 +576,8 @@ void MainWindow::playBuffer(BufferId id) {
 }
 
 void MainWindow::changeOutputFormat(int id) {
-  if (id <= 1) {
-    commandAction(0)->setChecked(id == 0);
-    commandAction(1)->setChecked(id == 1);
-  } else if (id <= 3) {
-    commandAction(2)->setChecked(id == 2);
-    commandAction(3)->setChecked(id == 3);
-  } else {
-    for (int item = kFirstRateCommand; item <= kLastFormatCommand; ++item) commandAction(item)->setChecked(item == id);
-  }
+  // A menu click has checked the item already; runCommand from elsewhere has not.
+  commandAction(id)->setChecked(true);
   wobble::changeOutputFormat(wb_, *formatAfterCommand(wb_.format, id));
   // Both sounds were freed by the clears; the output follows the new rate.
   checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
@@ -721,7 +610,7 @@ std::string MainWindow::recipeTextFromEditor() const {
   // toPlainText() would turn U+00A0 into a space, so a Latin-1 file's byte A0 would not
   // survive a save. The raw text keeps every character; only the line breaks the
   // document shows (paragraph ends, and the line separator of Shift+Enter) become "\n".
-  QString text = recipeEditor->document()->toRawText();
+  QString text = recipeEditor_->document()->toRawText();
   for (QChar& c : text) {
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
   }
@@ -738,9 +627,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (centred_) return;
   centred_ = true;
   // Centred with its frame, which exists only once the window is about to appear.
-  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-    move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-  }
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -765,15 +652,11 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 
 ImageButton* MainWindow::blinkTarget(BlinkButton button) const {
   switch (button) {
-    case BlinkButton::BuildChord: return buildChordButton;
-    case BlinkButton::DtmfSend: return dtmfSendButton;
+    case BlinkButton::BuildChord: return buildChordButton_;
+    case BlinkButton::DtmfSend: return dtmfSendButton_;
     case BlinkButton::None: return nullptr;
   }
   return nullptr;
-}
-
-ImageButton* MainWindow::playButton(BufferId id) const {
-  return id == BufferId::Single ? singlePlayButton : compositePlayButton;
 }
 
 // ---- WorkbenchObserver ----
@@ -798,54 +681,23 @@ void MainWindow::stopBlink(BlinkButton button) {
 }
 
 void MainWindow::setPlayButtonLook(BufferId id, bool hasData) {
-  ImageButton* b = playButton(id);
+  ImageButton* b = pane(id).playButton;
   b->setEmptyLook(!hasData);
   b->hasData = hasData;
 }
 
-void MainWindow::resetScrollPosition(BufferId id) {
-  QScrollBar* bar = id == BufferId::Single ? singleScrollBar : compositeScrollBar;
-  const QSignalBlocker block(bar);
-  bar->setValue(0);
-}
+void MainWindow::resetScrollPosition(BufferId id) { pane(id).resetScrollPosition(); }
 
-float MainWindow::updateSpanLabel(BufferId id) {
-  QSlider* bar = id == BufferId::Single ? singleSpanBar : compositeSpanBar;
-  QLabel* label = id == BufferId::Single ? singleSpanLabel : compositeSpanLabel;
-  const float spanMs = spanMilliseconds(bar->value(), wb_.format.sampleRate);
-  label->setText(QString::fromStdString(spanLabelText(spanMs)));
-  return spanMs;
-}
+void MainWindow::updateSpanLabel(BufferId id) { pane(id).updateSpanLabel(wb_.format.sampleRate); }
 
-void MainWindow::updateViewStart(BufferId id) { refreshViewStart(id); }
-
-float MainWindow::refreshViewStart(BufferId id) {
-  QScrollBar* bar = id == BufferId::Single ? singleScrollBar : compositeScrollBar;
-  QLabel* label = id == BufferId::Single ? singleViewStartLabel : compositeViewStartLabel;
-  const float spanMs = updateSpanLabel(id);
-  // The range first, then the position it may have clamped.
-  ViewStart v = computeViewStart(wb_.buffer(id).dataSize(), wb_.format, spanMs, bar->value());
-  {
-    const QSignalBlocker block(bar);
-    bar->setRange(0, std::max(0, v.scrollMaximum - v.scrollPage + 1));
-    bar->setPageStep(std::max(1, v.scrollPage));
-  }
-  v = computeViewStart(wb_.buffer(id).dataSize(), wb_.format, spanMs, bar->value());
-  label->setText(QString::fromStdString(v.labelText));
-  return v.seconds;
-}
+void MainWindow::updateViewStart(BufferId id) { pane(id).refreshViewStart(wb_.buffer(id), wb_.format); }
 
 void MainWindow::drawBufferView(BufferId id) {
-  QSlider* span = id == BufferId::Single ? singleSpanBar : compositeSpanBar;
-  WaveformView* view = id == BufferId::Single ? singleView : compositeView;
   const int fullBit = id == BufferId::Single ? kSingleFullBit : kCompositeFullBit;
-  const float startSeconds = refreshViewStart(id);
-  view->render(wb_.buffer(id), span->value(), startSeconds, (wb_.fullFlags & fullBit) != 0);
+  pane(id).draw(wb_.buffer(id), wb_.format, (wb_.fullFlags & fullBit) != 0);
 }
 
-void MainWindow::drawEmptyView(BufferId id) {
-  (id == BufferId::Single ? singleView : compositeView)->renderEmpty();
-}
+void MainWindow::drawEmptyView(BufferId id) { pane(id).view->renderEmpty(); }
 
 void MainWindow::updateSpanLabels() {
   updateSpanLabel(BufferId::Single);
@@ -855,16 +707,16 @@ void MainWindow::updateSpanLabels() {
 void MainWindow::panelChanged() { syncPanel(); }
 
 void MainWindow::recipeTextAppended(const std::string& inserted) {
-  const QSignalBlocker block(recipeEditor);
-  QTextCursor cursor = recipeEditor->textCursor();
+  const QSignalBlocker block(recipeEditor_);
+  QTextCursor cursor = recipeEditor_->textCursor();
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(QString::fromStdString(inserted));
-  recipeEditor->setTextCursor(cursor);
+  recipeEditor_->setTextCursor(cursor);
 }
 
 void MainWindow::recipeTextReplaced() {
-  const QSignalBlocker block(recipeEditor);
-  recipeEditor->setPlainText(QString::fromStdString(wb_.recipeText));
+  const QSignalBlocker block(recipeEditor_);
+  recipeEditor_->setPlainText(QString::fromStdString(wb_.recipeText));
 }
 
 void MainWindow::discardPendingEvents() {
@@ -885,36 +737,36 @@ void MainWindow::syncPanel() {
     if (field->text() != value) field->setText(value);
     field->setEnabled(enabled);
   };
-  setText(frequencyField, p.frequencyText, p.frequencyEnabled);
-  setText(freqStopField, p.freqStopText, p.freqStopEnabled);
-  setText(dtmfField, p.dtmfText, true);
+  setText(frequencyField_, p.frequencyText, p.frequencyEnabled);
+  setText(freqStopField_, p.freqStopText, p.freqStopEnabled);
+  setText(dtmfField_, p.dtmfText, true);
   {
-    const QSignalBlocker block(styleCombo);
-    styleCombo->setCurrentIndex(p.styleIndex);
+    const QSignalBlocker block(styleCombo_);
+    styleCombo_->setCurrentIndex(p.styleIndex);
   }
-  if (durationSlider->value() != p.durationSliderValue) {
-    durationSlider->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.durationSliderValue);
+  if (durationSlider_->value() != p.durationSliderValue) {
+    durationSlider_->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.durationSliderValue);
   }
-  if (amplitudeSlider->value() != p.amplitudeSliderValue) {
-    amplitudeSlider->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.amplitudeSliderValue);
+  if (amplitudeSlider_->value() != p.amplitudeSliderValue) {
+    amplitudeSlider_->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.amplitudeSliderValue);
   }
-  durationSlider->setEnabled(p.durationSliderEnabled);
-  durationValueLabel->setText(QString::fromStdString(p.durationLabel));
-  amplitudeValueLabel->setText(QString::fromStdString(p.amplitudeLabel));
-  sweepButton->setToggleState(p.sweepOn);
-  fadeInButton->setToggleState(p.fadeInOn);
-  fadeOutButton->setToggleState(p.fadeOutOn);
+  durationSlider_->setEnabled(p.durationSliderEnabled);
+  durationValueLabel_->setText(QString::fromStdString(p.durationLabel));
+  amplitudeValueLabel_->setText(QString::fromStdString(p.amplitudeLabel));
+  sweepButton_->setToggleState(p.sweepOn);
+  fadeInButton_->setToggleState(p.fadeInOn);
+  fadeOutButton_->setToggleState(p.fadeOutOn);
   for (int i = 0; i < kNoteCount; ++i) {
-    noteButtons[static_cast<std::size_t>(i)]->setToggleState(p.notesOn[static_cast<std::size_t>(i)]);
+    noteButtons_[static_cast<std::size_t>(i)]->setToggleState(p.notesOn[static_cast<std::size_t>(i)]);
   }
-  buildWaveformButton->setToggleState(p.buildWaveformOn);
-  buildChordButton->setToggleState(p.buildChordOn);
-  dtmfSendButton->setToggleState(p.dtmfSendOn);
-  singleLoopButton->setToggleState(p.singleLoopOn);
-  compositeLoopButton->setToggleState(p.compositeLoopOn);
-  captureButton->setToggleState(p.captureButtonOn);
-  dtmfDurationSpin->setValue(p.dtmfSpinValue);
-  dtmfDurationSpin->setTextQuietly(QString::fromStdString(p.dtmfSpinLabel));
+  buildWaveformButton_->setToggleState(p.buildWaveformOn);
+  buildChordButton_->setToggleState(p.buildChordOn);
+  dtmfSendButton_->setToggleState(p.dtmfSendOn);
+  pane(BufferId::Single).loopButton->setToggleState(p.singleLoopOn);
+  pane(BufferId::Composite).loopButton->setToggleState(p.compositeLoopOn);
+  captureButton_->setToggleState(p.captureButtonOn);
+  dtmfDurationSpin_->setValue(p.dtmfSpinValue);
+  dtmfDurationSpin_->setTextQuietly(QString::fromStdString(p.dtmfSpinLabel));
 }
 
 }  // namespace wobble

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/buffer_pane.h"
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
 #include "synth/combine_buffers.h"
@@ -73,75 +74,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QString programFolder;
   QAction* commandAction(int id) const;
   QLabel* statusField(int index) const { return statusFields_[static_cast<std::size_t>(index)]; }
-
-  // The controls, by their names.
-  QLineEdit* singleTitle = nullptr;
-  WaveformView* singleView = nullptr;
-  QLabel* singleSpanCaption = nullptr;
-  QLabel* singleSpanLabel = nullptr;
-  QSlider* singleSpanBar = nullptr;
-  QLabel* singleViewStartLabel = nullptr;
-  QScrollBar* singleScrollBar = nullptr;
-  QLabel* singleViewStartCaption = nullptr;
-  QLineEdit* compositeTitle = nullptr;
-  WaveformView* compositeView = nullptr;
-  QLabel* compositeSpanCaption = nullptr;
-  QLabel* compositeSpanLabel = nullptr;
-  QSlider* compositeSpanBar = nullptr;
-  QLabel* compositeViewStartLabel = nullptr;
-  QScrollBar* compositeScrollBar = nullptr;
-  QLabel* compositeViewStartCaption = nullptr;
-
-  QFrame* generatorPanel = nullptr;
-  QLineEdit* frequencyField = nullptr;
-  QLabel* frequencyCaption = nullptr;
-  ImageButton* buildWaveformButton = nullptr;
-  QLabel* styleCaption = nullptr;
-  QComboBox* styleCombo = nullptr;
-  QLabel* durationCaption = nullptr;
-  CanvasSlider* durationSlider = nullptr;
-  QLabel* durationValueLabel = nullptr;
-  QLabel* amplitudeCaption = nullptr;
-  CanvasSlider* amplitudeSlider = nullptr;
-  QLabel* amplitudeValueLabel = nullptr;
-  QLineEdit* freqStopField = nullptr;
-  QLabel* freqStopCaption = nullptr;
-  ImageButton* sweepButton = nullptr;
-  ImageButton* fadeInButton = nullptr;
-  ImageButton* fadeOutButton = nullptr;
-
-  ImageButton* singleLoopButton = nullptr;
-  ImageButton* compositeLoopButton = nullptr;
-  ImageButton* captureButton = nullptr;
-  ImageButton* singlePlayButton = nullptr;
-  ImageButton* compositePlayButton = nullptr;
-  ImageButton* singleStopButton = nullptr;
-  ImageButton* compositeStopButton = nullptr;
-  ImageButton* resetButton = nullptr;
-  ImageButton* clearButton = nullptr;
-
-  QFrame* musicPanel = nullptr;
-  QLabel* musicCaption = nullptr;
-  std::array<ImageButton*, kNoteCount> noteButtons{};
-  ImageButton* buildChordButton = nullptr;
-
-  QFrame* dtmfPanel = nullptr;
-  QLineEdit* dtmfField = nullptr;
-  ImageButton* dtmfSendButton = nullptr;
-  DtmfSpinBox* dtmfDurationSpin = nullptr;
-
-  QLabel* recipeCaption = nullptr;
-  QTextEdit* recipeEditor = nullptr;
-  ImageButton* buildRecipeButton = nullptr;
-  ImageButton* eraseRecipeButton = nullptr;
-
-  QFrame* operationsPanel = nullptr;
-  ImageButton* addButton = nullptr;
-  ImageButton* appendButton = nullptr;
-  ImageButton* multButton = nullptr;
-  ImageButton* mirrorButton = nullptr;
-  ImageButton* plus3dBButton = nullptr;
-  ImageButton* minus3dBButton = nullptr;
+  // The controls are reached by their object names, e.g.
+  // findChild<ImageButton*>("singlePlayButton"); the note buttons are "noteButton0" to
+  // "noteButton11".
 
   // WorkbenchObserver: what the actions do to the window.
   void freeSoundSlot(BufferId id) override;
@@ -171,8 +106,13 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void createMenus();
   void createStatusBar();
   void createControls();
-  void setTooltips();
-  void setBackgroundColours();
+  void createGenerator();
+  void createRightSide();
+  void setTabChain();
+  ImageButton* button(QWidget* parent, int x, int y, int width, int height, const char* off,
+                      const char* on = "") const;
+  // Runs `action` as a control event on each click of `button`.
+  void onClick(ImageButton* button, std::function<void()> action);
   void connectControls();
 
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
@@ -185,10 +125,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void showAbout();
   void openHelpWindow();
 
-  float updateSpanLabel(BufferId id);
-  // Sets the view-start scroll range and label for the buffer's data; gives the start in s.
-  float refreshViewStart(BufferId id);
-  ImageButton* playButton(BufferId id) const;
+  void updateSpanLabel(BufferId id);
+  BufferPane& pane(BufferId id) { return *panes_[static_cast<std::size_t>(id)]; }
   ImageButton* blinkTarget(BlinkButton button) const;
   void syncPanel();
   // The editor's whole text as the recipe holds it: UTF-8, "\n" between lines.
@@ -212,6 +150,26 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;
   bool centred_ = false;
+
+  std::array<std::unique_ptr<BufferPane>, 2> panes_;
+  QLineEdit* frequencyField_ = nullptr;
+  QLineEdit* freqStopField_ = nullptr;
+  ImageButton* buildWaveformButton_ = nullptr;
+  QComboBox* styleCombo_ = nullptr;
+  CanvasSlider* durationSlider_ = nullptr;
+  QLabel* durationValueLabel_ = nullptr;
+  CanvasSlider* amplitudeSlider_ = nullptr;
+  QLabel* amplitudeValueLabel_ = nullptr;
+  ImageButton* sweepButton_ = nullptr;
+  ImageButton* fadeInButton_ = nullptr;
+  ImageButton* fadeOutButton_ = nullptr;
+  ImageButton* captureButton_ = nullptr;
+  std::array<ImageButton*, kNoteCount> noteButtons_{};
+  ImageButton* buildChordButton_ = nullptr;
+  QLineEdit* dtmfField_ = nullptr;
+  ImageButton* dtmfSendButton_ = nullptr;
+  DtmfSpinBox* dtmfDurationSpin_ = nullptr;
+  QTextEdit* recipeEditor_ = nullptr;
 };
 
 }  // namespace wobble

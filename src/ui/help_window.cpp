@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
+#include "ui/window_placement.h"
 
 namespace wobble {
 
@@ -27,7 +28,7 @@ HelpWindow::HelpWindow(const QString& pagePath) : QWidget(nullptr, Qt::Window), 
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
   resize(innerSizeFor(screenSize));
-  if (screen != nullptr) move(screen->geometry().center() - rect().center());
+  if (screen != nullptr) centreOn(*this, screen->geometry());
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {
@@ -35,10 +36,8 @@ void HelpWindow::showEvent(QShowEvent* event) {
   if (centred_) return;
   centred_ = true;
   // The frame exists only now that the window is about to appear: centre the whole
-  // window, frame included, not just its inner area. pos() is the frame's corner.
-  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-    move(screen->geometry().center() - frameGeometry().center() + pos());
-  }
+  // window, frame included, not just its inner area.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) centreOn(*this, screen->geometry());
 }
 
 }  // namespace wobble

@@ -32,6 +32,8 @@ using wobble::test::sliderPoint;
 using wobble::test::turnWheelDown;
 using wobble::test::typeInto;
 using wobble::test::watchOnFaceTop;
+using wobble::test::noteButton;
+using wobble::test::widget;
 
 namespace {
 
@@ -47,72 +49,25 @@ const QString kBlinkRed = QStringLiteral("#ff4040");
 const QRect kViewArea(0, 0, 375, 150);
 const QRect kBelowTexts(0, 21, 375, 129);
 
+// Every control of the window by its object name.
 QHash<QString, QWidget*> controlsByName(MainWindow& w) {
+  static const char* const kNames[] = {
+      "singleTitle", "singleView", "singleSpanCaption", "singleSpanLabel", "singleSpanBar", "singleViewStartLabel",
+      "singleScrollBar", "singleViewStartCaption", "compositeTitle", "compositeView", "compositeSpanCaption",
+      "compositeSpanLabel", "compositeSpanBar", "compositeViewStartLabel", "compositeScrollBar",
+      "compositeViewStartCaption", "generatorPanel", "frequencyField", "frequencyCaption", "buildWaveformButton",
+      "styleCaption", "styleCombo", "durationCaption", "durationSlider", "durationValueLabel", "amplitudeCaption",
+      "amplitudeSlider", "amplitudeValueLabel", "freqStopField", "freqStopCaption", "sweepButton", "fadeInButton",
+      "fadeOutButton", "singleLoopButton", "compositeLoopButton", "captureButton", "singlePlayButton",
+      "compositePlayButton", "singleStopButton", "compositeStopButton", "resetButton", "clearButton", "musicPanel",
+      "musicCaption", "buildChordButton", "dtmfPanel", "dtmfField", "dtmfSendButton", "dtmfDurationSpin",
+      "recipeCaption", "recipeEditor", "buildRecipeButton", "eraseRecipeButton", "operationsPanel", "addButton",
+      "appendButton", "multButton", "mirrorButton", "plus3dBButton", "minus3dBButton",
+  };
   QHash<QString, QWidget*> c;
-#define WOBBLE_CONTROL(name) c.insert(QStringLiteral(#name), w.name)
-  WOBBLE_CONTROL(singleTitle);
-  WOBBLE_CONTROL(singleView);
-  WOBBLE_CONTROL(singleSpanCaption);
-  WOBBLE_CONTROL(singleSpanLabel);
-  WOBBLE_CONTROL(singleSpanBar);
-  WOBBLE_CONTROL(singleViewStartLabel);
-  WOBBLE_CONTROL(singleScrollBar);
-  WOBBLE_CONTROL(singleViewStartCaption);
-  WOBBLE_CONTROL(compositeTitle);
-  WOBBLE_CONTROL(compositeView);
-  WOBBLE_CONTROL(compositeSpanCaption);
-  WOBBLE_CONTROL(compositeSpanLabel);
-  WOBBLE_CONTROL(compositeSpanBar);
-  WOBBLE_CONTROL(compositeViewStartLabel);
-  WOBBLE_CONTROL(compositeScrollBar);
-  WOBBLE_CONTROL(compositeViewStartCaption);
-  WOBBLE_CONTROL(generatorPanel);
-  WOBBLE_CONTROL(frequencyField);
-  WOBBLE_CONTROL(frequencyCaption);
-  WOBBLE_CONTROL(buildWaveformButton);
-  WOBBLE_CONTROL(styleCaption);
-  WOBBLE_CONTROL(styleCombo);
-  WOBBLE_CONTROL(durationCaption);
-  WOBBLE_CONTROL(durationSlider);
-  WOBBLE_CONTROL(durationValueLabel);
-  WOBBLE_CONTROL(amplitudeCaption);
-  WOBBLE_CONTROL(amplitudeSlider);
-  WOBBLE_CONTROL(amplitudeValueLabel);
-  WOBBLE_CONTROL(freqStopField);
-  WOBBLE_CONTROL(freqStopCaption);
-  WOBBLE_CONTROL(sweepButton);
-  WOBBLE_CONTROL(fadeInButton);
-  WOBBLE_CONTROL(fadeOutButton);
-  WOBBLE_CONTROL(singleLoopButton);
-  WOBBLE_CONTROL(compositeLoopButton);
-  WOBBLE_CONTROL(captureButton);
-  WOBBLE_CONTROL(singlePlayButton);
-  WOBBLE_CONTROL(compositePlayButton);
-  WOBBLE_CONTROL(singleStopButton);
-  WOBBLE_CONTROL(compositeStopButton);
-  WOBBLE_CONTROL(resetButton);
-  WOBBLE_CONTROL(clearButton);
-  WOBBLE_CONTROL(musicPanel);
-  WOBBLE_CONTROL(musicCaption);
-  WOBBLE_CONTROL(buildChordButton);
-  WOBBLE_CONTROL(dtmfPanel);
-  WOBBLE_CONTROL(dtmfField);
-  WOBBLE_CONTROL(dtmfSendButton);
-  WOBBLE_CONTROL(dtmfDurationSpin);
-  WOBBLE_CONTROL(recipeCaption);
-  WOBBLE_CONTROL(recipeEditor);
-  WOBBLE_CONTROL(buildRecipeButton);
-  WOBBLE_CONTROL(eraseRecipeButton);
-  WOBBLE_CONTROL(operationsPanel);
-  WOBBLE_CONTROL(addButton);
-  WOBBLE_CONTROL(appendButton);
-  WOBBLE_CONTROL(multButton);
-  WOBBLE_CONTROL(mirrorButton);
-  WOBBLE_CONTROL(plus3dBButton);
-  WOBBLE_CONTROL(minus3dBButton);
-#undef WOBBLE_CONTROL
+  for (const char* name : kNames) c.insert(QLatin1String(name), widget<QWidget>(w, name));
   for (int i = 0; i < wobble::kNoteCount; ++i) {
-    c.insert(QStringLiteral("noteButtons[%1]").arg(i), w.noteButtons[static_cast<std::size_t>(i)]);
+    c.insert(QStringLiteral("noteButton%1").arg(i), noteButton(w, i));
   }
   return c;
 }
@@ -203,15 +158,15 @@ class MainWindowTest : public QObject {
   std::unique_ptr<wobble::test::WindowSession> session_;
   MainWindow& w() { return session_->window; }
   wobble::Workbench& wb() { return session_->window.workbench(); }
-  QString recipe() { return w().recipeEditor->toPlainText(); }
+  QString recipe() { return widget<QTextEdit>(w(), "recipeEditor")->toPlainText(); }
   void captureOn() {
-    click(w().captureButton);
+    click(widget<ImageButton>(w(), "captureButton"));
     QVERIFY(wb().captureOn);
   }
   // Sets the duration by a press and release on its slider, at drawing-area x.
   void setDurationAt(int x) {
-    QTest::mousePress(w().durationSlider, Qt::LeftButton, {}, sliderPoint(x));
-    QTest::mouseRelease(w().durationSlider, Qt::LeftButton, {}, sliderPoint(x));
+    QTest::mousePress(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(x));
+    QTest::mouseRelease(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(x));
   }
   // Moves a span bar with the keyboard: Home goes to span 1, each Right one further.
   void setSpan(QSlider* bar, int span) {
@@ -220,8 +175,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar->value(), span);
   }
   void startChordBlink() {
-    click(w().buildChordButton);
-    click(w().noteButtons[4]);
+    click(widget<ImageButton>(w(), "buildChordButton"));
+    click(widget<ImageButton>(w(), "noteButton4"));
     QCOMPARE(wb().blinkingButton, BlinkButton::BuildChord);
   }
 
@@ -319,54 +274,54 @@ class MainWindowTest : public QObject {
   }
 
   void startUpTexts() {
-    QCOMPARE(w().frequencyField->text(), QStringLiteral("440"));
-    QCOMPARE(w().freqStopField->text(), QStringLiteral("880"));
-    QVERIFY(!w().freqStopField->isEnabled());
-    QVERIFY(w().frequencyField->isEnabled());
-    QCOMPARE(w().dtmfField->text(), QStringLiteral("867-5309"));
-    QCOMPARE(w().dtmfDurationSpin->text(), QStringLiteral("0.1"));
-    QCOMPARE(w().dtmfDurationSpin->value(), 1);
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("1.0"));
-    QCOMPARE(w().amplitudeValueLabel->text(), QStringLiteral("20"));
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("sine"));
+    QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), QStringLiteral("440"));
+    QCOMPARE(widget<QLineEdit>(w(), "freqStopField")->text(), QStringLiteral("880"));
+    QVERIFY(!widget<QLineEdit>(w(), "freqStopField")->isEnabled());
+    QVERIFY(widget<QLineEdit>(w(), "frequencyField")->isEnabled());
+    QCOMPARE(widget<QLineEdit>(w(), "dtmfField")->text(), QStringLiteral("867-5309"));
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.1"));
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), 1);
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("1.0"));
+    QCOMPARE(widget<QLabel>(w(), "amplitudeValueLabel")->text(), QStringLiteral("20"));
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("sine"));
     QStringList styles;
-    for (int i = 0; i < w().styleCombo->count(); ++i) styles << w().styleCombo->itemText(i);
+    for (int i = 0; i < widget<QComboBox>(w(), "styleCombo")->count(); ++i) styles << widget<QComboBox>(w(), "styleCombo")->itemText(i);
     QCOMPARE(styles, (QStringList{"sine", "saw", "BuzzSaw", "square", "triangle", "chunosta",
                                   "organ", "noise", "guidedNoise"}));
-    QVERIFY(!w().styleCombo->isEditable());
-    QCOMPARE(w().singleTitle->text(), QStringLiteral("Single"));
-    QCOMPARE(w().compositeTitle->text(), QStringLiteral("Composite"));
-    QCOMPARE(w().singleSpanCaption->text(), QStringLiteral("Span"));
-    QCOMPARE(w().compositeViewStartCaption->text(), QStringLiteral("View start"));
-    QCOMPARE(w().durationCaption->text(), QStringLiteral("Duration[Sec]"));
-    QCOMPARE(w().amplitudeCaption->text(), QStringLiteral("Amplitude[%]"));
-    QCOMPARE(w().musicCaption->text(), QStringLiteral("Music"));
-    QCOMPARE(w().recipeCaption->text(), QStringLiteral("Recipe"));
-    QCOMPARE(w().recipeEditor->toPlainText(), QString());
+    QVERIFY(!widget<QComboBox>(w(), "styleCombo")->isEditable());
+    QCOMPARE(widget<QLineEdit>(w(), "singleTitle")->text(), QStringLiteral("Single"));
+    QCOMPARE(widget<QLineEdit>(w(), "compositeTitle")->text(), QStringLiteral("Composite"));
+    QCOMPARE(widget<QLabel>(w(), "singleSpanCaption")->text(), QStringLiteral("Span"));
+    QCOMPARE(widget<QLabel>(w(), "compositeViewStartCaption")->text(), QStringLiteral("View start"));
+    QCOMPARE(widget<QLabel>(w(), "durationCaption")->text(), QStringLiteral("Duration[Sec]"));
+    QCOMPARE(widget<QLabel>(w(), "amplitudeCaption")->text(), QStringLiteral("Amplitude[%]"));
+    QCOMPARE(widget<QLabel>(w(), "musicCaption")->text(), QStringLiteral("Music"));
+    QCOMPARE(widget<QLabel>(w(), "recipeCaption")->text(), QStringLiteral("Recipe"));
+    QCOMPARE(widget<QTextEdit>(w(), "recipeEditor")->toPlainText(), QString());
     // Span 6 at 44100: 1000 / 44100 * 379 = 8.5941 ms.
-    QCOMPARE(w().singleSpanBar->value(), 6);
-    QCOMPARE(w().singleSpanLabel->text(), QStringLiteral("8.594 mS"));
-    QCOMPARE(w().compositeSpanLabel->text(), QStringLiteral("8.594 mS"));
+    QCOMPARE(widget<QSlider>(w(), "singleSpanBar")->value(), 6);
+    QCOMPARE(widget<QLabel>(w(), "singleSpanLabel")->text(), QStringLiteral("8.594 mS"));
+    QCOMPARE(widget<QLabel>(w(), "compositeSpanLabel")->text(), QStringLiteral("8.594 mS"));
     // Both buffers are empty, so both views start at 0 s.
-    QCOMPARE(w().singleViewStartLabel->text(), QStringLiteral("0.000000 Sec"));
-    QCOMPARE(w().compositeViewStartLabel->text(), QStringLiteral("0.000000 Sec"));
+    QCOMPARE(widget<QLabel>(w(), "singleViewStartLabel")->text(), QStringLiteral("0.000000 Sec"));
+    QCOMPARE(widget<QLabel>(w(), "compositeViewStartLabel")->text(), QStringLiteral("0.000000 Sec"));
     // Knobs: value 10 -> 10 * 1.45 - 3.5 - 1 = 10; value 21 -> 21 * 145/101 - 4.5 = 25.6 -> 26.
-    QCOMPARE(w().durationSlider->knobX(), 10);
-    QCOMPARE(w().amplitudeSlider->knobX(), 26);
+    QCOMPARE(widget<wobble::CanvasSlider>(w(), "durationSlider")->knobX(), 10);
+    QCOMPARE(widget<wobble::CanvasSlider>(w(), "amplitudeSlider")->knobX(), 26);
     QCOMPARE(wb().lastGenerator, Generator::None);
     QVERIFY(w().enterShortcutActive());
     QVERIFY(!wb().captureOn);
   }
 
   void startUpButtons() {
-    QCOMPARE(w().sweepButton->getFaceText(false), QStringLiteral("Sweep Off"));
-    QCOMPARE(w().sweepButton->getFaceText(true), QStringLiteral("Sweep On"));
-    QVERIFY(!w().sweepButton->getToggleState());
-    QCOMPARE(shownFace(w().sweepButton), QStringLiteral("off"));
-    QCOMPARE(w().captureButton->getFaceText(false), QStringLiteral("Capture Off"));
-    QCOMPARE(w().noteButtons[1]->getFaceText(false), QStringLiteral("A#"));
-    QCOMPARE(w().noteButtons[1]->getFaceText(true), QStringLiteral("A#"));
-    for (ImageButton* play : {w().singlePlayButton, w().compositePlayButton}) {
+    QCOMPARE(widget<ImageButton>(w(), "sweepButton")->getFaceText(false), QStringLiteral("Sweep Off"));
+    QCOMPARE(widget<ImageButton>(w(), "sweepButton")->getFaceText(true), QStringLiteral("Sweep On"));
+    QVERIFY(!widget<ImageButton>(w(), "sweepButton")->getToggleState());
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "sweepButton")), QStringLiteral("off"));
+    QCOMPARE(widget<ImageButton>(w(), "captureButton")->getFaceText(false), QStringLiteral("Capture Off"));
+    QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(false), QStringLiteral("A#"));
+    QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(true), QStringLiteral("A#"));
+    for (ImageButton* play : {widget<ImageButton>(w(), "singlePlayButton"), widget<ImageButton>(w(), "compositePlayButton")}) {
       QVERIFY(play->isEmptyLook());
       QVERIFY(!play->isEnabled());
       QVERIFY(!play->hasData);
@@ -377,7 +332,7 @@ class MainWindowTest : public QObject {
       }
     }
     // The focus was given to the Single Play button while its empty look disabled it.
-    QVERIFY(!w().singlePlayButton->hasFocus());
+    QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->hasFocus());
   }
 
   void startUpButtonColours_data() {
@@ -404,7 +359,7 @@ class MainWindowTest : public QObject {
         << C(0xDDD38F) << C(0x53D3CF) << C(0xDDD38F) << C(0x53D3CF) << black;
     QTest::newRow("singleStopButton") << "singleStopButton"
         << C(0xA2B3C5) << C(0x5B7693) << C(0xFFFF68) << C(0xC9FF14) << black;
-    QTest::newRow("note G#") << "noteButtons[11]"
+    QTest::newRow("note G#") << "noteButton11"
         << C(0xA2B3C5) << C(0x5B7693) << C(0xFFFF68) << C(0xC9FF14) << black;
     QTest::newRow("minus3dBButton") << "minus3dBButton"
         << C(0xA2B3C5) << C(0x5B7693) << C(0xFFFF68) << C(0xC9FF14) << black;
@@ -433,7 +388,7 @@ class MainWindowTest : public QObject {
   }
 
   void startUpViewsAreEmpty() {
-    for (wobble::WaveformView* view : {w().singleView, w().compositeView}) {
+    for (wobble::WaveformView* view : {widget<wobble::WaveformView>(w(), "singleView"), widget<wobble::WaveformView>(w(), "compositeView")}) {
       const QImage& image = view->image();
       QCOMPARE(image.size(), QSize(375, 150));
       QCOMPARE(firstPixelNotIn(image, QRect(0, 0, 375, 75), {kViewBackground}), QString());
@@ -445,8 +400,8 @@ class MainWindowTest : public QObject {
     }
     // An empty buffer: the scroll maximum is round(4.297 - 2) = 2 and the page 4, so the
     // bar cannot move.
-    QCOMPARE(w().singleScrollBar->maximum(), 0);
-    QCOMPARE(w().compositeScrollBar->maximum(), 0);
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->maximum(), 0);
+    QCOMPARE(widget<QScrollBar>(w(), "compositeScrollBar")->maximum(), 0);
   }
 
   void tooltips_data() {
@@ -503,9 +458,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("clearButton") << "clearButton" << "" << QRect(465, 235, 50, 23);
     QTest::newRow("captureButton") << "captureButton" << "" << QRect(338, 480, 115, 25);
     QTest::newRow("musicPanel") << "musicPanel" << "" << QRect(338, 265, 115, 210);
-    QTest::newRow("note D") << "noteButtons[5]" << "musicPanel" << QRect(40, 60, 30, 25);
-    QTest::newRow("note C") << "noteButtons[3]" << "musicPanel" << QRect(5, 130, 30, 25);
-    QTest::newRow("note G#") << "noteButtons[11]" << "musicPanel" << QRect(75, 130, 30, 25);
+    QTest::newRow("note D") << "noteButton5" << "musicPanel" << QRect(40, 60, 30, 25);
+    QTest::newRow("note C") << "noteButton3" << "musicPanel" << QRect(5, 130, 30, 25);
+    QTest::newRow("note G#") << "noteButton11" << "musicPanel" << QRect(75, 130, 30, 25);
     QTest::newRow("buildChordButton") << "buildChordButton" << "musicPanel" << QRect(5, 170, 100, 25);
     QTest::newRow("dtmfPanel") << "dtmfPanel" << "" << QRect(535, 270, 165, 70);
     QTest::newRow("dtmfDurationSpin") << "dtmfDurationSpin" << "dtmfPanel" << QRect(100, 35, 55, 25);
@@ -542,15 +497,15 @@ class MainWindowTest : public QObject {
         QCOMPARE(controlName(w(), QApplication::focusWidget()), name);
       }
     };
-    click(w().frequencyField);
+    click(widget<QLineEdit>(w(), "frequencyField"));
     QCOMPARE(controlName(w(), QApplication::focusWidget()), QStringLiteral("frequencyField"));
     // freqStopField is disabled and both Play buttons are empty, so Tab passes them by.
     expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "sweepButton", "fadeInButton",
                                  "fadeOutButton", "singleLoopButton", "compositeLoopButton",
                                  "captureButton", "singleStopButton", "compositeStopButton",
-                                 "resetButton", "clearButton", "noteButtons[0]", "noteButtons[1]"});
-    expectSequence(Qt::Key_Backtab, {"noteButtons[0]", "clearButton"});
-    click(w().dtmfField);
+                                 "resetButton", "clearButton", "noteButton0", "noteButton1"});
+    expectSequence(Qt::Key_Backtab, {"noteButton0", "clearButton"});
+    click(widget<QLineEdit>(w(), "dtmfField"));
     expectSequence(Qt::Key_Tab,
                    {"dtmfSendButton", "dtmfDurationSpin", "recipeEditor", "buildRecipeButton",
                     "eraseRecipeButton", "addButton", "appendButton"});
@@ -559,11 +514,11 @@ class MainWindowTest : public QObject {
   // ---- Build Waveform and the Single view ----
 
   void buildWaveformDrawsSingleView() {
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     const wobble::AudioBuffer& single = wb().singleBuffer;
     // 1.0 s of 16-bit mono at 44100.
     QCOMPARE(single.dataSize(), 88200u);
-    const QImage& image = w().singleView->image();
+    const QImage& image = widget<wobble::WaveformView>(w(), "singleView")->image();
     const std::vector<double> samples = wobble::test::channelSamples(single);
     // Span 6: frame x at column x, for all 375 columns.
     QCOMPARE(firstMissingPoint(image, samples, 0, 1, 1, 375), -1);
@@ -576,21 +531,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(firstPixelNotIn(image, QRect(0, 0, 375, 3), {kViewBackground}), QString());
     QCOMPARE(firstPixelNotIn(image, QRect(0, 0, 125, 21), {kViewBackground}), QString());
     QCOMPARE(countColour(image, kViewArea, kFullText), 0);
-    const QImage shown = w().singleView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = widget<wobble::WaveformView>(w(), "singleView")->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.copy(2, 2, 375, 150), image.convertToFormat(QImage::Format_RGB32));
 
-    QVERIFY(w().singlePlayButton->isEnabled());
-    QVERIFY(!w().singlePlayButton->isEmptyLook());
-    QVERIFY(w().singlePlayButton->hasData);
-    QCOMPARE(colourAt(w().singlePlayButton->offImage(), 1, 0), QStringLiteral("#84e18c"));
-    QVERIFY(w().buildWaveformButton->getToggleState());
-    QCOMPARE(shownFace(w().buildWaveformButton), QStringLiteral("on"));
-    QVERIFY(!w().buildChordButton->getToggleState());
-    QVERIFY(!w().dtmfSendButton->getToggleState());
+    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEnabled());
+    QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->isEmptyLook());
+    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->hasData);
+    QCOMPARE(colourAt(widget<ImageButton>(w(), "singlePlayButton")->offImage(), 1, 0), QStringLiteral("#84e18c"));
+    QVERIFY(widget<ImageButton>(w(), "buildWaveformButton")->getToggleState());
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "buildWaveformButton")), QStringLiteral("on"));
+    QVERIFY(!widget<ImageButton>(w(), "buildChordButton")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "dtmfSendButton")->getToggleState());
     QCOMPARE(wb().lastGenerator, Generator::Waveform);
     // The Composite side is untouched.
-    QVERIFY(w().compositePlayButton->isEmptyLook());
-    QCOMPARE(countColour(w().compositeView->image(), kViewArea, kWave), 0);
+    QVERIFY(widget<ImageButton>(w(), "compositePlayButton")->isEmptyLook());
+    QCOMPARE(countColour(widget<wobble::WaveformView>(w(), "compositeView")->image(), kViewArea, kWave), 0);
   }
 
   // ---- fields, Enter and capture ----
@@ -612,16 +567,16 @@ class MainWindowTest : public QObject {
     QFETCH(QString, captured);
     QFETCH(int, cycles);
     auto* field = qobject_cast<QLineEdit*>(controlsByName(w()).value(name));
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     QCOMPARE(downwardCrossings(wobble::test::channelSamples(wb().singleBuffer)), 440);
-    if (field == w().freqStopField) {
-      click(w().sweepButton);
+    if (field == widget<QLineEdit>(w(), "freqStopField")) {
+      click(widget<ImageButton>(w(), "sweepButton"));
       QVERIFY(field->isEnabled());
     }
     captureOn();
     typeInto(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().singleStopButton));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<ImageButton>(w(), "singleStopButton")));
     QCOMPARE(field->text(), typed);
     QCOMPARE(wb().singleBuffer.dataSize(), 88200u);
     QCOMPARE(downwardCrossings(wobble::test::channelSamples(wb().singleBuffer)), cycles);
@@ -630,7 +585,7 @@ class MainWindowTest : public QObject {
 
   void activatingAnotherWindowLeavesTheField() {
     captureOn();
-    click(w().frequencyField);
+    click(widget<QLineEdit>(w(), "frequencyField"));
     QWidget other;
     other.resize(100, 100);
     other.show();
@@ -644,12 +599,12 @@ class MainWindowTest : public QObject {
   void captureSequenceFromStartUp() {
     captureOn();
     // Typing "B" picks the one style that begins with it: a single selection change.
-    QTest::keyClick(w().styleCombo, Qt::Key_B);
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("BuzzSaw"));
-    typeInto(w().frequencyField, QStringLiteral("220"));
-    QTest::keyClick(w().frequencyField, Qt::Key_Return);
-    click(w().buildWaveformButton);
-    click(w().addButton);
+    QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_B);
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("BuzzSaw"));
+    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("220"));
+    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "addButton"));
     QCOMPARE(recipe(), QStringLiteral("Style BuzzSaw\nFrequency 220\nBuildWaveform\nAdd"));
     QCOMPARE(wb().compositeBuffer.dataSize(), 88200u);
   }
@@ -669,51 +624,51 @@ class MainWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(int, cycles);
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     captureOn();
-    typeInto(w().frequencyField, typed);
-    QTest::keyClick(w().frequencyField, Qt::Key_Return);
-    QCOMPARE(w().frequencyField->text(), shown);
+    typeInto(widget<QLineEdit>(w(), "frequencyField"), typed);
+    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
+    QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), shown);
     QCOMPARE(recipe(), QStringLiteral("Frequency ") + shown);
     if (cycles >= 0)
       QCOMPARE(downwardCrossings(wobble::test::channelSamples(wb().singleBuffer)), cycles);
     // Leaving again without a change captures the same line again.
-    click(w().frequencyField);
-    click(w().singleStopButton);
+    click(widget<QLineEdit>(w(), "frequencyField"));
+    click(widget<ImageButton>(w(), "singleStopButton"));
     QCOMPARE(recipe(), QStringLiteral("Frequency %1\nFrequency %1").arg(shown));
   }
 
   void enterShortcutFollowsEditorFocus() {
-    QTest::mouseClick(w().recipeEditor->viewport(), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().recipeEditor));
+    QTest::mouseClick(widget<QTextEdit>(w(), "recipeEditor")->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<QTextEdit>(w(), "recipeEditor")));
     QVERIFY(!w().enterShortcutActive());
-    QTest::keyClicks(w().recipeEditor, QStringLiteral("abc"));
-    QTest::keyClick(w().recipeEditor, Qt::Key_Return);
-    QTest::keyClicks(w().recipeEditor, QStringLiteral("def"));
+    QTest::keyClicks(widget<QTextEdit>(w(), "recipeEditor"), QStringLiteral("abc"));
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Return);
+    QTest::keyClicks(widget<QTextEdit>(w(), "recipeEditor"), QStringLiteral("def"));
     QCOMPARE(recipe(), QStringLiteral("abc\ndef"));
     QCOMPARE(wb().recipeText, std::string("abc\ndef"));
 
-    click(w().singleStopButton);
+    click(widget<ImageButton>(w(), "singleStopButton"));
     QVERIFY(w().enterShortcutActive());
-    typeInto(w().frequencyField, QStringLiteral("300"));
-    QTest::keyClick(w().frequencyField, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().singleStopButton));
+    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("300"));
+    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<ImageButton>(w(), "singleStopButton")));
     QCOMPARE(recipe(), QStringLiteral("abc\ndef"));
 
     // Tab into the editor takes the shortcut away too.
-    click(w().eraseRecipeButton);
+    click(widget<ImageButton>(w(), "eraseRecipeButton"));
     QCOMPARE(recipe(), QString());
-    QTest::keyClick(w().eraseRecipeButton, Qt::Key_Backtab);
+    QTest::keyClick(widget<ImageButton>(w(), "eraseRecipeButton"), Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().recipeEditor));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<QTextEdit>(w(), "recipeEditor")));
     QVERIFY(!w().enterShortcutActive());
   }
 
   void dtmfFieldTurnsLettersIntoCapitals() {
-    click(w().dtmfField);
-    QTest::keyClick(w().dtmfField, Qt::Key_End);
-    QTest::keyClicks(w().dtmfField, QStringLiteral("ab*"));
-    QCOMPARE(w().dtmfField->text(), QStringLiteral("867-5309AB*"));
+    click(widget<QLineEdit>(w(), "dtmfField"));
+    QTest::keyClick(widget<QLineEdit>(w(), "dtmfField"), Qt::Key_End);
+    QTest::keyClicks(widget<QLineEdit>(w(), "dtmfField"), QStringLiteral("ab*"));
+    QCOMPARE(widget<QLineEdit>(w(), "dtmfField")->text(), QStringLiteral("867-5309AB*"));
     QCOMPARE(wb().panel.dtmfText, std::string("867-5309AB*"));
   }
 
@@ -728,18 +683,18 @@ class MainWindowTest : public QObject {
     QFETCH(bool, focused);
     QFETCH(QString, style);
     QFETCH(QString, captured);
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     captureOn();
     const auto singleSamples = [this] {
       return QByteArray(reinterpret_cast<const char*>(wb().singleBuffer.samples()),
                         static_cast<qsizetype>(wb().singleBuffer.dataSize()));
     };
     const QByteArray before = singleSamples();
-    QWidget* focus = focused ? static_cast<QWidget*>(w().styleCombo) : w().dtmfField;
+    QWidget* focus = focused ? static_cast<QWidget*>(widget<QComboBox>(w(), "styleCombo")) : widget<QLineEdit>(w(), "dtmfField");
     focus->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), focus);
-    turnWheelDown(w().styleCombo);
-    QCOMPARE(w().styleCombo->currentText(), style);
+    turnWheelDown(widget<QComboBox>(w(), "styleCombo"));
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), style);
     QCOMPARE(wb().panel.styleIndex, focused ? 1 : 0);
     QCOMPARE(singleSamples() == before, !focused);
     QCOMPARE(recipe(), captured);
@@ -772,7 +727,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, captured);
     auto* slider = qobject_cast<wobble::CanvasSlider*>(controlsByName(w()).value(name));
     QLabel* valueLabel =
-        name == QStringLiteral("durationSlider") ? w().durationValueLabel : w().amplitudeValueLabel;
+        name == QStringLiteral("durationSlider") ? widget<QLabel>(w(), "durationValueLabel") : widget<QLabel>(w(), "amplitudeValueLabel");
     captureOn();
     QTest::mousePress(slider, Qt::LeftButton, {}, sliderPoint(x));
     QCOMPARE(valueLabel->text(), label);
@@ -800,25 +755,25 @@ class MainWindowTest : public QObject {
   }
 
   void sliderDragRerunsOnlyOnRelease() {
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     captureOn();
-    QTest::mousePress(w().durationSlider, Qt::LeftButton, {}, sliderPoint(0));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("0.1"));
+    QTest::mousePress(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(0));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("0.1"));
     // trunc(50 / 1.45) + 1 = 35, trunc(100 / 1.45) + 1 = 69.
-    QTest::mouseMove(w().durationSlider, sliderPoint(50));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("3.5"));
+    QTest::mouseMove(widget<wobble::CanvasSlider>(w(), "durationSlider"), sliderPoint(50));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("3.5"));
     QCOMPARE(wb().singleBuffer.dataSize(), 88200u);
-    QTest::mouseMove(w().durationSlider, sliderPoint(100));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("6.9"));
+    QTest::mouseMove(widget<wobble::CanvasSlider>(w(), "durationSlider"), sliderPoint(100));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("6.9"));
     QCOMPARE(wb().singleBuffer.dataSize(), 88200u);
     QCOMPARE(recipe(), QString());
-    QTest::mouseRelease(w().durationSlider, Qt::LeftButton, {}, sliderPoint(100));
+    QTest::mouseRelease(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(100));
     // 6.9 s * 44100 * 2 bytes.
     QCOMPARE(wb().singleBuffer.dataSize(), 608580u);
     QCOMPARE(recipe(), QStringLiteral("Duration 6.9"));
     // Moving with no button held changes nothing.
-    QTest::mouseMove(w().durationSlider, sliderPoint(10));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("6.9"));
+    QTest::mouseMove(widget<wobble::CanvasSlider>(w(), "durationSlider"), sliderPoint(10));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("6.9"));
   }
 
   void sliderDraggedPastAnEnd_data() {
@@ -843,7 +798,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, captured);
     auto* slider = qobject_cast<wobble::CanvasSlider*>(controlsByName(w()).value(name));
     QLabel* valueLabel =
-        name == QStringLiteral("durationSlider") ? w().durationValueLabel : w().amplitudeValueLabel;
+        name == QStringLiteral("durationSlider") ? widget<QLabel>(w(), "durationValueLabel") : widget<QLabel>(w(), "amplitudeValueLabel");
     captureOn();
     QTest::mousePress(slider, Qt::LeftButton, {}, sliderPoint(72));
     QTest::mouseMove(slider, farAway);
@@ -865,43 +820,43 @@ class MainWindowTest : public QObject {
   // ---- the blink ----
 
   void chordBlinkAlternatesAndStops() {
-    click(w().noteButtons[0]);
-    QCOMPARE(shownFace(w().noteButtons[0]), QStringLiteral("on"));
+    click(widget<ImageButton>(w(), "noteButton0"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "noteButton0")), QStringLiteral("on"));
     QCOMPARE(wb().blinkingButton, BlinkButton::None);  // Build Chord is not on
-    click(w().buildChordButton);
-    QCOMPARE(shownFace(w().buildChordButton), QStringLiteral("on"));
-    click(w().noteButtons[4]);
+    click(widget<ImageButton>(w(), "buildChordButton"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "buildChordButton")), QStringLiteral("on"));
+    click(widget<ImageButton>(w(), "noteButton4"));
     QCOMPARE(wb().blinkingButton, BlinkButton::BuildChord);
-    const QStringList seen = watchOnFaceTop(w().buildChordButton, 1500);
+    const QStringList seen = watchOnFaceTop(widget<ImageButton>(w(), "buildChordButton"), 1500);
     QVERIFY2(seen.contains(kBlinkRed) && seen.contains(kBlinkYellow), qPrintable(seen.join(' ')));
     for (const QString& c : seen) QVERIFY2(c == kBlinkRed || c == kBlinkYellow, qPrintable(c));
-    QCOMPARE(shownFace(w().buildChordButton), QStringLiteral("on"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "buildChordButton")), QStringLiteral("on"));
 
-    click(w().buildChordButton);
+    click(widget<ImageButton>(w(), "buildChordButton"));
     QCOMPARE(wb().blinkingButton, BlinkButton::None);
-    QCOMPARE(colourAt(w().buildChordButton->onImage(), 1, 0), kBlinkYellow);
-    QVERIFY(near(w().buildChordButton->onImage().pixel(1, 24), QColor(0xC9FF14),
+    QCOMPARE(colourAt(widget<ImageButton>(w(), "buildChordButton")->onImage(), 1, 0), kBlinkYellow);
+    QVERIFY(near(widget<ImageButton>(w(), "buildChordButton")->onImage().pixel(1, 24), QColor(0xC9FF14),
                  lastRowTolerance(QColor(0xFFFF68), QColor(0xC9FF14), 25)));
-    QCOMPARE(watchOnFaceTop(w().buildChordButton, 800), QStringList{kBlinkYellow});
+    QCOMPARE(watchOnFaceTop(widget<ImageButton>(w(), "buildChordButton"), 800), QStringList{kBlinkYellow});
   }
 
   void dtmfBlinksWhileItsInputsChange() {
-    click(w().dtmfSendButton);
-    QVERIFY(w().dtmfSendButton->getToggleState());
+    click(widget<ImageButton>(w(), "dtmfSendButton"));
+    QVERIFY(widget<ImageButton>(w(), "dtmfSendButton")->getToggleState());
     // The program rewrote the spin's text; that is no user edit.
     QCOMPARE(wb().blinkingButton, BlinkButton::None);
-    click(w().dtmfField);
-    QTest::keyClick(w().dtmfField, Qt::Key_End);
-    QTest::keyClick(w().dtmfField, Qt::Key_1);
+    click(widget<QLineEdit>(w(), "dtmfField"));
+    QTest::keyClick(widget<QLineEdit>(w(), "dtmfField"), Qt::Key_End);
+    QTest::keyClick(widget<QLineEdit>(w(), "dtmfField"), Qt::Key_1);
     QCOMPARE(wb().blinkingButton, BlinkButton::DtmfSend);
-    const QStringList seen = watchOnFaceTop(w().dtmfSendButton, 1500);
+    const QStringList seen = watchOnFaceTop(widget<ImageButton>(w(), "dtmfSendButton"), 1500);
     QVERIFY2(seen.contains(kBlinkRed) && seen.contains(kBlinkYellow), qPrintable(seen.join(' ')));
-    click(w().dtmfSendButton);
+    click(widget<ImageButton>(w(), "dtmfSendButton"));
     QCOMPARE(wb().blinkingButton, BlinkButton::None);
-    QCOMPARE(colourAt(w().dtmfSendButton->onImage(), 1, 0), kBlinkYellow);
+    QCOMPARE(colourAt(widget<ImageButton>(w(), "dtmfSendButton")->onImage(), 1, 0), kBlinkYellow);
 
     // An arrow step of the spin blinks it as well.
-    QTest::keyClick(w().dtmfDurationSpin, Qt::Key_Up);
+    QTest::keyClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::Key_Up);
     QCOMPARE(wb().blinkingButton, BlinkButton::DtmfSend);
   }
 
@@ -933,49 +888,49 @@ class MainWindowTest : public QObject {
     QFETCH(bool, stops);
     startChordBlink();
     if (action == "leave frequency field") {
-      click(w().frequencyField);
-      click(w().singleStopButton);
+      click(widget<QLineEdit>(w(), "frequencyField"));
+      click(widget<ImageButton>(w(), "singleStopButton"));
     } else if (action == "style change") {
-      QTest::keyClick(w().styleCombo, Qt::Key_Down);
+      QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_Down);
     } else if (action == "amplitude release") {
-      QTest::mousePress(w().amplitudeSlider, Qt::LeftButton, {}, sliderPoint(60));
+      QTest::mousePress(widget<wobble::CanvasSlider>(w(), "amplitudeSlider"), Qt::LeftButton, {}, sliderPoint(60));
       QCOMPARE(wb().blinkingButton, BlinkButton::BuildChord);  // not before the release
-      QTest::mouseRelease(w().amplitudeSlider, Qt::LeftButton, {}, sliderPoint(60));
+      QTest::mouseRelease(widget<wobble::CanvasSlider>(w(), "amplitudeSlider"), Qt::LeftButton, {}, sliderPoint(60));
     } else if (action == "sweep") {
-      click(w().sweepButton);
+      click(widget<ImageButton>(w(), "sweepButton"));
     } else if (action == "fade in") {
-      click(w().fadeInButton);
+      click(widget<ImageButton>(w(), "fadeInButton"));
     } else if (action == "fade out") {
-      click(w().fadeOutButton);
+      click(widget<ImageButton>(w(), "fadeOutButton"));
     } else if (action == "reset") {
-      click(w().resetButton);
+      click(widget<ImageButton>(w(), "resetButton"));
     } else if (action == "build waveform") {
-      click(w().buildWaveformButton);
+      click(widget<ImageButton>(w(), "buildWaveformButton"));
     } else if (action == "dtmf send") {
-      click(w().dtmfSendButton);
+      click(widget<ImageButton>(w(), "dtmfSendButton"));
     } else if (action == "play") {
-      click(w().singlePlayButton);
+      click(widget<ImageButton>(w(), "singlePlayButton"));
     } else if (action == "stop") {
-      click(w().singleStopButton);
+      click(widget<ImageButton>(w(), "singleStopButton"));
     } else if (action == "loop") {
-      click(w().compositeLoopButton);
+      click(widget<ImageButton>(w(), "compositeLoopButton"));
     } else if (action == "clear") {
-      click(w().clearButton);
+      click(widget<ImageButton>(w(), "clearButton"));
     } else if (action == "add") {
-      click(w().addButton);
+      click(widget<ImageButton>(w(), "addButton"));
     } else if (action == "span bar") {
-      QTest::keyClick(w().singleSpanBar, Qt::Key_Right);
+      QTest::keyClick(widget<QSlider>(w(), "singleSpanBar"), Qt::Key_Right);
     } else if (action == "format command") {
       w().commandAction(1)->trigger();
     } else if (action == "another note") {
-      click(w().noteButtons[7]);
+      click(widget<ImageButton>(w(), "noteButton7"));
     }
     if (stops) {
       QCOMPARE(wb().blinkingButton, BlinkButton::None);
-      QCOMPARE(colourAt(w().buildChordButton->onImage(), 1, 0), kBlinkYellow);
+      QCOMPARE(colourAt(widget<ImageButton>(w(), "buildChordButton")->onImage(), 1, 0), kBlinkYellow);
     } else {
       QCOMPARE(wb().blinkingButton, BlinkButton::BuildChord);
-      const QStringList seen = watchOnFaceTop(w().buildChordButton, 1100);
+      const QStringList seen = watchOnFaceTop(widget<ImageButton>(w(), "buildChordButton"), 1100);
       QVERIFY2(seen.contains(kBlinkRed) && seen.contains(kBlinkYellow), qPrintable(seen.join(' ')));
     }
   }
@@ -983,28 +938,28 @@ class MainWindowTest : public QObject {
   // ---- DTMF Send and the duration spin ----
 
   void emptyDtmfSendDisablesDurationAndFrequency() {
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     captureOn();
-    typeInto(w().dtmfField, QString());
-    QCOMPARE(w().dtmfField->text(), QString());
+    typeInto(widget<QLineEdit>(w(), "dtmfField"), QString());
+    QCOMPARE(widget<QLineEdit>(w(), "dtmfField")->text(), QString());
     const std::vector<unsigned char> before = dataBytes(wb().singleBuffer);
-    click(w().dtmfSendButton);
-    QVERIFY(!w().durationSlider->isEnabled());
-    QVERIFY(!w().frequencyField->isEnabled());
+    click(widget<ImageButton>(w(), "dtmfSendButton"));
+    QVERIFY(!widget<wobble::CanvasSlider>(w(), "durationSlider")->isEnabled());
+    QVERIFY(!widget<QLineEdit>(w(), "frequencyField")->isEnabled());
     QCOMPARE(wb().lastGenerator, Generator::Dtmf);
     // No tone, no line, and the generator buttons keep their looks.
     QVERIFY(dataBytes(wb().singleBuffer) == before);
     QCOMPARE(recipe(), QString());
-    QVERIFY(w().buildWaveformButton->getToggleState());
-    QVERIFY(!w().dtmfSendButton->getToggleState());
+    QVERIFY(widget<ImageButton>(w(), "buildWaveformButton")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "dtmfSendButton")->getToggleState());
     // A disabled slider gets no mouse events.
-    QTest::mousePress(w().durationSlider, Qt::LeftButton, {}, sliderPoint(144));
-    QTest::mouseRelease(w().durationSlider, Qt::LeftButton, {}, sliderPoint(144));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("1.0"));
+    QTest::mousePress(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(144));
+    QTest::mouseRelease(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(144));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("1.0"));
 
-    click(w().buildWaveformButton);
-    QVERIFY(w().durationSlider->isEnabled());
-    QVERIFY(w().frequencyField->isEnabled());
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    QVERIFY(widget<wobble::CanvasSlider>(w(), "durationSlider")->isEnabled());
+    QVERIFY(widget<QLineEdit>(w(), "frequencyField")->isEnabled());
     QCOMPARE(recipe(), QStringLiteral("BuildWaveform"));
   }
 
@@ -1023,33 +978,33 @@ class MainWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(int, value);
     QFETCH(QString, afterEnter);
-    typeInto(w().dtmfDurationSpin->editBox(), typed);
-    QCOMPARE(w().dtmfDurationSpin->value(), value);
-    QCOMPARE(w().dtmfDurationSpin->text(), typed);
+    typeInto(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->editBox(), typed);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), value);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), typed);
     pressEnter(w());
-    QCOMPARE(w().dtmfDurationSpin->text(), afterEnter);
-    QCOMPARE(w().dtmfDurationSpin->value(), value);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), afterEnter);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), value);
   }
 
   void spinArrowsWriteTheText() {
-    QTest::keyClick(w().dtmfDurationSpin, Qt::Key_Up);
-    QCOMPARE(w().dtmfDurationSpin->value(), 2);
-    QCOMPARE(w().dtmfDurationSpin->text(), QStringLiteral("0.2"));
-    QTest::keyClick(w().dtmfDurationSpin, Qt::Key_Down);
-    QTest::keyClick(w().dtmfDurationSpin, Qt::Key_Down);
-    QCOMPARE(w().dtmfDurationSpin->value(), 1);
-    QCOMPARE(w().dtmfDurationSpin->text(), QStringLiteral("0.1"));
+    QTest::keyClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::Key_Up);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), 2);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.2"));
+    QTest::keyClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::Key_Down);
+    QTest::keyClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::Key_Down);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), 1);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.1"));
     // A click on the up arrow.
     QStyleOptionSpinBox option;
-    option.initFrom(w().dtmfDurationSpin);
+    option.initFrom(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"));
     option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
     option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
     option.frame = true;
-    const QRect up = w().dtmfDurationSpin->style()->subControlRect(
-        QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, w().dtmfDurationSpin);
-    QTest::mouseClick(w().dtmfDurationSpin, Qt::LeftButton, {}, up.center());
-    QCOMPARE(w().dtmfDurationSpin->value(), 2);
-    QCOMPARE(w().dtmfDurationSpin->text(), QStringLiteral("0.2"));
+    const QRect up = widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->style()->subControlRect(
+        QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"));
+    QTest::mouseClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::LeftButton, {}, up.center());
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), 2);
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.2"));
   }
 
   // ---- spans and view start ----
@@ -1075,44 +1030,44 @@ class MainWindowTest : public QObject {
     QFETCH(int, span);
     QFETCH(QString, label);
     if (rateCommand >= 0) w().runCommand(rateCommand);
-    setSpan(w().singleSpanBar, span);
-    QCOMPARE(w().singleSpanLabel->text(), label);
-    setSpan(w().compositeSpanBar, span);
-    QCOMPARE(w().compositeSpanLabel->text(), label);
+    setSpan(widget<QSlider>(w(), "singleSpanBar"), span);
+    QCOMPARE(widget<QLabel>(w(), "singleSpanLabel")->text(), label);
+    setSpan(widget<QSlider>(w(), "compositeSpanBar"), span);
+    QCOMPARE(widget<QLabel>(w(), "compositeSpanLabel")->text(), label);
   }
 
   void viewStartFollowsTheScrollBar() {
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     // 1.0 s at span 6: half a span 4.2971 ms, 232.72 half-spans; maximum round(232.72 +
     // 4.30 - 2) = 235 and page 4, so positions 0..232.
-    QCOMPARE(w().singleScrollBar->maximum(), 232);
-    QCOMPARE(w().singleScrollBar->pageStep(), 4);
-    QCOMPARE(w().singleViewStartLabel->text(), QStringLiteral("0.000000 Sec"));
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->maximum(), 232);
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->pageStep(), 4);
+    QCOMPARE(widget<QLabel>(w(), "singleViewStartLabel")->text(), QStringLiteral("0.000000 Sec"));
     const std::vector<double> samples = wobble::test::channelSamples(wb().singleBuffer);
 
     // The right arrow moves one half-span: 1 / 232.72 s, frame trunc(189.5) = 189.
-    QTest::mouseClick(w().singleScrollBar, Qt::LeftButton, {},
-                      QPoint(w().singleScrollBar->width() - 4, w().singleScrollBar->height() / 2));
-    QCOMPARE(w().singleScrollBar->value(), 1);
-    QCOMPARE(w().singleViewStartLabel->text(), QStringLiteral("0.004297 Sec"));
-    QCOMPARE(firstMissingPoint(w().singleView->image(), samples, 189, 1, 1, 375), -1);
+    QTest::mouseClick(widget<QScrollBar>(w(), "singleScrollBar"), Qt::LeftButton, {},
+                      QPoint(widget<QScrollBar>(w(), "singleScrollBar")->width() - 4, widget<QScrollBar>(w(), "singleScrollBar")->height() / 2));
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->value(), 1);
+    QCOMPARE(widget<QLabel>(w(), "singleViewStartLabel")->text(), QStringLiteral("0.004297 Sec"));
+    QCOMPARE(firstMissingPoint(widget<wobble::WaveformView>(w(), "singleView")->image(), samples, 189, 1, 1, 375), -1);
 
     // The end: 232 / 232.72 s, frame 43964; the 136 frames left fill columns 0..135.
-    w().singleScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
-    QCOMPARE(w().singleScrollBar->value(), 232);
-    QCOMPARE(w().singleViewStartLabel->text(), QStringLiteral("0.996916 Sec"));
-    const QImage& image = w().singleView->image();
+    widget<QScrollBar>(w(), "singleScrollBar")->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->value(), 232);
+    QCOMPARE(widget<QLabel>(w(), "singleViewStartLabel")->text(), QStringLiteral("0.996916 Sec"));
+    const QImage& image = widget<wobble::WaveformView>(w(), "singleView")->image();
     QCOMPARE(firstMissingPoint(image, samples, 43964, 1, 1, 136), -1);
     QCOMPARE(countColour(image, QRect(137, 21, 238, 129), kWave), 0);
 
     // A span change puts the view back at the start; span 7 has maximum round(116.36 +
     // 8.59 - 2) = 123 and page 9.
-    QTest::keyClick(w().singleSpanBar, Qt::Key_Right);
-    QCOMPARE(w().singleScrollBar->value(), 0);
-    QCOMPARE(w().singleViewStartLabel->text(), QStringLiteral("0.000000 Sec"));
-    QCOMPARE(w().singleSpanLabel->text(), QStringLiteral("17.18 mS"));
-    QCOMPARE(w().singleScrollBar->maximum(), 123 - 9 + 1);
-    QCOMPARE(w().singleScrollBar->pageStep(), 9);
+    QTest::keyClick(widget<QSlider>(w(), "singleSpanBar"), Qt::Key_Right);
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->value(), 0);
+    QCOMPARE(widget<QLabel>(w(), "singleViewStartLabel")->text(), QStringLiteral("0.000000 Sec"));
+    QCOMPARE(widget<QLabel>(w(), "singleSpanLabel")->text(), QStringLiteral("17.18 mS"));
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->maximum(), 123 - 9 + 1);
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->pageStep(), 9);
   }
 
   void viewDrawsFramesAtSpan_data() {
@@ -1133,10 +1088,10 @@ class MainWindowTest : public QObject {
     QFETCH(int, xStep);
     QFETCH(int, frameStep);
     QFETCH(int, points);
-    click(w().buildWaveformButton);
-    setSpan(w().singleSpanBar, span);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    setSpan(widget<QSlider>(w(), "singleSpanBar"), span);
     const std::vector<double> samples = wobble::test::channelSamples(wb().singleBuffer);
-    QCOMPARE(firstMissingPoint(w().singleView->image(), samples, 0, xStep,
+    QCOMPARE(firstMissingPoint(widget<wobble::WaveformView>(w(), "singleView")->image(), samples, 0, xStep,
                                static_cast<std::size_t>(frameStep), points),
              -1);
   }
@@ -1145,100 +1100,100 @@ class MainWindowTest : public QObject {
 
   void compositeFillsAndShowsBufferFull() {
     setDurationAt(144);
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("10.0"));
-    click(w().buildWaveformButton);
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("10.0"));
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     QCOMPARE(wb().singleBuffer.dataSize(), 882000u);
-    click(w().appendButton);
+    click(widget<ImageButton>(w(), "appendButton"));
     QCOMPARE(wb().fullFlags & wobble::kCompositeFullBit, 0);
-    QCOMPARE(countColour(w().compositeView->image(), kViewArea, kFullText), 0);
+    QCOMPARE(countColour(widget<wobble::WaveformView>(w(), "compositeView")->image(), kViewArea, kFullText), 0);
     // 20 s hold 1764000 bytes; lengthening stops 2 bytes short of that.
-    click(w().appendButton);
+    click(widget<ImageButton>(w(), "appendButton"));
     QVERIFY(wb().fullFlags & wobble::kCompositeFullBit);
     QCOMPARE(wb().compositeBuffer.dataSize(), 1763998u);
-    const QImage& image = w().compositeView->image();
+    const QImage& image = widget<wobble::WaveformView>(w(), "compositeView")->image();
     QVERIFY(countColour(image, QRect(10, 3, 90, 16), kFullText) > 30);
     QCOMPARE(countColour(image, QRect(0, 0, 10, 150), kFullText), 0);
     QCOMPARE(countColour(image, QRect(125, 0, 250, 150), kFullText), 0);
     QVERIFY(countColour(image, QRect(125, 3, 120, 16), kWave) > 30);
-    QVERIFY(w().compositePlayButton->isEnabled());
+    QVERIFY(widget<ImageButton>(w(), "compositePlayButton")->isEnabled());
     // The Single view does not show it.
-    QCOMPARE(countColour(w().singleView->image(), kViewArea, kFullText), 0);
+    QCOMPARE(countColour(widget<wobble::WaveformView>(w(), "singleView")->image(), kViewArea, kFullText), 0);
 
-    click(w().clearButton);
+    click(widget<ImageButton>(w(), "clearButton"));
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
-    QCOMPARE(firstPixelNotIn(w().compositeView->image(), QRect(0, 0, 375, 75), {kViewBackground}),
+    QCOMPARE(firstPixelNotIn(widget<wobble::WaveformView>(w(), "compositeView")->image(), QRect(0, 0, 375, 75), {kViewBackground}),
              QString());
-    QVERIFY(w().compositePlayButton->isEmptyLook());
-    QVERIFY(!w().compositePlayButton->isEnabled());
+    QVERIFY(widget<ImageButton>(w(), "compositePlayButton")->isEmptyLook());
+    QVERIFY(!widget<ImageButton>(w(), "compositePlayButton")->isEnabled());
   }
 
   void resetLeavesWhatIsNotPanel() {
     captureOn();
-    click(w().singleLoopButton);
-    click(w().compositeLoopButton);
-    setSpan(w().compositeSpanBar, 5);
+    click(widget<ImageButton>(w(), "singleLoopButton"));
+    click(widget<ImageButton>(w(), "compositeLoopButton"));
+    setSpan(widget<QSlider>(w(), "compositeSpanBar"), 5);
     setDurationAt(144);
-    click(w().buildWaveformButton);
-    click(w().appendButton);
-    setSpan(w().singleSpanBar, 8);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "appendButton"));
+    setSpan(widget<QSlider>(w(), "singleSpanBar"), 8);
     for (int i = 0; i < 3; ++i) {
       QTest::mouseClick(
-          w().compositeScrollBar, Qt::LeftButton, {},
-          QPoint(w().compositeScrollBar->width() - 4, w().compositeScrollBar->height() / 2));
+          widget<QScrollBar>(w(), "compositeScrollBar"), Qt::LeftButton, {},
+          QPoint(widget<QScrollBar>(w(), "compositeScrollBar")->width() - 4, widget<QScrollBar>(w(), "compositeScrollBar")->height() / 2));
     }
-    QCOMPARE(w().compositeScrollBar->value(), 3);
-    QTest::keyClick(w().styleCombo, Qt::Key_B);
-    click(w().sweepButton);
-    typeInto(w().freqStopField, QStringLiteral("1200"));
-    typeInto(w().frequencyField, QStringLiteral("300"));
+    QCOMPARE(widget<QScrollBar>(w(), "compositeScrollBar")->value(), 3);
+    QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_B);
+    click(widget<ImageButton>(w(), "sweepButton"));
+    typeInto(widget<QLineEdit>(w(), "freqStopField"), QStringLiteral("1200"));
+    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("300"));
     pressEnter(w());
-    typeInto(w().dtmfField, QStringLiteral("12"));
-    QTest::keyClick(w().dtmfDurationSpin, Qt::Key_Up);
-    click(w().noteButtons[2]);
-    QTest::mousePress(w().amplitudeSlider, Qt::LeftButton, {}, sliderPoint(100));
-    QTest::mouseRelease(w().amplitudeSlider, Qt::LeftButton, {}, sliderPoint(100));
+    typeInto(widget<QLineEdit>(w(), "dtmfField"), QStringLiteral("12"));
+    QTest::keyClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::Key_Up);
+    click(widget<ImageButton>(w(), "noteButton2"));
+    QTest::mousePress(widget<wobble::CanvasSlider>(w(), "amplitudeSlider"), Qt::LeftButton, {}, sliderPoint(100));
+    QTest::mouseRelease(widget<wobble::CanvasSlider>(w(), "amplitudeSlider"), Qt::LeftButton, {}, sliderPoint(100));
     const QString recipeBefore = recipe();
     const std::vector<unsigned char> compositeBefore = dataBytes(wb().compositeBuffer);
-    const QImage compositeViewBefore = w().compositeView->image();
-    const QString compositeStartBefore = w().compositeViewStartLabel->text();
+    const QImage compositeViewBefore = widget<wobble::WaveformView>(w(), "compositeView")->image();
+    const QString compositeStartBefore = widget<QLabel>(w(), "compositeViewStartLabel")->text();
 
-    click(w().resetButton);
+    click(widget<ImageButton>(w(), "resetButton"));
 
     // Kept: capture, Loop toggles, spans, the Composite side and the recipe (which gains
     // only the Reset line).
     QCOMPARE(recipe(), recipeBefore + QStringLiteral("\nReset"));
     QVERIFY(wb().captureOn);
-    QCOMPARE(shownFace(w().captureButton), QStringLiteral("on"));
-    QVERIFY(w().singleLoopButton->getToggleState());
-    QVERIFY(w().compositeLoopButton->getToggleState());
-    QCOMPARE(w().singleSpanBar->value(), 8);
-    QCOMPARE(w().compositeSpanBar->value(), 5);
-    QCOMPARE(w().compositeScrollBar->value(), 3);
-    QCOMPARE(w().compositeViewStartLabel->text(), compositeStartBefore);
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "captureButton")), QStringLiteral("on"));
+    QVERIFY(widget<ImageButton>(w(), "singleLoopButton")->getToggleState());
+    QVERIFY(widget<ImageButton>(w(), "compositeLoopButton")->getToggleState());
+    QCOMPARE(widget<QSlider>(w(), "singleSpanBar")->value(), 8);
+    QCOMPARE(widget<QSlider>(w(), "compositeSpanBar")->value(), 5);
+    QCOMPARE(widget<QScrollBar>(w(), "compositeScrollBar")->value(), 3);
+    QCOMPARE(widget<QLabel>(w(), "compositeViewStartLabel")->text(), compositeStartBefore);
     QVERIFY(dataBytes(wb().compositeBuffer) == compositeBefore);
-    QCOMPARE(w().compositeView->image(), compositeViewBefore);
-    QVERIFY(w().compositePlayButton->isEnabled());
+    QCOMPARE(widget<wobble::WaveformView>(w(), "compositeView")->image(), compositeViewBefore);
+    QVERIFY(widget<ImageButton>(w(), "compositePlayButton")->isEnabled());
 
     // Restored: the panel, and an empty Single buffer.
-    QCOMPARE(w().frequencyField->text(), QStringLiteral("440"));
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("sine"));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("1.0"));
-    QCOMPARE(w().durationSlider->knobX(), 10);
-    QCOMPARE(w().amplitudeValueLabel->text(), QStringLiteral("20"));
-    QCOMPARE(w().amplitudeSlider->knobX(), 26);
-    QCOMPARE(w().freqStopField->text(), QStringLiteral("880"));
-    QVERIFY(!w().freqStopField->isEnabled());
-    QCOMPARE(shownFace(w().sweepButton), QStringLiteral("off"));
-    QCOMPARE(w().dtmfField->text(), QStringLiteral("867-5309"));
-    QCOMPARE(w().dtmfDurationSpin->text(), QStringLiteral("0.1"));
-    QCOMPARE(w().dtmfDurationSpin->value(), 1);
-    QVERIFY(!w().noteButtons[2]->getToggleState());
-    QVERIFY(!w().buildWaveformButton->getToggleState());
+    QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), QStringLiteral("440"));
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("sine"));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("1.0"));
+    QCOMPARE(widget<wobble::CanvasSlider>(w(), "durationSlider")->knobX(), 10);
+    QCOMPARE(widget<QLabel>(w(), "amplitudeValueLabel")->text(), QStringLiteral("20"));
+    QCOMPARE(widget<wobble::CanvasSlider>(w(), "amplitudeSlider")->knobX(), 26);
+    QCOMPARE(widget<QLineEdit>(w(), "freqStopField")->text(), QStringLiteral("880"));
+    QVERIFY(!widget<QLineEdit>(w(), "freqStopField")->isEnabled());
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "sweepButton")), QStringLiteral("off"));
+    QCOMPARE(widget<QLineEdit>(w(), "dtmfField")->text(), QStringLiteral("867-5309"));
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.1"));
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), 1);
+    QVERIFY(!widget<ImageButton>(w(), "noteButton2")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "buildWaveformButton")->getToggleState());
     QCOMPARE(wb().lastGenerator, Generator::None);
     QCOMPARE(wb().singleBuffer.dataSize(), 0u);
-    QVERIFY(w().singlePlayButton->isEmptyLook());
-    QCOMPARE(w().singleScrollBar->value(), 0);
-    QCOMPARE(countColour(w().singleView->image(), kViewArea, kWave), 0);
+    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEmptyLook());
+    QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->value(), 0);
+    QCOMPARE(countColour(widget<wobble::WaveformView>(w(), "singleView")->image(), kViewArea, kWave), 0);
   }
 
   // ---- output format ----
@@ -1282,8 +1237,8 @@ class MainWindowTest : public QObject {
     QFETCH(int, bytesPerSample);
     QFETCH(int, rate);
     QFETCH(int, oneSecondBytes);
-    click(w().buildWaveformButton);
-    click(w().addButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "addButton"));
     captureOn();
     const QStringList otherStatus = {w().statusField(0)->text(), w().statusField(1)->text(),
                                      w().statusField(2)->text()};
@@ -1311,13 +1266,13 @@ class MainWindowTest : public QObject {
     const std::vector<double> left = wobble::test::channelSamples(wb().singleBuffer, 0);
     QCOMPARE(downwardCrossings(left), 440);
     if (channels == 2) QVERIFY(wobble::test::channelSamples(wb().singleBuffer, 1) == left);
-    QVERIFY(w().singlePlayButton->isEnabled());
-    QVERIFY(countColour(w().singleView->image(), QRect(125, 3, 120, 16), kWave) > 30);
+    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEnabled());
+    QVERIFY(countColour(widget<wobble::WaveformView>(w(), "singleView")->image(), QRect(125, 3, 120, 16), kWave) > 30);
     // The Composite buffer is emptied.
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
-    QVERIFY(w().compositePlayButton->isEmptyLook());
-    QCOMPARE(countColour(w().compositeView->image(), kViewArea, kWave), 0);
-    QCOMPARE(w().compositeViewStartLabel->text(), QStringLiteral("0.000000 Sec"));
+    QVERIFY(widget<ImageButton>(w(), "compositePlayButton")->isEmptyLook());
+    QCOMPARE(countColour(widget<wobble::WaveformView>(w(), "compositeView")->image(), kViewArea, kWave), 0);
+    QCOMPARE(widget<QLabel>(w(), "compositeViewStartLabel")->text(), QStringLiteral("0.000000 Sec"));
     // Neither the command nor the rerun is captured.
     QCOMPARE(recipe(), QString());
   }
@@ -1327,17 +1282,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(w().statusField(0)->text(), QStringLiteral("Channels: stereo"));
     QCOMPARE(wb().singleBuffer.dataSize(), 0u);
     QCOMPARE(wb().singleBuffer.channels(), 2);
-    QVERIFY(w().singlePlayButton->isEmptyLook());
-    QCOMPARE(countColour(w().singleView->image(), kViewArea, kWave), 0);
+    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEmptyLook());
+    QCOMPARE(countColour(widget<wobble::WaveformView>(w(), "singleView")->image(), kViewArea, kWave), 0);
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
   }
 
   // ---- playback ----
 
   void enterOnEmptyPlayLoadsNothing() {
-    w().singlePlayButton->setFocus();
-    QVERIFY(!w().singlePlayButton->hasFocus());
-    QTest::keyClick(w().singlePlayButton, Qt::Key_Return);
+    widget<ImageButton>(w(), "singlePlayButton")->setFocus();
+    QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->hasFocus());
+    QTest::keyClick(widget<ImageButton>(w(), "singlePlayButton"), Qt::Key_Return);
     pressEnter(w());
     for (const std::string& call : session_->sound.calls)
       QVERIFY2(call.rfind("load", 0) != 0, call.c_str());
@@ -1361,11 +1316,11 @@ class MainWindowTest : public QObject {
     QFETCH(bool, composite);
     QFETCH(bool, loop);
     QFETCH(QStringList, calls);
-    click(w().buildWaveformButton);
-    click(w().addButton);
-    if (loop) click(composite ? w().compositeLoopButton : w().singleLoopButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "addButton"));
+    if (loop) click(composite ? widget<ImageButton>(w(), "compositeLoopButton") : widget<ImageButton>(w(), "singleLoopButton"));
     session_->sound.calls.clear();
-    click(composite ? w().compositePlayButton : w().singlePlayButton);
+    click(composite ? widget<ImageButton>(w(), "compositePlayButton") : widget<ImageButton>(w(), "singlePlayButton"));
     QStringList made;
     for (const std::string& call : session_->sound.calls) made << QString::fromStdString(call);
     QCOMPARE(made, calls);
@@ -1377,33 +1332,33 @@ class MainWindowTest : public QObject {
   }
 
   void enterPlaysAndStopsTheSingleSide() {
-    click(w().buildWaveformButton);
-    click(w().singlePlayButton);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().singlePlayButton));
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "singlePlayButton"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<ImageButton>(w(), "singlePlayButton")));
     session_->sound.calls.clear();
     pressEnter(w());
     // A second Play stops the sound and reloads the slot (the slot frees its old copy).
     QCOMPARE(session_->sound.calls,
              (std::vector<std::string>{"stop 0", "load 0 88200", "free 0", "play 0 once"}));
-    QTest::keyClick(w().singlePlayButton, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().singleStopButton));
+    QTest::keyClick(widget<ImageButton>(w(), "singlePlayButton"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<ImageButton>(w(), "singleStopButton")));
     session_->sound.calls.clear();
     pressEnter(w());
     QCOMPARE(session_->sound.calls, std::vector<std::string>{"stop 0"});
     QVERIFY(!session_->sound.playing[0]);
 
     // The Composite Play and Stop buttons have no Enter action.
-    click(w().addButton);
-    click(w().compositePlayButton);
+    click(widget<ImageButton>(w(), "addButton"));
+    click(widget<ImageButton>(w(), "compositePlayButton"));
     session_->sound.calls.clear();
     pressEnter(w());
     QCOMPARE(session_->sound.calls, std::vector<std::string>{});
   }
 
   void refusedLoadEndsTheProgram() {
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     session_->sound.refuseLoads = true;
-    click(w().singlePlayButton);
+    click(widget<ImageButton>(w(), "singlePlayButton"));
     QCOMPARE(session_->dialogs.shown,
              QStringList{"message Error!|CatchSound failed To initialize."});
     QCOMPARE(session_->exitCalls, 1);
@@ -1411,16 +1366,16 @@ class MainWindowTest : public QObject {
   }
 
   void loopClickStopsTheSlot() {
-    click(w().buildWaveformButton);
-    click(w().singlePlayButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "singlePlayButton"));
     QVERIFY(session_->sound.playing[0]);
     session_->sound.calls.clear();
-    click(w().singleLoopButton);
+    click(widget<ImageButton>(w(), "singleLoopButton"));
     QCOMPARE(session_->sound.calls, std::vector<std::string>{"stop 0"});
     QVERIFY(!session_->sound.playing[0]);
-    QCOMPARE(shownFace(w().singleLoopButton), QStringLiteral("on"));
-    click(w().singleLoopButton);
-    QCOMPARE(shownFace(w().singleLoopButton), QStringLiteral("off"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "singleLoopButton")), QStringLiteral("on"));
+    click(widget<ImageButton>(w(), "singleLoopButton"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "singleLoopButton")), QStringLiteral("off"));
     QVERIFY(!session_->sound.playing[0]);
   }
 
@@ -1436,10 +1391,10 @@ class MainWindowTest : public QObject {
   }
   void shutdownEndsTheProgram() {
     QFETCH(QString, how);
-    click(w().buildWaveformButton);
-    click(w().addButton);
-    click(w().singlePlayButton);
-    click(w().compositePlayButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "addButton"));
+    click(widget<ImageButton>(w(), "singlePlayButton"));
+    click(widget<ImageButton>(w(), "compositePlayButton"));
     QVERIFY(session_->sound.held[0] && session_->sound.held[1]);
     if (how == "command") {
       w().runCommand(11);
@@ -1466,15 +1421,15 @@ class MainWindowTest : public QObject {
 
   void programChangesAreNoUserEvents() {
     captureOn();
-    click(w().buildWaveformButton);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
     const std::vector<unsigned char> tone = dataBytes(wb().singleBuffer);
     session_->sound.calls.clear();
 
     wb().panel.styleIndex = 3;
     wb().panel.frequencyText = "600";
     wb().report().panelChanged();
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("square"));
-    QCOMPARE(w().frequencyField->text(), QStringLiteral("600"));
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("square"));
+    QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), QStringLiteral("600"));
     // No style change reached the dispatcher: no stop, no rerun, no line.
     QCOMPARE(session_->sound.calls, std::vector<std::string>{});
     QVERIFY(dataBytes(wb().singleBuffer) == tone);
@@ -1482,17 +1437,17 @@ class MainWindowTest : public QObject {
 
     // DTMF Send rewrites the spin's text and the program sets the DTMF field: neither
     // starts the blink.
-    click(w().dtmfSendButton);
+    click(widget<ImageButton>(w(), "dtmfSendButton"));
     QCOMPARE(wb().blinkingButton, BlinkButton::None);
     wb().panel.dtmfText = "123";
     wb().panel.dtmfSpinLabel = "0.5";
     wb().report().panelChanged();
-    QCOMPARE(w().dtmfField->text(), QStringLiteral("123"));
+    QCOMPARE(widget<QLineEdit>(w(), "dtmfField")->text(), QStringLiteral("123"));
     QCOMPARE(wb().blinkingButton, BlinkButton::None);
     QCOMPARE(recipe(), QStringLiteral("BuildWaveform\nSend 867-5309"));
 
     // Reset sets every panel control; only its own line is captured.
-    click(w().resetButton);
+    click(widget<ImageButton>(w(), "resetButton"));
     QCOMPARE(recipe(), QStringLiteral("BuildWaveform\nSend 867-5309\nReset"));
     QCOMPARE(wb().blinkingButton, BlinkButton::None);
   }

@@ -21,9 +21,12 @@
 using wobble::Generator;
 using wobble::HelpWindow;
 using wobble::MainWindow;
+using wobble::ImageButton;
 using wobble::test::click;
 using wobble::test::downwardCrossings;
+using wobble::test::noteButton;
 using wobble::test::typeInto;
+using wobble::test::widget;
 
 namespace {
 
@@ -54,15 +57,15 @@ class RecipeWindowTest : public QObject {
   MainWindow& w() { return session_->window; }
   wobble::Workbench& wb() { return session_->window.workbench(); }
   QStringList& shown() { return session_->dialogs.shown; }
-  QString recipe() { return w().recipeEditor->toPlainText(); }
+  QString recipe() { return widget<QTextEdit>(w(), "recipeEditor")->toPlainText(); }
 
   // Types the lines into the recipe editor as a user does, Enter between them.
   void typeRecipe(const QStringList& lines) {
-    QTest::mouseClick(w().recipeEditor->viewport(), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().recipeEditor));
+    QTest::mouseClick(widget<QTextEdit>(w(), "recipeEditor")->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<QTextEdit>(w(), "recipeEditor")));
     for (int i = 0; i < lines.size(); ++i) {
-      if (i > 0) QTest::keyClick(w().recipeEditor, Qt::Key_Return);
-      QTest::keyClicks(w().recipeEditor, lines[i]);
+      if (i > 0) QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Return);
+      QTest::keyClicks(widget<QTextEdit>(w(), "recipeEditor"), lines[i]);
     }
     QCOMPARE(recipe(), lines.join('\n'));
   }
@@ -71,39 +74,39 @@ class RecipeWindowTest : public QObject {
   // that did not start from a reset would show.
   void disturbPanel() {
     // An arrow, not a letter: letters typed in quick succession search as one word.
-    QTest::keyClick(w().styleCombo, Qt::Key_Down);
-    click(w().sweepButton);
-    typeInto(w().frequencyField, QStringLiteral("1234"));
-    QTest::keyClick(w().frequencyField, Qt::Key_Return);
-    click(w().noteButtons[3]);
-    click(w().buildWaveformButton);
-    click(w().addButton);
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("saw"));
+    QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_Down);
+    click(widget<ImageButton>(w(), "sweepButton"));
+    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("1234"));
+    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
+    click(widget<ImageButton>(w(), "noteButton3"));
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "addButton"));
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("saw"));
     QVERIFY(wb().singleBuffer.dataSize() > 0);
-    QCOMPARE(w().frequencyField->text(), QStringLiteral("1234"));
+    QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), QStringLiteral("1234"));
   }
 
   void verifyPanelAtDefaults() {
-    QCOMPARE(w().frequencyField->text(), QStringLiteral("440"));
-    QVERIFY(w().frequencyField->isEnabled());
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("sine"));
-    QCOMPARE(w().durationValueLabel->text(), QStringLiteral("1.0"));
-    QVERIFY(w().durationSlider->isEnabled());
-    QCOMPARE(w().amplitudeValueLabel->text(), QStringLiteral("20"));
-    QCOMPARE(w().freqStopField->text(), QStringLiteral("880"));
-    QVERIFY(!w().freqStopField->isEnabled());
-    QVERIFY(!w().sweepButton->getToggleState());
-    QVERIFY(!w().fadeInButton->getToggleState());
-    QVERIFY(!w().fadeOutButton->getToggleState());
-    for (wobble::ImageButton* note : w().noteButtons) QVERIFY(!note->getToggleState());
-    QVERIFY(!w().buildWaveformButton->getToggleState());
-    QVERIFY(!w().buildChordButton->getToggleState());
-    QVERIFY(!w().dtmfSendButton->getToggleState());
-    QCOMPARE(w().dtmfField->text(), QStringLiteral("867-5309"));
-    QCOMPARE(w().dtmfDurationSpin->text(), QStringLiteral("0.1"));
+    QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), QStringLiteral("440"));
+    QVERIFY(widget<QLineEdit>(w(), "frequencyField")->isEnabled());
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("sine"));
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("1.0"));
+    QVERIFY(widget<wobble::CanvasSlider>(w(), "durationSlider")->isEnabled());
+    QCOMPARE(widget<QLabel>(w(), "amplitudeValueLabel")->text(), QStringLiteral("20"));
+    QCOMPARE(widget<QLineEdit>(w(), "freqStopField")->text(), QStringLiteral("880"));
+    QVERIFY(!widget<QLineEdit>(w(), "freqStopField")->isEnabled());
+    QVERIFY(!widget<ImageButton>(w(), "sweepButton")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "fadeInButton")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "fadeOutButton")->getToggleState());
+    for (int i = 0; i < wobble::kNoteCount; ++i) QVERIFY(!noteButton(w(), i)->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "buildWaveformButton")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "buildChordButton")->getToggleState());
+    QVERIFY(!widget<ImageButton>(w(), "dtmfSendButton")->getToggleState());
+    QCOMPARE(widget<QLineEdit>(w(), "dtmfField")->text(), QStringLiteral("867-5309"));
+    QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.1"));
     QCOMPARE(wb().lastGenerator, Generator::None);
     QCOMPARE(wb().singleBuffer.dataSize(), 0u);
-    QVERIFY(w().singlePlayButton->isEmptyLook());
+    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEmptyLook());
   }
 
   // A help page whose title tells which version of the file the window loaded.
@@ -168,7 +171,7 @@ class RecipeWindowTest : public QObject {
     // No frequency line: the tone is at the default 440 Hz only if the run starts from a
     // reset panel (sine, no sweep).
     typeRecipe({"Duration 0.5", "BuildWaveform", "Add", "Append"});
-    click(w().buildRecipeButton);
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
 
     QCOMPARE(shown(), QStringList());
     // Two half-second tones of 16-bit mono at 44100 frames per second: 2 x 22050 x 2 bytes.
@@ -178,7 +181,7 @@ class RecipeWindowTest : public QObject {
     const std::vector<double> second(samples.begin() + 22050, samples.end());
     QVERIFY(first == second);
     QCOMPARE(downwardCrossings(first), 220);  // 440 Hz for 0.5 s
-    QVERIFY(!w().compositePlayButton->isEmptyLook());
+    QVERIFY(!widget<ImageButton>(w(), "compositePlayButton")->isEmptyLook());
     verifyPanelAtDefaults();
     QCOMPARE(recipe(), QStringLiteral("Duration 0.5\nBuildWaveform\nAdd\nAppend"));
   }
@@ -197,7 +200,7 @@ class RecipeWindowTest : public QObject {
     QFETCH(QString, line);
     QFETCH(QString, message);
     typeRecipe({line, "BuildWaveform", "Add"});
-    click(w().buildRecipeButton);
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
     QCOMPARE(shown(), QStringList{QStringLiteral("message Warning!|") + message});
     // The run goes on after the box: one second of the default tone.
     QCOMPARE(wb().compositeBuffer.dataSize(), 88200u);
@@ -207,24 +210,24 @@ class RecipeWindowTest : public QObject {
   // ---- capture and replay ----
 
   void capturedActionsReplayToTheSameSound() {
-    click(w().captureButton);
-    QTest::keyClick(w().styleCombo, Qt::Key_B);
-    QCOMPARE(w().styleCombo->currentText(), QStringLiteral("BuzzSaw"));
-    typeInto(w().frequencyField, QStringLiteral("220"));
-    QTest::keyClick(w().frequencyField, Qt::Key_Return);
-    click(w().buildWaveformButton);
-    click(w().addButton);
+    click(widget<ImageButton>(w(), "captureButton"));
+    QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_B);
+    QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("BuzzSaw"));
+    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("220"));
+    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
+    click(widget<ImageButton>(w(), "buildWaveformButton"));
+    click(widget<ImageButton>(w(), "addButton"));
     const QString captured = QStringLiteral("Style BuzzSaw\nFrequency 220\nBuildWaveform\nAdd");
     QCOMPARE(recipe(), captured);
     const std::vector<unsigned char> recorded = dataBytes(wb().compositeBuffer);
     QCOMPARE(recorded.size(), std::size_t{88200});
 
     // Capture off, and the Composite changed by hand: only the replay can bring it back.
-    click(w().captureButton);
-    click(w().addButton);
+    click(widget<ImageButton>(w(), "captureButton"));
+    click(widget<ImageButton>(w(), "addButton"));
     QVERIFY(dataBytes(wb().compositeBuffer) != recorded);
 
-    click(w().buildRecipeButton);
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
     QVERIFY(dataBytes(wb().compositeBuffer) == recorded);
     QCOMPARE(recipe(), captured);
     QCOMPARE(shown(), QStringList());
@@ -274,8 +277,8 @@ class RecipeWindowTest : public QObject {
     QCOMPARE(lines[1], secondLine);
     QCOMPARE(lines[lineCount - 1], lastLine);
     QCOMPARE(lines[lineCount], QString());
-    QCOMPARE(w().recipeEditor->document()->blockCount(), lineCount + 1);
-    QVERIFY(w().recipeEditor->document()->lastBlock().text().isEmpty());
+    QCOMPARE(widget<QTextEdit>(w(), "recipeEditor")->document()->blockCount(), lineCount + 1);
+    QVERIFY(widget<QTextEdit>(w(), "recipeEditor")->document()->lastBlock().text().isEmpty());
     QCOMPARE(QString::fromStdString(wb().recipeText), recipe());
 
     QCOMPARE(shown(), QStringList());
@@ -316,7 +319,7 @@ class RecipeWindowTest : public QObject {
              QByteArray("< Wobbletone recipe >\r\n< Name: saw.apr >\r\nStyle saw\r\nBuildWaveform\r\nAdd"));
     QCOMPARE(recipe(), savedText);
 
-    click(w().eraseRecipeButton);
+    click(widget<ImageButton>(w(), "eraseRecipeButton"));
     QCOMPARE(recipe(), QString());
 
     shown().clear();
@@ -329,7 +332,7 @@ class RecipeWindowTest : public QObject {
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
 
     // The marker lines are skipped when it runs: one second of saw, no warning.
-    click(w().buildRecipeButton);
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
     QCOMPARE(shown().size(), 1);
     QCOMPARE(wb().compositeBuffer.dataSize(), 88200u);
 
@@ -366,7 +369,7 @@ class RecipeWindowTest : public QObject {
 
     // All three "<" lines are skipped: the same sound, no box.
     shown().clear();
-    click(w().buildRecipeButton);
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
     QCOMPARE(shown(), QStringList());
     QVERIFY(dataBytes(wb().compositeBuffer) == demoSound);
   }
@@ -407,13 +410,13 @@ class RecipeWindowTest : public QObject {
     QCOMPARE(shown().size(), 1);  // the open dialog, no Alert
 
     // A character typed into the third line and deleted again.
-    QTest::mouseClick(w().recipeEditor->viewport(), Qt::LeftButton);
-    QTest::keyClick(w().recipeEditor, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(w().recipeEditor, Qt::Key_Down);
-    QTest::keyClick(w().recipeEditor, Qt::Key_Down);
-    QTest::keyClick(w().recipeEditor, Qt::Key_End);
-    QTest::keyClicks(w().recipeEditor, QStringLiteral("Z"));
-    QTest::keyClick(w().recipeEditor, Qt::Key_Backspace);
+    QTest::mouseClick(widget<QTextEdit>(w(), "recipeEditor")->viewport(), Qt::LeftButton);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Down);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Down);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_End);
+    QTest::keyClicks(widget<QTextEdit>(w(), "recipeEditor"), QStringLiteral("Z"));
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Backspace);
     QString shownText = utf8 ? QString::fromUtf8(file) : QString::fromLatin1(file);
     shownText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(QByteArray::fromStdString(wb().recipeText), shownText.toUtf8());
@@ -439,17 +442,17 @@ class RecipeWindowTest : public QObject {
     session_->dialogs.paths.push_back(recipes + QStringLiteral("original.apr"));
     w().commandAction(12)->trigger();
 
-    QTest::mouseClick(w().recipeEditor->viewport(), Qt::LeftButton);
-    QTest::keyClick(w().recipeEditor, Qt::Key_End, Qt::ControlModifier);
+    QTest::mouseClick(widget<QTextEdit>(w(), "recipeEditor")->viewport(), Qt::LeftButton);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_End, Qt::ControlModifier);
     // keyClicks() takes ASCII only; the euro comes as a keyboard with one sends it.
-    QTest::sendKeyEvent(QTest::Click, w().recipeEditor, Qt::Key_unknown, QStringLiteral("\u20ac"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_unknown, QStringLiteral("\u20ac"), Qt::NoModifier);
     session_->dialogs.paths.push_back(copy);
     w().commandAction(13)->trigger();
     QCOMPARE(fileBytes(copy), markers + "Style caf\xc3\xa9\r\nSend 1\xe2\x82\xac");
 
     // The save put the text in again, and the cursor at its start.
-    QTest::keyClick(w().recipeEditor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(w().recipeEditor, Qt::Key_Backspace);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Backspace);
     session_->dialogs.yesNoAnswers.push_back(true);  // overwrite
     session_->dialogs.paths.push_back(copy);
     w().commandAction(13)->trigger();
@@ -460,15 +463,15 @@ class RecipeWindowTest : public QObject {
   // Shift+Enter shows a line break as Enter does, and the recipe gets a new line from it.
   void shiftEnterStartsANewRecipeLine() {
     typeRecipe({"Style saw"});
-    QTest::keyClick(w().recipeEditor, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(w().recipeEditor, QStringLiteral("Add"));
+    QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(widget<QTextEdit>(w(), "recipeEditor"), QStringLiteral("Add"));
     QCOMPARE(QString::fromStdString(wb().recipeText), QStringLiteral("Style saw\nAdd"));
   }
 
   // Control bytes of recipe text are spelled out in the Warning! box as on standard error.
   void warningBoxSpellsOutControlBytes() {
-    w().recipeEditor->setPlainText(QStringLiteral("Style Sin\x1bus\nFr\u009bq 5"));
-    click(w().buildRecipeButton);
+    widget<QTextEdit>(w(), "recipeEditor")->setPlainText(QStringLiteral("Style Sin\x1bus\nFr\u009bq 5"));
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
     QCOMPARE(shown(),
              (QStringList{QStringLiteral("message Warning!|Unrecognized recipe style\r\n\"sin\\x1bus\""),
                           QStringLiteral("message Warning!|Unrecognized recipe process\r\n\"fr\\xc2\\x9bq\"")}));

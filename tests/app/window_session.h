@@ -38,6 +38,19 @@ struct WindowSession {
   }
 };
 
+// The control of `window` with the object name `name`. A missing name is a broken test, not
+// a finding: it stops the run with the name rather than crashing on a null pointer later.
+template <class T>
+T* widget(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QLatin1String(name));
+  if (found == nullptr) qFatal("no %s named \"%s\"", T::staticMetaObject.className(), name);
+  return found;
+}
+
+inline ImageButton* noteButton(QWidget& window, int index) {
+  return widget<ImageButton>(window, QStringLiteral("noteButton%1").arg(index).toLatin1().constData());
+}
+
 // Colours as #rrggbb, so a failing comparison prints something readable.
 inline QString colourAt(const QImage& image, int x, int y) {
   return QColor(image.pixel(x, y)).name();

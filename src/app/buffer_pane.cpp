@@ -1,0 +1,128 @@
+#include "app/buffer_pane.h"
+
+#include <QSignalBlocker>
+#include <algorithm>
+#include <array>
+
+#include "app/window_controls.h"
+#include "ui/view_math.h"
+
+namespace wobble {
+namespace {
+
+// What differs between the two panes besides their place.
+struct PaneText {
+  const char* prefix;  // of the object names
+  const char* title;
+  int left;            // x offset from the Single pane
+  const char* clearName;
+  const char* clearText;
+  int clearHeight;
+  const char* clearTip;
+  const char* stopTip;
+  const char* playTip;
+};
+
+constexpr std::array<PaneText, 2> kPanes{{
+    {"single", "Single", 0, "resetButton", "Reset", 25, "restore controls to default settings",
+     "Halt playback of single buffer", "Start playback of 'single' buffer"},
+    {"composite", "Composite", 395, "clearButton", "Clear", 23, "clear composite waveform",
+     "Halt playback of composite buffer", "Start playback of 'composite' buffer"},
+}};
+
+QSlider* makeSpanBar(QWidget* parent, int x, int y) {
+  auto* bar = new QSlider(Qt::Horizontal, parent);
+  bar->setGeometry(x, y, 170, 35);
+  bar->setRange(kSpanMin, kSpanMax);
+  bar->setTickPosition(QSlider::TicksBelow);
+  bar->setTickInterval(1);
+  bar->setPageStep(1);
+  bar->setValue(kSpanDefault);
+  return bar;
+}
+
+QScrollBar* makeScrollBar(QWidget* parent, int x, int y) {
+  auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  bar->setGeometry(x, y, 265, 20);
+  // Range 0..100 with page 10: the thumb can travel to 100 - 10 + 1.
+  bar->setRange(0, 100 - 10 + 1);
+  bar->setPageStep(10);
+  bar->setValue(0);
+  bar->setFocusPolicy(Qt::NoFocus);
+  return bar;
+}
+
+}  // namespace
+
+BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, const QFont& buttonFont) {
+  const PaneText& t = kPanes[static_cast<std::size_t>(id)];
+  const int x = t.left;
+  const QString prefix = QLatin1String(t.prefix);
+  auto name = [&prefix](QWidget* widget, const char* suffix) { widget->setObjectName(prefix + QLatin1String(suffix)); };
+  auto button = [&](int bx, int by, int height, const char* text, const char* tip) {
+    auto* b = new ImageButton(parent, x + bx, by, 50, height, QString::fromUtf8(text), QString(), buttonFont);
+    b->setToolTip(QString::fromUtf8(tip));
+    return b;
+  };
+
+  title = makeTitleBox(parent, x + 15, 25, 85, 20, QString::fromUtf8(t.title));
+  name(title, "Title");
+  view = new WaveformView(parent, x + 13, 50);
+  view->setFont(viewFont);
+  name(view, "View");
+  spanCaption = makeCaption(parent, x + 330, 3, 50, 20, QStringLiteral("Span"));
+  name(spanCaption, "SpanCaption");
+  spanLabel = makeValueLabel(parent, x + 310, 25, 80, 20, QString());
+  name(spanLabel, "SpanLabel");
+  spanBar = makeSpanBar(parent, x + 125, 15);
+  name(spanBar, "SpanBar");
+  viewStartLabel = makeValueLabel(parent, x + 275, 240, 115, 20, QStringLiteral(" "));
+  name(viewStartLabel, "ViewStartLabel");
+  scrollBar = makeScrollBar(parent, x + 125, 210);
+  name(scrollBar, "ScrollBar");
+  viewStartCaption = makeCaption(parent, x + 190, 240, 80, 20, QStringLiteral("View start"));
+  name(viewStartCaption, "ViewStartCaption");
+
+  loopButton = button(15, 235, 25, "Loop", "Enable continuous playback");
+  name(loopButton, "LoopButton");
+  setSwitchColours(loopButton);
+  playButton = button(15, 208, 25, "Play", t.playTip);
+  name(playButton, "PlayButton");
+  setPushColours(playButton, 0x84E18C, 0x50A945);
+  stopButton = button(70, 208, 25, "Stop", t.stopTip);
+  name(stopButton, "StopButton");
+  clearButton = named(button(70, 235, t.clearHeight, t.clearText, t.clearTip), t.clearName);
+  setPushColours(clearButton, 0xCDD2C5, 0xEA244C);
+}
+
+float BufferPane::updateSpanLabel(int sampleRate) {
+  const float spanMs = spanMilliseconds(spanBar->value(), sampleRate);
+  spanLabel->setText(QString::fromStdString(spanLabelText(spanMs)));
+  return spanMs;
+}
+
+void BufferPane::resetScrollPosition() {
+  const QSignalBlocker block(scrollBar);
+  scrollBar->setValue(0);
+}
+
+float BufferPane::refreshViewStart(const AudioBuffer& buffer, const OutputFormat& format) {
+  const float spanMs = updateSpanLabel(format.sampleRate);
+  // The range first, then the position it may have clamped.
+  ViewStart v = computeViewStart(buffer.dataSize(), format, spanMs, scrollBar->value());
+  {
+    const QSignalBlocker block(scrollBar);
+    scrollBar->setRange(0, std::max(0, v.scrollMaximum - v.scrollPage + 1));
+    scrollBar->setPageStep(std::max(1, v.scrollPage));
+  }
+  v = computeViewStart(buffer.dataSize(), format, spanMs, scrollBar->value());
+  viewStartLabel->setText(QString::fromStdString(v.labelText));
+  return v.seconds;
+}
+
+void BufferPane::draw(const AudioBuffer& buffer, const OutputFormat& format, bool full) {
+  const float startSeconds = refreshViewStart(buffer, format);
+  view->render(buffer, spanBar->value(), startSeconds, full);
+}
+
+}  // namespace wobble

@@ -1,0 +1,50 @@
+#pragma once
+// One buffer's part of the main window: its title, waveform view, span bar, view-start
+// scroll bar with their labels, and its Play, Stop, Loop and Reset (Single) or Clear
+// (Composite) buttons. The window holds one pane per buffer and wires the buttons itself.
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "audio/audio_buffer.h"
+#include "core/output_format.h"
+#include "ui/image_button.h"
+#include "ui/waveform_view.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+
+class BufferPane {
+ public:
+  // Builds the controls on `parent`, the Composite pane 395 pixels right of the Single
+  // one. Object names start with "single" or "composite" ("singlePlayButton"); the fourth
+  // button is "resetButton" or "clearButton". The span label is empty until
+  // updateSpanLabel.
+  BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, const QFont& buttonFont);
+
+  // Writes the span label for the span bar's value at `sampleRate`; gives the span in ms.
+  float updateSpanLabel(int sampleRate);
+  // Sets the view-start scroll range and label for `buffer`; gives the start in s.
+  float refreshViewStart(const AudioBuffer& buffer, const OutputFormat& format);
+  void resetScrollPosition();
+  void draw(const AudioBuffer& buffer, const OutputFormat& format, bool full);
+
+  QLineEdit* title;
+  WaveformView* view;
+  QLabel* spanCaption;
+  QLabel* spanLabel;
+  QSlider* spanBar;
+  QLabel* viewStartLabel;
+  QScrollBar* scrollBar;
+  QLabel* viewStartCaption;
+  ImageButton* loopButton;
+  ImageButton* playButton;
+  ImageButton* stopButton;
+  // Reset on the Single pane, Clear on the Composite pane.
+  ImageButton* clearButton;
+};
+
+}  // namespace wobble

@@ -1,0 +1,42 @@
+#pragma once
+// The main window's colours and the makers of its simple controls, shared by the window and
+// its buffer panes. Every maker paints the control's background as the window shows it.
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+
+#include "ui/image_button.h"
+
+namespace wobble {
+
+inline const QColor kWindowColour(0xB1, 0xC9, 0xA9);
+inline const QColor kFieldColour(0x96, 0xDB, 0xAF);
+
+QColor rgb(unsigned value);
+void setBackground(QWidget* widget, const QColor& colour);
+
+// Gives `widget` the object name by which tests and tools find it.
+template <class W>
+W* named(W* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+QLabel* makeCaption(QWidget* parent, int x, int y, int w, int h, const QString& text);
+QLabel* makeValueLabel(QWidget* parent, int x, int y, int w, int h, const QString& text);
+QLineEdit* makeTitleBox(QWidget* parent, int x, int y, int w, int h, const QString& text);
+QLineEdit* makeTextField(QWidget* parent, int x, int y, int w, int h, const QString& text);
+
+// A container with a raised frame; returns the inner widget that holds its children, so
+// their positions count from inside the frame.
+QWidget* makeContainer(QWidget* parent, int x, int y, int w, int h, QFrame*& frame);
+
+// The faces of the on/off switches (Sweep, Fade, Loop, Capture).
+void setSwitchColours(ImageButton* button);
+// A push button's off face; its on face copies it.
+void setPushColours(ImageButton* button, unsigned top, unsigned bottom);
+
+}  // namespace wobble
