@@ -124,9 +124,7 @@ bool samePanel(const PanelState& p, const PanelState& d) {
          p.dtmfSpinLabel == d.dtmfSpinLabel && p.buildWaveformOn == d.buildWaveformOn &&
          p.buildChordOn == d.buildChordOn && p.dtmfSendOn == d.dtmfSendOn &&
          p.singleLoopOn == d.singleLoopOn && p.compositeLoopOn == d.compositeLoopOn &&
-         p.captureButtonOn == d.captureButtonOn && p.frequencyEnabled == d.frequencyEnabled &&
-         p.freqStopEnabled == d.freqStopEnabled &&
-         p.durationSliderEnabled == d.durationSliderEnabled;
+         p.frequencyEnabled == d.frequencyEnabled;
 }
 
 bool panelAtDefaults(const PanelState& p) { return samePanel(p, PanelState{}); }
@@ -213,14 +211,14 @@ void disturb(Workbench& wb) {
   p.styleIndex = 7;
   p.setDurationSlider(5);
   p.setAmplitudeSlider(90);
-  p.sweepOn = p.freqStopEnabled = true;
+  p.sweepOn = true;
   p.fadeInOn = p.fadeOutOn = true;
   p.notesOn.fill(true);
   p.dtmfText = "*#0";
   p.setDtmfSpinValue(7);
   p.dtmfSpinLabel = "0.7";
   p.buildChordOn = true;
-  p.durationSliderEnabled = p.frequencyEnabled = false;
+  p.frequencyEnabled = false;
   buildWaveformFromPanel(wb);
   wb.lastGenerator = Generator::Chord;
   wb.lastDtmfDuration = 0.7f;

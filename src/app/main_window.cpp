@@ -683,7 +683,6 @@ void MainWindow::stopBlink(BlinkButton button) {
 void MainWindow::setPlayButtonLook(BufferId id, bool hasData) {
   ImageButton* b = pane(id).playButton;
   b->setEmptyLook(!hasData);
-  b->hasData = hasData;
 }
 
 void MainWindow::resetScrollPosition(BufferId id) { pane(id).resetScrollPosition(); }
@@ -738,7 +737,7 @@ void MainWindow::syncPanel() {
     field->setEnabled(enabled);
   };
   setText(frequencyField_, p.frequencyText, p.frequencyEnabled);
-  setText(freqStopField_, p.freqStopText, p.freqStopEnabled);
+  setText(freqStopField_, p.freqStopText, p.freqStopEnabled());
   setText(dtmfField_, p.dtmfText, true);
   {
     const QSignalBlocker block(styleCombo_);
@@ -750,7 +749,7 @@ void MainWindow::syncPanel() {
   if (amplitudeSlider_->value() != p.amplitudeSliderValue) {
     amplitudeSlider_->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.amplitudeSliderValue);
   }
-  durationSlider_->setEnabled(p.durationSliderEnabled);
+  durationSlider_->setEnabled(p.durationSliderEnabled());
   durationValueLabel_->setText(QString::fromStdString(p.durationLabel));
   amplitudeValueLabel_->setText(QString::fromStdString(p.amplitudeLabel));
   sweepButton_->setToggleState(p.sweepOn);
@@ -764,7 +763,7 @@ void MainWindow::syncPanel() {
   dtmfSendButton_->setToggleState(p.dtmfSendOn);
   pane(BufferId::Single).loopButton->setToggleState(p.singleLoopOn);
   pane(BufferId::Composite).loopButton->setToggleState(p.compositeLoopOn);
-  captureButton_->setToggleState(p.captureButtonOn);
+  captureButton_->setToggleState(wb_.captureOn);
   dtmfDurationSpin_->setValue(p.dtmfSpinValue);
   dtmfDurationSpin_->setTextQuietly(QString::fromStdString(p.dtmfSpinLabel));
 }

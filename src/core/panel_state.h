@@ -56,11 +56,12 @@ struct PanelState {
 
   bool singleLoopOn = false;
   bool compositeLoopOn = false;
-  bool captureButtonOn = false;
 
+  // The Frequency field and the Duration slider are disabled together, while DTMF is the
+  // generator; the FreqStop field is enabled exactly while sweep is on.
   bool frequencyEnabled = true;
-  bool freqStopEnabled = false;  // disabled while sweep is off
-  bool durationSliderEnabled = true;
+  bool durationSliderEnabled() const { return frequencyEnabled; }
+  bool freqStopEnabled() const { return sweepOn; }
 
   // Sets a slider value as the slider does for an explicit value: limited to
   // 1..maximum, with its label rewritten.

@@ -108,7 +108,6 @@ void setSweep(RecipeStep& step) {
   bool on = panel.sweepOn;
   if (readSwitch(step, kSweepSwitchWarning, on)) {
     panel.sweepOn = on;
-    panel.freqStopEnabled = on;
   }
   step.rebuildPending = true;
 }

@@ -44,9 +44,6 @@ class ImageButton : public QAbstractButton {
   void setEmptyLook(bool empty);
   bool isEmptyLook() const { return isEmpty_; }
 
-  // Whether the buffer behind a Play button has been given data.
-  bool hasData = false;
-
   const QImage& onImage() const { return onImage_; }
   const QImage& offImage() const { return offImage_; }
   QColor onTopColor() const { return onTop_; }

@@ -35,7 +35,6 @@ void resetToDefaults(Workbench& wb) {
   p.setAmplitudeSlider(defaults.amplitudeSliderValue);
   p.freqStopText = defaults.freqStopText;
   p.sweepOn = false;
-  p.freqStopEnabled = false;
   p.fadeInOn = false;
   p.fadeOutOn = false;
   p.buildWaveformOn = p.buildChordOn = p.dtmfSendOn = false;
@@ -45,7 +44,6 @@ void resetToDefaults(Workbench& wb) {
   p.dtmfText = defaults.dtmfText;
   wb.report().panelChanged();
   wb.report().resetScrollPosition(BufferId::Single);
-  p.durationSliderEnabled = true;
   p.frequencyEnabled = true;
   wb.report().panelChanged();
   wb.lastGenerator = Generator::None;

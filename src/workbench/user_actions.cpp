@@ -16,7 +16,6 @@ namespace {
 void finishGeneratorClick(Workbench& wb, Generator generator) {
   endBlink(wb);
   if (wb.lastGenerator == Generator::Dtmf) {
-    wb.panel.durationSliderEnabled = true;
     wb.panel.frequencyEnabled = true;
   }
   wb.lastGenerator = generator;
@@ -78,7 +77,6 @@ void clickDtmfSend(Workbench& wb) {
   // from the spin and their pitch from the keys, so these two controls have no say.
   if (wb.lastGenerator != Generator::Dtmf) {
     wb.lastGenerator = Generator::Dtmf;
-    wb.panel.durationSliderEnabled = false;
     wb.panel.frequencyEnabled = false;
   }
   wb.report().panelChanged();
@@ -157,8 +155,7 @@ void clickOperation(Workbench& wb, BufferOperation operation) {
 void clickClear(Workbench& wb) { clearCompositeBuffer(wb); }
 
 void clickCapture(Workbench& wb) {
-  wb.panel.captureButtonOn = !wb.panel.captureButtonOn;
-  wb.captureOn = wb.panel.captureButtonOn;
+  wb.captureOn = !wb.captureOn;
   wb.report().panelChanged();
 }
 
@@ -170,7 +167,6 @@ void clickEraseRecipe(Workbench& wb) {
 
 void clickSweep(Workbench& wb) {
   wb.panel.sweepOn = !wb.panel.sweepOn;
-  wb.panel.freqStopEnabled = wb.panel.sweepOn;
   wb.report().panelChanged();
   captureLine(wb, wb.panel.sweepOn ? "Sweep On" : "Sweep Off");
   rerunAfterInputChange(wb);

@@ -324,7 +324,7 @@ class MainWindowTest : public QObject {
     for (ImageButton* play : {widget<ImageButton>(w(), "singlePlayButton"), widget<ImageButton>(w(), "compositePlayButton")}) {
       QVERIFY(play->isEmptyLook());
       QVERIFY(!play->isEnabled());
-      QVERIFY(!play->hasData);
+      QVERIFY(play->isEmptyLook());
       for (const QImage* face : {&play->offImage(), &play->onImage()}) {
         QCOMPARE(colourAt(*face, 1, 0), QStringLiteral("#a0a0a0"));
         QVERIFY(near(face->pixel(1, face->height() - 1), QColor(0x80, 0x80, 0x80), 2));
@@ -536,7 +536,7 @@ class MainWindowTest : public QObject {
 
     QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEnabled());
     QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->isEmptyLook());
-    QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->hasData);
+    QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->isEmptyLook());
     QCOMPARE(colourAt(widget<ImageButton>(w(), "singlePlayButton")->offImage(), 1, 0), QStringLiteral("#84e18c"));
     QVERIFY(widget<ImageButton>(w(), "buildWaveformButton")->getToggleState());
     QCOMPARE(shownFace(widget<ImageButton>(w(), "buildWaveformButton")), QStringLiteral("on"));

@@ -101,8 +101,8 @@ void expectDefaultPanel(const PanelState& p) {
   EXPECT_EQ(p.dtmfSpinLabel, d.dtmfSpinLabel);
   EXPECT_FALSE(p.buildWaveformOn || p.buildChordOn || p.dtmfSendOn);
   EXPECT_TRUE(p.frequencyEnabled);
-  EXPECT_TRUE(p.durationSliderEnabled);
-  EXPECT_FALSE(p.freqStopEnabled);
+  EXPECT_TRUE(p.durationSliderEnabled());
+  EXPECT_FALSE(p.freqStopEnabled());
 }
 
 // Smallest 16-bit sample of the Composite data.
@@ -202,7 +202,7 @@ TEST_P(RecipeLineTable, EffectWarningsAndDefaultsAfterwards) {
     EXPECT_EQ(p.sweepOn, *c.sweepOn);
   }
   if (c.freqStopEnabled) {
-    EXPECT_EQ(p.freqStopEnabled, *c.freqStopEnabled);
+    EXPECT_EQ(p.freqStopEnabled(), *c.freqStopEnabled);
   }
   if (c.fadeInOn) {
     EXPECT_EQ(p.fadeInOn, *c.fadeInOn);

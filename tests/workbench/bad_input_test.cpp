@@ -81,7 +81,6 @@ TEST_P(BadInputTest, FrequencyFieldIsReadAndClampedForAChord) {
 TEST_P(BadInputTest, FreqStopFieldIsReadAndClampedWithSweepOn) {
   const BadText& c = GetParam();
   wb.panel.sweepOn = true;
-  wb.panel.freqStopEnabled = true;
   wb.panel.freqStopText = c.text;
   buildWaveformFromPanel(wb);
 

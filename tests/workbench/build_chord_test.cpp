@@ -128,7 +128,6 @@ class ChordSweepTest : public BuildChordTest, public ::testing::WithParamInterfa
 TEST_P(ChordSweepTest, EveryNoteSweepsByThePanelRatioAndTheStopTextIsRestored) {
   const SweepCase& c = GetParam();
   wb.panel.sweepOn = true;
-  wb.panel.freqStopEnabled = true;
   wb.panel.freqStopText = c.freqStopText;
   wb.panel.notesOn[7] = true;  // E
 

@@ -123,7 +123,6 @@ TEST_F(GeneratorControlTest, ResetRestoresThePanelAndLeavesCaptureLoopsComposite
   p.setAmplitudeSlider(80);
   p.freqStopText = "99";
   p.sweepOn = true;
-  p.freqStopEnabled = true;
   p.fadeInOn = true;
   p.fadeOutOn = true;
   p.buildWaveformOn = true;
@@ -133,10 +132,8 @@ TEST_F(GeneratorControlTest, ResetRestoresThePanelAndLeavesCaptureLoopsComposite
   p.dtmfSpinLabel = "0.7";
   p.dtmfText = "123";
   p.frequencyEnabled = false;
-  p.durationSliderEnabled = false;
   p.singleLoopOn = true;
   p.compositeLoopOn = true;
-  p.captureButtonOn = true;
   wb.captureOn = true;
   wb.recipeText = "Add";
   wb.lastGenerator = Generator::Dtmf;
@@ -155,7 +152,7 @@ TEST_F(GeneratorControlTest, ResetRestoresThePanelAndLeavesCaptureLoopsComposite
   EXPECT_EQ(p.amplitudeLabel, "20");
   EXPECT_EQ(p.freqStopText, "880");
   EXPECT_FALSE(p.sweepOn);
-  EXPECT_FALSE(p.freqStopEnabled);
+  EXPECT_FALSE(p.freqStopEnabled());
   EXPECT_FALSE(p.fadeInOn);
   EXPECT_FALSE(p.fadeOutOn);
   EXPECT_FALSE(p.buildWaveformOn);
@@ -166,14 +163,14 @@ TEST_F(GeneratorControlTest, ResetRestoresThePanelAndLeavesCaptureLoopsComposite
   EXPECT_FLOAT_EQ(wb.lastDtmfDuration, 0.1f);
   EXPECT_EQ(p.dtmfText, "867-5309");
   EXPECT_TRUE(p.frequencyEnabled);
-  EXPECT_TRUE(p.durationSliderEnabled);
+  EXPECT_TRUE(p.durationSliderEnabled());
   EXPECT_EQ(wb.lastGenerator, Generator::None);
   EXPECT_EQ(wb.singleBuffer.dataSize(), 0u);
   EXPECT_FALSE(wb.singleHasData);
 
   // Left alone.
   EXPECT_TRUE(wb.captureOn);
-  EXPECT_TRUE(p.captureButtonOn);
+  EXPECT_TRUE(wb.captureOn);
   EXPECT_TRUE(p.singleLoopOn);
   EXPECT_TRUE(p.compositeLoopOn);
   EXPECT_EQ(wb.recipeText, "Add");

@@ -129,7 +129,7 @@ TEST_P(UserActionTransitionTest, SelectorCurrentGeneratorAndDtmfDisabledControls
 
   const PanelState& p = wb.panel;
   EXPECT_EQ(wb.lastGenerator, c.lastAfter);
-  EXPECT_EQ(p.durationSliderEnabled, c.controlsEnabled);
+  EXPECT_EQ(p.durationSliderEnabled(), c.controlsEnabled);
   EXPECT_EQ(p.frequencyEnabled, c.controlsEnabled);
   EXPECT_EQ(shown(p.buildWaveformOn, p.buildChordOn, p.dtmfSendOn), c.shown);
   if (c.click == Click::DtmfEmpty) {
@@ -395,7 +395,7 @@ TEST_F(UserActionTest, DtmfSendWithBlanksOnlyCapturesTheSendButMakesNoToneAndNoD
   EXPECT_FLOAT_EQ(wb.lastDtmfDuration, 0.1f);
   EXPECT_EQ(wb.lastGenerator, Generator::Dtmf);
   EXPECT_FALSE(wb.panel.frequencyEnabled);
-  EXPECT_FALSE(wb.panel.durationSliderEnabled);
+  EXPECT_FALSE(wb.panel.durationSliderEnabled());
 }
 
 TEST_F(UserActionTest, DtmfSendShowsTheValueATypedSpinTextWasRoundedTo) {
@@ -474,13 +474,11 @@ TEST_F(UserActionTest, LeavingAnUnchangedFieldTwiceCapturesItTwice) {
 TEST_F(UserActionTest, CaptureButtonSetsCaptureAndWritesNothingItself) {
   clickCapture(wb);
   EXPECT_TRUE(wb.captureOn);
-  EXPECT_TRUE(wb.panel.captureButtonOn);
   EXPECT_EQ(wb.recipeText, "");
   clickOperation(wb, BufferOperation::Add);
 
   clickCapture(wb);
   EXPECT_FALSE(wb.captureOn);
-  EXPECT_FALSE(wb.panel.captureButtonOn);
   clickOperation(wb, BufferOperation::Mult);
 
   clickCapture(wb);
@@ -617,12 +615,12 @@ TEST_P(UserActionToggleTest, EachClickFlipsTheSettingAndCapturesItsNewState) {
 
   c.click(wb);
   EXPECT_TRUE(wb.panel.*c.flag);
-  EXPECT_EQ(wb.panel.freqStopEnabled, c.drivesFreqStop);
+  EXPECT_EQ(wb.panel.freqStopEnabled(), c.drivesFreqStop);
   EXPECT_EQ(wb.recipeText, c.onLine);
 
   c.click(wb);
   EXPECT_FALSE(wb.panel.*c.flag);
-  EXPECT_FALSE(wb.panel.freqStopEnabled);
+  EXPECT_FALSE(wb.panel.freqStopEnabled());
   EXPECT_EQ(wb.recipeText, std::string(c.onLine) + "\n" + c.offLine);
 }
 
@@ -735,7 +733,7 @@ TEST_F(UserActionTest, ResetCapturesItselfBeforeResettingAndGivesBackTheDtmfDisa
   EXPECT_EQ(wb.blinkingButton, BlinkButton::None);
   EXPECT_EQ(wb.lastGenerator, Generator::None);
   EXPECT_TRUE(wb.panel.frequencyEnabled);
-  EXPECT_TRUE(wb.panel.durationSliderEnabled);
+  EXPECT_TRUE(wb.panel.durationSliderEnabled());
   EXPECT_FALSE(wb.panel.dtmfSendOn);
   EXPECT_EQ(wb.panel.dtmfSpinValue, 1);
   EXPECT_EQ(wb.panel.dtmfSpinLabel, "0.1");
