@@ -44,9 +44,9 @@ void combineFull(benchmark::State& state, BufferOperation operation) {
   const struct {
     const char* name;
     BufferOperation operation;
-  } operations[] = {{"Add", BufferOperation::Add},           {"Append", BufferOperation::Append},
-                    {"Mult", BufferOperation::Mult},         {"Mirror", BufferOperation::Mirror},
-                    {"Plus3dB", BufferOperation::Plus3dB},   {"Minus3dB", BufferOperation::Minus3dB},
+  } operations[] = {{"Add", BufferOperation::Add},          {"Append", BufferOperation::Append},
+                    {"Mult", BufferOperation::Mult},        {"Mirror", BufferOperation::Mirror},
+                    {"Plus3dB", BufferOperation::Plus3dB},  {"Minus3dB", BufferOperation::Minus3dB},
                     {"MixAtEnd", BufferOperation::MixAtEnd}};
   for (const auto& op : operations) {
     benchmark::RegisterBenchmark((std::string("BM_Combine/") + op.name).c_str(), combineFull, op.operation)

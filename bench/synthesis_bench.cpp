@@ -22,9 +22,9 @@ void synthesizeFullLength(benchmark::State& state, WaveStyle style) {
     benchmark::DoNotOptimize(buffer.samples());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
-  state.counters["ns_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
+  state.counters["ns_per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
 void BM_SynthesizeSine(benchmark::State& state) { synthesizeFullLength(state, WaveStyle::sine); }

@@ -51,9 +51,7 @@ std::string without(std::string_view text, std::string_view bytes) {
   return out;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string stripSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -81,27 +79,22 @@ void checkLoading(std::string_view fileBytes) {
       if (fileBytes[i] == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') ++i;
     }
   }
-  const bool openLastLine =
-      !fileBytes.empty() && fileBytes.back() != '\n' && fileBytes.back() != '\r';
+  const bool openLastLine = !fileBytes.empty() && fileBytes.back() != '\n' && fileBytes.back() != '\r';
   const std::size_t expectedLines = breaks + (openLastLine ? 1 : 0);
   // A single empty line and an empty editor are the same text.
   const std::size_t lines = recipeLines(editor).size();
-  require(lines == expectedLines || (expectedLines == 1 && editor.empty()),
-          "loading made the wrong number of lines");
+  require(lines == expectedLines || (expectedLines == 1 && editor.empty()), "loading made the wrong number of lines");
 }
 
 // Saving: the editor's lines with CR LF between them. Loading the bytes back gives the
 // same text, except that a final empty line does not come back.
 void checkSaving(std::string_view editor) {
-  const std::string expected =
-      replaceAll(replaceAll(editor.ends_with('\r') ? editor.substr(0, editor.size() - 1) : editor,
-                            "\r\n", "\n"),
-                 "\n", "\r\n");
+  const std::string expected = replaceAll(
+      replaceAll(editor.ends_with('\r') ? editor.substr(0, editor.size() - 1) : editor, "\r\n", "\n"), "\n", "\r\n");
   const std::string bytes = recipeFileBytes(editor);
   require(bytes == expected, "saved bytes are not the lines joined by CR LF");
   if (editor.find('\r') == std::string_view::npos) {
-    const std::string_view back =
-        editor.ends_with('\n') ? editor.substr(0, editor.size() - 1) : editor;
+    const std::string_view back = editor.ends_with('\n') ? editor.substr(0, editor.size() - 1) : editor;
     require(recipeEditorText(bytes) == back, "save then load changed the text");
   }
 }
@@ -116,8 +109,7 @@ void checkLines(std::string_view text) {
     const RecipeLine split = splitRecipeLine(line);
     const std::size_t space = line.find(' ');
     const std::string_view written = std::string_view(line).substr(0, space);
-    require(split.keyword == toLowerAscii(written),
-            "keyword is not the text before the first space");
+    require(split.keyword == toLowerAscii(written), "keyword is not the text before the first space");
     require(!hasUpperAscii(split.argument), "argument not lowercased");
     require(split.argument == stripSpaces(split.argument), "argument not stripped of spaces");
     require(split.argument.size() <= line.size(), "argument longer than its line");
@@ -125,14 +117,12 @@ void checkLines(std::string_view text) {
       require(split.argument == split.keyword, "a line without a space is not its own argument");
     } else if (written.empty()) {
       // The empty keyword followed by a space is every space of the line.
-      require(split.argument == toLowerAscii(without(line, " ")),
-              "spaces left after an empty keyword");
+      require(split.argument == toLowerAscii(without(line, " ")), "spaces left after an empty keyword");
     } else {
       const std::string pattern = std::string(written) + " ";
       const std::string_view rest = std::string_view(line).substr(space + 1);
       if (rest.find(pattern) == std::string_view::npos) {
-        require(split.argument == stripSpaces(toLowerAscii(rest)),
-                "argument is not the rest of the line");
+        require(split.argument == stripSpaces(toLowerAscii(rest)), "argument is not the rest of the line");
       }
     }
   }
@@ -162,15 +152,13 @@ void checkMarkerLines(std::string_view text, std::string_view name) {
   require(after.size() - 2 <= before.size() && before.size() - (after.size() - 2) <= 3,
           "marking dropped the wrong number of lines");
   for (std::size_t i = 2; i < after.size(); ++i) {
-    require(after[i] == before[before.size() - (after.size() - i)],
-            "marking changed a recipe line");
+    require(after[i] == before[before.size() - (after.size() - i)], "marking changed a recipe line");
   }
   if (name.find(" >") == std::string_view::npos) {
     require(defaultRecipeName(marked) == name, "the stored name is not offered again");
   }
   if (after.size() < 3 || !startsWith(after[2], "< Name:")) {
-    require(withMarkerLines(marked, name) == marked,
-            "saving again under the same name changed the text");
+    require(withMarkerLines(marked, name) == marked, "saving again under the same name changed the text");
   }
 
   // The file begins with the two marker lines; loading it gives the marked text back.
@@ -178,9 +166,8 @@ void checkMarkerLines(std::string_view text, std::string_view name) {
   require(startsWith(bytes, std::string(kRecipeHeaderLine) + "\r\n" + nameLine),
           "file does not start with its markers");
   if (name.find('\r') == std::string_view::npos) {
-    const std::string_view back = std::string_view(marked).ends_with('\n')
-                                      ? std::string_view(marked).substr(0, marked.size() - 1)
-                                      : marked;
+    const std::string_view back =
+        std::string_view(marked).ends_with('\n') ? std::string_view(marked).substr(0, marked.size() - 1) : marked;
     require(recipeEditorText(bytes) == back, "a saved recipe loads differently");
   }
 }
@@ -233,8 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t nul = input.find('\0');
   const std::string_view text = input.substr(0, nul);
-  const std::string_view path =
-      nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+  const std::string_view path = nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
 
   checkLoading(input);
   checkEncoding(input);

@@ -69,8 +69,7 @@ class CheckingObserver : public WorkbenchObserver {
     appended.clear();
   }
 
-  void recipeWarning(int lineNumber, const std::string& firstLine,
-                     const std::string& quoted) override {
+  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
     // One warning at most per line, from a line that exists, in line order.
     require(lineNumber >= 1 && lineNumber <= lineCount, "warning for a line outside the recipe");
     require(lineNumber > lastWarnedLine, "two warnings for one line, or out of order");
@@ -88,8 +87,7 @@ class CheckingObserver : public WorkbenchObserver {
         require(!equalsLowercased(quoted, keyword.word), "known keyword reported");
       }
     } else {
-      require(quoted.empty() || (quoted.front() != ' ' && quoted.back() != ' '),
-              "argument not stripped");
+      require(quoted.empty() || (quoted.front() != ' ' && quoted.back() != ' '), "argument not stripped");
     }
     warnings.push_back(std::to_string(lineNumber) + firstLine + "\"" + quoted + "\"");
   }
@@ -98,13 +96,11 @@ class CheckingObserver : public WorkbenchObserver {
     // Only a DTMF send records, and only with capture on: "\nDTMFduration d.dd".
     require(captureOn, "recipe text appended with capture off");
     constexpr std::string_view kPrefix = "\nDTMFduration ";
-    require(
-        inserted.size() == kPrefix.size() + 4 && inserted.compare(0, kPrefix.size(), kPrefix) == 0,
-        "appended line is not a DTMF duration");
+    require(inserted.size() == kPrefix.size() + 4 && inserted.compare(0, kPrefix.size(), kPrefix) == 0,
+            "appended line is not a DTMF duration");
     const std::string value = inserted.substr(kPrefix.size());
-    require(value == "1.00" ||
-                (value[0] == '0' && value[1] == '.' && value[2] >= '0' && value[2] <= '9' &&
-                 value[3] >= '0' && value[3] <= '9' && value != "0.00"),
+    require(value == "1.00" || (value[0] == '0' && value[1] == '.' && value[2] >= '0' && value[2] <= '9' &&
+                                value[3] >= '0' && value[3] <= '9' && value != "0.00"),
             "DTMF duration outside 0.1..1.0 s");
     appended += inserted;
   }
@@ -115,14 +111,12 @@ class CheckingObserver : public WorkbenchObserver {
 };
 
 bool samePanel(const PanelState& p, const PanelState& d) {
-  return p.frequencyText == d.frequencyText && p.freqStopText == d.freqStopText &&
-         p.styleIndex == d.styleIndex && p.durationSliderValue == d.durationSliderValue &&
-         p.durationLabel == d.durationLabel && p.amplitudeSliderValue == d.amplitudeSliderValue &&
-         p.amplitudeLabel == d.amplitudeLabel && p.sweepOn == d.sweepOn &&
-         p.fadeInOn == d.fadeInOn && p.fadeOutOn == d.fadeOutOn && p.notesOn == d.notesOn &&
-         p.dtmfText == d.dtmfText && p.dtmfSpinValue == d.dtmfSpinValue &&
-         p.dtmfSpinLabel == d.dtmfSpinLabel && p.buildWaveformOn == d.buildWaveformOn &&
-         p.buildChordOn == d.buildChordOn && p.dtmfSendOn == d.dtmfSendOn &&
+  return p.frequencyText == d.frequencyText && p.freqStopText == d.freqStopText && p.styleIndex == d.styleIndex &&
+         p.durationSliderValue == d.durationSliderValue && p.durationLabel == d.durationLabel &&
+         p.amplitudeSliderValue == d.amplitudeSliderValue && p.amplitudeLabel == d.amplitudeLabel &&
+         p.sweepOn == d.sweepOn && p.fadeInOn == d.fadeInOn && p.fadeOutOn == d.fadeOutOn && p.notesOn == d.notesOn &&
+         p.dtmfText == d.dtmfText && p.dtmfSpinValue == d.dtmfSpinValue && p.dtmfSpinLabel == d.dtmfSpinLabel &&
+         p.buildWaveformOn == d.buildWaveformOn && p.buildChordOn == d.buildChordOn && p.dtmfSendOn == d.dtmfSendOn &&
          p.singleLoopOn == d.singleLoopOn && p.compositeLoopOn == d.compositeLoopOn &&
          p.frequencyEnabled == d.frequencyEnabled;
 }
@@ -136,8 +130,7 @@ bool silentFrom(const AudioBuffer& buffer, int bytesPerSample, std::size_t from)
   const std::uint8_t* rest = buffer.samples() + from;
   // All bytes are equal when the range equals itself shifted by one; memcmp is fast
   // under the sanitizers, a byte loop is not.
-  return rest[0] == (bytesPerSample == 1 ? 128 : 0) &&
-         std::memcmp(rest, rest + 1, capacity - from - 1) == 0;
+  return rest[0] == (bytesPerSample == 1 ? 128 : 0) && std::memcmp(rest, rest + 1, capacity - from - 1) == 0;
 }
 
 // The header as allocation wrote it, the data size field aside.
@@ -194,12 +187,10 @@ void checkAfterRun(const Workbench& wb, const Workbench& pristine, const std::st
   const std::uint32_t limit = (wb.compositeBuffer.capacity() - 2) / frameSize * frameSize;
   require(size <= limit, "Composite data beyond its limit");
   require(size % frameSize == 0, "Composite data size not whole frames");
-  require((wb.fullFlags & kCompositeFullBit) == 0 || size == limit,
-          "Composite full bit without a full buffer");
+  require((wb.fullFlags & kCompositeFullBit) == 0 || size == limit, "Composite full bit without a full buffer");
   require(!wb.compositeHasData || size > 0, "Composite has-data look without data");
   require(silentFrom(wb.compositeBuffer, bps, size), "sound past the Composite data");
-  require(wb.scratchBuffer.dataSize() <= wb.scratchBuffer.capacity(),
-          "Scratch data beyond its capacity");
+  require(wb.scratchBuffer.dataSize() <= wb.scratchBuffer.capacity(), "Scratch data beyond its capacity");
 }
 
 // Settings and a Single tone a user might have left: the run's first reset must wipe
@@ -249,9 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     disturb(wb);
     const Workbench before = wb;
     runRecipe(wb);
-    require(samePanel(wb.panel, before.panel) && wb.lastGenerator == before.lastGenerator &&
-                wb.recipeText.empty() && observer.warnings.empty() &&
-                wb.singleBuffer.dataSize() == before.singleBuffer.dataSize() &&
+    require(samePanel(wb.panel, before.panel) && wb.lastGenerator == before.lastGenerator && wb.recipeText.empty() &&
+                observer.warnings.empty() && wb.singleBuffer.dataSize() == before.singleBuffer.dataSize() &&
                 wb.compositeBuffer.dataSize() == before.compositeBuffer.dataSize(),
             "an empty recipe changed something");
     return 0;

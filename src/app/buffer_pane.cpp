@@ -14,7 +14,7 @@ namespace {
 struct PaneText {
   const char* prefix;  // of the object names
   const char* title;
-  int left;            // x offset from the Single pane
+  int left;  // x offset from the Single pane
   const char* clearName;
   const char* clearText;
   int clearHeight;

@@ -13,8 +13,8 @@
 #include "core/display_text.h"
 #include "core/number_text.h"
 #include "core/output_format.h"
-#include "core/version.h"
 #include "core/read_file.h"
+#include "core/version.h"
 #include "recipe/demos.h"
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
@@ -27,28 +27,29 @@ namespace {
 std::string usageText() {
   std::string rateOption = "--rate " + sampleRateTexts("|", "|");
   rateOption.resize(std::max<std::size_t>(rateOption.size() + 1, 46), ' ');
-  return
-    "Usage:\n"
-    "  wobbletone                      open the window\n"
-    "  wobbletone render RECIPE -o OUT.wav [options]\n"
-    "  wobbletone render --demo N -o OUT.wav [options]\n"
-    "  wobbletone --help | --version\n"
-    "\n"
-    "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
-    "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav.\n"
-    "\"-o -\" writes the WAV file to standard output (nothing else goes there).\n"
-    "An existing OUT.wav is replaced whole, keeping its mode and owner; a link\n"
-    "stays a link, and a FIFO or device is written as it is.\n"
-    "Warnings go to standard error as FILE:LINE: warning: ...\n"
-    "\n"
-    "Options:\n"
-    "  --channels 1|2                                mono (default) or stereo\n"
-    "  --bits 8|16                                   sample width, default 16\n"
-    "  " + rateOption + "samples per second, default 44100\n"
-    "  --seed N                                      seed the noise styles for repeatable files\n"
-    "\n"
-    "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
-    "2 a usage error or a file that could not be read or written.\n";
+  return "Usage:\n"
+         "  wobbletone                      open the window\n"
+         "  wobbletone render RECIPE -o OUT.wav [options]\n"
+         "  wobbletone render --demo N -o OUT.wav [options]\n"
+         "  wobbletone --help | --version\n"
+         "\n"
+         "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
+         "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav.\n"
+         "\"-o -\" writes the WAV file to standard output (nothing else goes there).\n"
+         "An existing OUT.wav is replaced whole, keeping its mode and owner; a link\n"
+         "stays a link, and a FIFO or device is written as it is.\n"
+         "Warnings go to standard error as FILE:LINE: warning: ...\n"
+         "\n"
+         "Options:\n"
+         "  --channels 1|2                                mono (default) or stereo\n"
+         "  --bits 8|16                                   sample width, default 16\n"
+         "  " +
+         rateOption +
+         "samples per second, default 44100\n"
+         "  --seed N                                      seed the noise styles for repeatable files\n"
+         "\n"
+         "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
+         "2 a usage error or a file that could not be read or written.\n";
 }
 
 // Prints each warning as FILE:LINE: warning: <first line> "<second line>". Recipe text

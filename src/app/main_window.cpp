@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QActionGroup>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -16,12 +16,12 @@
 #include <QTimerEvent>
 #include <cstdlib>
 
-#include "core/output_format.h"
 #include "app/format_menu.h"
-#include "app/window_controls.h"
 #include "app/recipe_commands.h"
 #include "app/wav_export.h"
+#include "app/window_controls.h"
 #include "core/display_text.h"
+#include "core/output_format.h"
 #include "core/version.h"
 #include "recipe/demos.h"
 #include "recipe/run_recipe.h"
@@ -77,10 +77,8 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TouchEnd:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-      return true;
-    default:
-      return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
   }
 }
 
@@ -296,7 +294,8 @@ void MainWindow::createGenerator() {
   for (std::string_view name : kStyleNames) styleCombo_->addItem(QString::fromLatin1(name.data(), int(name.size())));
   styleCombo_->setCurrentIndex(0);
   named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
-  durationSlider_ = named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
+  durationSlider_ =
+      named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
   checkInit(durationSlider_ != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
   durationValueLabel_ = named(makeValueLabel(g, 10, 165, 35, 25, QStringLiteral("1.0")), "durationValueLabel");
   named(makeCaption(g, 204, 130, 105, 25, QStringLiteral("Amplitude[%]")), "amplitudeCaption");
@@ -381,9 +380,9 @@ void MainWindow::setTabChain() {
   const BufferPane& s = pane(BufferId::Single);
   const BufferPane& c = pane(BufferId::Composite);
   QWidget* previous = fadeOutButton_;
-  for (QWidget* next : std::initializer_list<QWidget*>{s.loopButton, c.loopButton, captureButton_, s.playButton,
-                                                        c.playButton, s.stopButton, c.stopButton, s.clearButton,
-                                                        c.clearButton}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{s.loopButton, c.loopButton, captureButton_, s.playButton, c.playButton,
+                                       s.stopButton, c.stopButton, s.clearButton, c.clearButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -422,12 +421,10 @@ void MainWindow::connectControls() {
     onClick(noteButtons_[static_cast<std::size_t>(i)], [this, i] { clickNote(wb_, i); });
   }
 
-  connect(frequencyField_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    controlEvent([this, text] { editFrequencyField(wb_, text.toStdString()); });
-  });
-  connect(freqStopField_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    controlEvent([this, text] { editFreqStopField(wb_, text.toStdString()); });
-  });
+  connect(frequencyField_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { controlEvent([this, text] { editFrequencyField(wb_, text.toStdString()); }); });
+  connect(freqStopField_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { controlEvent([this, text] { editFreqStopField(wb_, text.toStdString()); }); });
   connect(dtmfField_, &QLineEdit::textEdited, this, [this](const QString& text) {
     // The field turns typed letters into capitals.
     const QString upper = text.toUpper();
@@ -450,19 +447,16 @@ void MainWindow::connectControls() {
   styleCombo_->setFocusPolicy(Qt::StrongFocus);
   styleCombo_->installEventFilter(this);
 
-  connect(dtmfDurationSpin_, &DtmfSpinBox::textEditedByUser, this, [this](const QString& text) {
-    controlEvent([this, text] { editDtmfSpinText(wb_, text.toStdString()); });
-  });
+  connect(dtmfDurationSpin_, &DtmfSpinBox::textEditedByUser, this,
+          [this](const QString& text) { controlEvent([this, text] { editDtmfSpinText(wb_, text.toStdString()); }); });
   connect(dtmfDurationSpin_, &DtmfSpinBox::stepped, this,
           [this](int steps) { controlEvent([this, steps] { stepDtmfSpin(wb_, steps); }); });
 
   // A press or drag shows its value at once; only the release reruns the generator.
-  connect(durationSlider_, &CanvasSlider::valueSet, this, [this](int value) {
-    controlEvent([this, value] { wb_.panel.setDurationSlider(value); });
-  });
-  connect(amplitudeSlider_, &CanvasSlider::valueSet, this, [this](int value) {
-    controlEvent([this, value] { wb_.panel.setAmplitudeSlider(value); });
-  });
+  connect(durationSlider_, &CanvasSlider::valueSet, this,
+          [this](int value) { controlEvent([this, value] { wb_.panel.setDurationSlider(value); }); });
+  connect(amplitudeSlider_, &CanvasSlider::valueSet, this,
+          [this](int value) { controlEvent([this, value] { wb_.panel.setAmplitudeSlider(value); }); });
   connect(durationSlider_, &CanvasSlider::released, this,
           [this](int) { controlEvent([this] { releaseDurationSlider(wb_); }); });
   connect(amplitudeSlider_, &CanvasSlider::released, this,
@@ -516,31 +510,15 @@ void MainWindow::runCommand(int id) {
     return;
   }
   switch (id) {
-    case kExit:
-      shutdown();
-      break;
-    case kAbout:
-      showAbout();
-      break;
-    case kSaveSingle:
-      saveBufferAsWav(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_);
-      break;
-    case kSaveComposite:
-      saveBufferAsWav(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_);
-      break;
-    case kLoadRecipe:
-      loadRecipeFile(wb_, dialogs_, programFolder);
-      break;
-    case kSaveRecipe:
-      saveRecipeFile(wb_, dialogs_, programFolder);
-      break;
+    case kExit: shutdown(); break;
+    case kAbout: showAbout(); break;
+    case kSaveSingle: saveBufferAsWav(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
+    case kSaveComposite: saveBufferAsWav(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_); break;
+    case kLoadRecipe: loadRecipeFile(wb_, dialogs_, programFolder); break;
+    case kSaveRecipe: saveRecipeFile(wb_, dialogs_, programFolder); break;
     case kHelp:
-    case kHelpKey:
-      openHelpWindow();
-      break;
-    case kEnterKey:
-      enterAction();
-      break;
+    case kHelpKey: openHelpWindow(); break;
+    case kEnterKey: enterAction(); break;
     default:
       if (id >= kFirstDemo && id <= kLastDemo) {
         loadDemo(wb_, id - kFirstDemo + 1);

@@ -109,8 +109,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void createGenerator();
   void createRightSide();
   void setTabChain();
-  ImageButton* button(QWidget* parent, int x, int y, int width, int height, const char* off,
-                      const char* on = "") const;
+  ImageButton* button(QWidget* parent, int x, int y, int width, int height, const char* off, const char* on = "") const;
   // Runs `action` as a control event on each click of `button`.
   void onClick(ImageButton* button, std::function<void()> action);
   void connectControls();

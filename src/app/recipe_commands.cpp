@@ -45,8 +45,9 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   // Back in the file's own encoding while the text fits it.
   const EncodedRecipe encoded = encodeRecipeText(recipeFileBytes(marked), wb.recipeEncoding);
   const std::string& bytes = encoded.bytes;
-  const FileWriteResult result = saveFile(
-      QFile::encodeName(path).toStdString(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const FileWriteResult result =
+      saveFile(QFile::encodeName(path).toStdString(),
+               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!result.ok) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + displayed(path) +
                                                       QStringLiteral("\r\n") + QString::fromStdString(result.error));
@@ -58,8 +59,8 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
 }
 
 void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programFolder) {
-  const QString path = dialogs.openFileName(QStringLiteral("Select recipe file to load"),
-                                            recipesFolder(programFolder), kFilter);
+  const QString path =
+      dialogs.openFileName(QStringLiteral("Select recipe file to load"), recipesFolder(programFolder), kFilter);
   if (path.isEmpty()) return;
   // Read it whole before the recipe is touched, so a file that cannot be read loses
   // nothing.

@@ -14,8 +14,8 @@ QString displayText(const QString& text) {
   return shown;
 }
 
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
-                      const QString& initialPath, const QString& filter) {
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& initialPath,
+                      const QString& filter) {
   QFileDialog dialog(parent, title, initialPath);
   dialog.setAcceptMode(mode);
   // Both dialogs let a name through whose folder exists, even when no such file does.

@@ -65,8 +65,8 @@ QWidget* makeContainer(QWidget* parent, int x, int y, int w, int h, QFrame*& fra
 }
 
 void setSwitchColours(ImageButton* button) {
-  button->setButtonColors(FaceColor::set(rgb(0x6D9447)), FaceColor::set(rgb(0x718547)),
-                          FaceColor::set(rgb(0xFDFFD4)), FaceColor::set(rgb(0xF4AA22)));
+  button->setButtonColors(FaceColor::set(rgb(0x6D9447)), FaceColor::set(rgb(0x718547)), FaceColor::set(rgb(0xFDFFD4)),
+                          FaceColor::set(rgb(0xF4AA22)));
 }
 
 void setPushColours(ImageButton* button, unsigned top, unsigned bottom) {

@@ -85,7 +85,9 @@ void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset,
   const std::size_t end = offset + std::min(count, room - offset);
   // What lies beyond silentFrom is silence already.
   const std::size_t written = std::min(end, buffer.silentFrom_);
-  if (written > offset) std::memset(buffer.block_.data() + AudioBuffer::kHeaderSize + offset, bytesPerSample == 1 ? 128 : 0, written - offset);
+  if (written > offset)
+    std::memset(buffer.block_.data() + AudioBuffer::kHeaderSize + offset, bytesPerSample == 1 ? 128 : 0,
+                written - offset);
   if (end >= buffer.silentFrom_) buffer.silentFrom_ = std::min(buffer.silentFrom_, offset);
 }
 

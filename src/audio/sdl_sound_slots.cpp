@@ -86,9 +86,9 @@ bool SdlSoundSlots::loadSoundSlot(int slot, const AudioBuffer& buffer) {
   freeSoundSlot(slot);
   const int frameSize = buffer.frameSize();
   // Whole frames only: a 16-bit stereo buffer can state half a frame more than it holds.
-  const std::uint32_t dataSize = frameSize > 0 ? buffer.dataSize() / static_cast<std::uint32_t>(frameSize) *
-                                                     static_cast<std::uint32_t>(frameSize)
-                                               : 0;
+  const std::uint32_t dataSize =
+      frameSize > 0 ? buffer.dataSize() / static_cast<std::uint32_t>(frameSize) * static_cast<std::uint32_t>(frameSize)
+                    : 0;
   if (dataSize == 0) return false;
 
   // The slot's own copy in the device's sample format, 16-bit stereo. Widening and
@@ -147,8 +147,6 @@ bool SdlSoundSlots::holdsSound(int slot) const {
   return validSlot(slot) && chunks_[static_cast<std::size_t>(slot)] != nullptr;
 }
 
-bool SdlSoundSlots::isPlaying(int slot) const {
-  return open_ && validSlot(slot) && Mix_Playing(slot) != 0;
-}
+bool SdlSoundSlots::isPlaying(int slot) const { return open_ && validSlot(slot) && Mix_Playing(slot) != 0; }
 
 }  // namespace wobble

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -88,8 +88,7 @@ bool outOfRangeIsHuge(std::string_view number) {
   if (firstSignificant != std::string_view::npos) {
     order = static_cast<std::int64_t>(integerPart.size() - firstSignificant) - 1;
   } else {
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
     const auto firstFraction = fraction.find_first_not_of('0');
     order = -static_cast<std::int64_t>(firstFraction == std::string_view::npos ? fraction.size() : firstFraction) - 1;
   }

@@ -22,8 +22,6 @@ void PanelState::setAmplitudeSlider(int value) {
   amplitudeLabel = amplitudeLabelText(amplitudeSliderValue);
 }
 
-void PanelState::setDtmfSpinValue(int value) {
-  dtmfSpinValue = std::clamp(value, kDtmfSpinMin, kDtmfSpinMax);
-}
+void PanelState::setDtmfSpinValue(int value) { dtmfSpinValue = std::clamp(value, kDtmfSpinMin, kDtmfSpinMax); }
 
 }  // namespace wobble

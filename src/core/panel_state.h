@@ -12,8 +12,8 @@ inline constexpr int kNoteCount = 12;
 inline constexpr int kStyleCount = 9;
 
 // Captions of the note buttons, index i being i semitones above A.
-inline constexpr std::array<std::string_view, kNoteCount> kNoteCaptions = {
-    "A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+inline constexpr std::array<std::string_view, kNoteCount> kNoteCaptions = {"A",  "A#", "B", "C",  "C#", "D",
+                                                                           "D#", "E",  "F", "F#", "G",  "G#"};
 
 // Items of the style list, in list order.
 inline constexpr std::array<std::string_view, kStyleCount> kStyleNames = {

@@ -58,7 +58,7 @@ std::string folderOf(const std::string &path) {
 }
 
 // Writes all of the content at the descriptor's position; returns 0 or the errno.
-int writeAll(int fd, const FileContent& content) {
+int writeAll(int fd, const FileContent &content) {
   std::size_t before = 0;  // bytes of the earlier pieces
   for (const std::span<const std::uint8_t> bytes : content) {
     std::size_t written = 0;
@@ -222,8 +222,8 @@ mode_t newFileMode() {
 // target's status when there is one; its owner, group and mode carry over.
 // `noTemporary` tells the caller that no temporary file could be made in the
 // folder.
-FileWriteResult replaceByRename(const std::string &target, const struct stat *existing,
-                                const FileContent &bytes, bool &noTemporary) {
+FileWriteResult replaceByRename(const std::string &target, const struct stat *existing, const FileContent &bytes,
+                                bool &noTemporary) {
   noTemporary = false;
   const std::string folder = folderOf(target);
   removeStaleTemporaries(folder);

@@ -54,7 +54,7 @@ FileWriteResult writeToDescriptor(int fd, const FileContent& content);
 
 // Temporary files of an interrupted save are named with this prefix; the next
 // save into the same folder removes those whose writer is gone.
-inline constexpr const char *kTemporaryFilePrefix = ".wobbletone-";
+inline constexpr const char* kTemporaryFilePrefix = ".wobbletone-";
 
 // Test seam: when set, called before each write() with the number of bytes
 // written so far; returning false makes that write fail as a full disk would

@@ -19,9 +19,7 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view se
 
 }  // namespace
 
-std::string recipeFileBytes(std::string_view editorText) {
-  return joinLines(recipeLines(editorText), "\r\n");
-}
+std::string recipeFileBytes(std::string_view editorText) { return joinLines(recipeLines(editorText), "\r\n"); }
 
 std::string recipeEditorText(std::string_view fileBytes) {
   std::vector<std::string> lines;

@@ -36,9 +36,7 @@ namespace {
 
 // A decimal argument in tenths: the leading number as a 32-bit float, times 10, halves
 // to even (0.25 gives 2).
-int tenths(const std::string& argument) {
-  return roundHalfEvenToInt(readLeadingNumber(argument) * 10.0f);
-}
+int tenths(const std::string& argument) { return roundHalfEvenToInt(readLeadingNumber(argument) * 10.0f); }
 
 // "on" or "off"; anything else is reported and changes nothing.
 bool readSwitch(const RecipeStep& step, std::string_view warning, bool& target) {

@@ -24,21 +24,15 @@ struct Eight {
     // an arithmetic shift.
     return std::clamp((((d - 128) * (s - 128)) >> 4) + 128, 0, 255);
   }
-  static std::int32_t plus3dB(std::int32_t d) {
-    return std::clamp(roundToInt((d - 128) * kPlus3dB + 128), 0, 255);
-  }
+  static std::int32_t plus3dB(std::int32_t d) { return std::clamp(roundToInt((d - 128) * kPlus3dB + 128), 0, 255); }
   static std::int32_t minus3dB(std::int32_t d) { return roundToInt((d - 128) * kMinus3dB + 128); }
   static std::int32_t mirror(std::int32_t m) { return 255 - m; }
 };
 
 struct Sixteen {
   static std::int32_t add(std::int32_t d, std::int32_t s) { return std::clamp(d + s, -32768, 32767); }
-  static std::int32_t mult(std::int32_t d, std::int32_t s) {
-    return std::clamp((d * s) >> 12, -32768, 32767);
-  }
-  static std::int32_t plus3dB(std::int32_t d) {
-    return std::clamp(roundToInt(d * kPlus3dB), -32768, 32767);
-  }
+  static std::int32_t mult(std::int32_t d, std::int32_t s) { return std::clamp((d * s) >> 12, -32768, 32767); }
+  static std::int32_t plus3dB(std::int32_t d) { return std::clamp(roundToInt(d * kPlus3dB), -32768, 32767); }
   static std::int32_t minus3dB(std::int32_t d) { return roundToInt(d * kMinus3dB); }
   static std::int32_t mirror(std::int32_t m) { return std::clamp(-m, -32768, 32767); }
 };
@@ -81,8 +75,7 @@ void processSamples(BufferOperation op, std::uint8_t* dst, const std::uint8_t* s
     case BufferOperation::Minus3dB:
       for (std::size_t i = 0; i < samples; ++i) Io::store(dst + i * w, R::minus3dB(Io::load(dst + i * w)));
       break;
-    case BufferOperation::Mirror:
-      break;  // see mirrorFrames
+    case BufferOperation::Mirror: break;  // see mirrorFrames
   }
 }
 
@@ -100,8 +93,8 @@ void mirrorFrames(std::uint8_t* reflection, std::size_t frames, std::size_t fram
 
 }  // namespace
 
-CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination,
-                             BufferOperation operation, const OutputFormat& format) {
+CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination, BufferOperation operation,
+                             const OutputFormat& format) {
   CombineResult result;
   if (destination.isAbsent()) return result;
   const std::size_t capacity = destination.capacity();
@@ -148,17 +141,13 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
       newDataSize = std::max(dataSize, sourceSize);
       break;
     case BufferOperation::Plus3dB:
-    case BufferOperation::Minus3dB:
-      rangeBytes = dataSize;
-      break;
+    case BufferOperation::Minus3dB: rangeBytes = dataSize; break;
     case BufferOperation::Append:
     case BufferOperation::MixAtEnd:
       lengthenBy(sourceSize);
       if (operation == BufferOperation::MixAtEnd) newDataSize = dataSize;
       break;
-    case BufferOperation::Mirror:
-      lengthenBy(dataSize);
-      break;
+    case BufferOperation::Mirror: lengthenBy(dataSize); break;
   }
 
   std::size_t frames = rangeBytes / frameSize;

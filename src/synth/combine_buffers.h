@@ -18,7 +18,7 @@ struct CombineResult {
 // sample; Append and MixAtEnd write after the destination's data (MixAtEnd without
 // lengthening it); Mirror appends the data reversed in time and inverted; +3dB and -3dB
 // scale the data. A destination that would overflow is filled to its capacity - 2 bytes.
-CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination,
-                             BufferOperation operation, const OutputFormat& format);
+CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination, BufferOperation operation,
+                             const OutputFormat& format);
 
 }  // namespace wobble

@@ -153,28 +153,18 @@ float startPhase(WaveStyle style) {
 template <class Store>
 void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
   switch (style) {
-    case WaveStyle::silence:
-      runFrames<Store>(loop, [](float) { return 0.0f; });
-      break;
-    case WaveStyle::sine:
-      runFrames<Store>(loop, [a](float p) { return a * sineOf(p); });
-      break;
-    case WaveStyle::saw:
-      runFrames<Store>(loop, [a](float p) { return a * (p - kPi) / kPi; });
-      break;
+    case WaveStyle::silence: runFrames<Store>(loop, [](float) { return 0.0f; }); break;
+    case WaveStyle::sine: runFrames<Store>(loop, [a](float p) { return a * sineOf(p); }); break;
+    case WaveStyle::saw: runFrames<Store>(loop, [a](float p) { return a * (p - kPi) / kPi; }); break;
     case WaveStyle::buzzSaw:
       // The saw bent by the power pi.
       runFrames<Store>(loop, [a](float p) { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); });
       break;
-    case WaveStyle::square:
-      runFrames<Store>(loop, [a](float p) { return a * sign(kPi - p); });
-      break;
+    case WaveStyle::square: runFrames<Store>(loop, [a](float p) { return a * sign(kPi - p); }); break;
     case WaveStyle::triangle:
       runFrames<Store>(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
       break;
-    case WaveStyle::chunosta:
-      runFrames<Store>(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); });
-      break;
+    case WaveStyle::chunosta: runFrames<Store>(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); }); break;
     case WaveStyle::organ:
       runFrames<Store>(loop, [a](float p) { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); });
       break;
@@ -242,9 +232,8 @@ float wholeCycleStopFrequency(float startHz, float stopHz, float durationSec, in
   return stop;
 }
 
-FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
-                                 float durationSec, WaveStyle style, const ToneShape& shape,
-                                 NoiseGenerator& noise) {
+FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent, float durationSec,
+                                 WaveStyle style, const ToneShape& shape, NoiseGenerator& noise) {
   FieldRewrites rewrites;
   if (buffer == nullptr || buffer->isAbsent()) return rewrites;
 
@@ -280,9 +269,9 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
 
   // Y is made even, then whole frames: in 16-bit stereo an even size can end half-way
   // through a frame, and everything appended after it would have its channels swapped.
-  auto dataBytes = static_cast<std::uint32_t>(std::max<std::int32_t>(
-      0, roundHalfEvenToInt(d * static_cast<float>(rate) * static_cast<float>(bytesPerSample) *
-                            static_cast<float>(channels))));
+  auto dataBytes = static_cast<std::uint32_t>(
+      std::max<std::int32_t>(0, roundHalfEvenToInt(d * static_cast<float>(rate) * static_cast<float>(bytesPerSample) *
+                                                   static_cast<float>(channels))));
   if (dataBytes % 2 != 0) dataBytes += 1;
   dataBytes = std::min(dataBytes, capacity);
   dataBytes -= dataBytes % static_cast<std::uint32_t>(frameSize);

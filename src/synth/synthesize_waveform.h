@@ -31,9 +31,8 @@ struct FieldRewrites {
 // [20, rate/2 - 1] and rounded to whole cycles in the duration; amplitude (percent) to
 // 0..100; duration (seconds) to 0.1..20 and to the buffer's room. The noise styles draw
 // from `noise`, one integer per frame. An absent buffer is ignored.
-FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent,
-                                 float durationSec, WaveStyle style, const ToneShape& shape,
-                                 NoiseGenerator& noise);
+FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amplitudePercent, float durationSec,
+                                 WaveStyle style, const ToneShape& shape, NoiseGenerator& noise);
 
 // The frequency a tone is made with: `frequencyHz` (already clamped) rounded to a whole
 // number of cycles in `durationSec`, halves away from zero, and one cycle fewer where that

@@ -18,8 +18,7 @@ class CanvasSlider : public QFrame {
 
   // w x h is the slider's own size; the canvas adds a 2-pixel border and is at least
   // 8 pixels high inside.
-  CanvasSlider(QWidget* parent, int x, int y, int w, int h, int initialValue, int maximum,
-               QColor background);
+  CanvasSlider(QWidget* parent, int x, int y, int w, int h, int initialValue, int maximum, QColor background);
 
   // One event of the slider canvas. With `explicitValue` != 0 the value is that, limited
   // to 1..maximum (a reset or a recipe setting it); with 0 it comes from `mouseX`.

@@ -42,8 +42,7 @@ ImageButton::ImageButton(QWidget* parent, int x, int y, int width, int height, c
   drawButtonFaces();
 }
 
-void ImageButton::paintFace(QImage& image, QColor top, QColor bottom, QColor text,
-                            const QString& caption) const {
+void ImageButton::paintFace(QImage& image, QColor top, QColor bottom, QColor text, const QString& caption) const {
   QPainter p(&image);
   // Exactly the top colour at row 0, blending per channel to the bottom colour at row
   // `height`. Row by row: a gradient brush samples at pixel centres through a colour

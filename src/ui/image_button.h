@@ -28,8 +28,8 @@ class ImageButton : public QAbstractButton {
 
  public:
   // `onText` empty means the same as `offText`. The button starts off and not empty.
-  ImageButton(QWidget* parent, int x, int y, int width, int height, const QString& offText,
-              const QString& onText, const QFont& font);
+  ImageButton(QWidget* parent, int x, int y, int width, int height, const QString& offText, const QString& onText,
+              const QFont& font);
 
   void setButtonColors(const FaceColor& offTop, const FaceColor& offBottom, const FaceColor& onTop,
                        const FaceColor& onBottom);

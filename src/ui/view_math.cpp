@@ -30,8 +30,8 @@ ViewStart computeViewStart(std::uint32_t dataSize, const OutputFormat& format, f
 }
 
 std::string lengthText(const AudioBuffer& buffer) {
-  const double seconds = static_cast<double>(buffer.dataSize()) /
-                         (static_cast<double>(buffer.sampleRate()) * buffer.frameSize());
+  const double seconds =
+      static_cast<double>(buffer.dataSize()) / (static_cast<double>(buffer.sampleRate()) * buffer.frameSize());
   return "length : " + formatFixed(seconds, 1) + " Sec";
 }
 

@@ -13,15 +13,15 @@ float panelDurationSec(const PanelState& panel) { return readLeadingNumber(panel
 
 WaveStyle panelStyle(const PanelState& panel) { return styleFromListIndex(panel.styleIndex); }
 
-void synthesizeWithPanel(Workbench& wb, AudioBuffer& target, float frequencyHz, int amplitudePercent,
-                         float durationSec, WaveStyle style) {
+void synthesizeWithPanel(Workbench& wb, AudioBuffer& target, float frequencyHz, int amplitudePercent, float durationSec,
+                         WaveStyle style) {
   ToneShape shape;
   shape.sweep = wb.panel.sweepOn;
   shape.stopFrequencyHz = shape.sweep ? readLeadingNumber(wb.panel.freqStopText) : 0.0f;
   shape.fadeIn = wb.panel.fadeInOn;
   shape.fadeOut = wb.panel.fadeOutOn;
-  const FieldRewrites rewrites = synthesizeWaveform(&target, frequencyHz, amplitudePercent, durationSec,
-                                                    style, shape, wb.noise);
+  const FieldRewrites rewrites =
+      synthesizeWaveform(&target, frequencyHz, amplitudePercent, durationSec, style, shape, wb.noise);
   if (rewrites.frequencyText) wb.panel.frequencyText = *rewrites.frequencyText;
   if (rewrites.freqStopText) wb.panel.freqStopText = *rewrites.freqStopText;
   if (rewrites.frequencyText || rewrites.freqStopText) wb.report().panelChanged();

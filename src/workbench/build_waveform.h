@@ -12,8 +12,8 @@ void buildWaveformFromPanel(Workbench& workbench);
 
 // Runs the synthesis core on `target` with the panel's sweep, FreqStop and fade settings,
 // and writes back the Frequency and FreqStop texts the core clamped.
-void synthesizeWithPanel(Workbench& workbench, AudioBuffer& target, float frequencyHz,
-                         int amplitudePercent, float durationSec, WaveStyle style);
+void synthesizeWithPanel(Workbench& workbench, AudioBuffer& target, float frequencyHz, int amplitudePercent,
+                         float durationSec, WaveStyle style);
 
 // The panel's readings as the generators take them.
 float panelFrequencyHz(const PanelState& panel);

@@ -9,15 +9,11 @@ namespace wobble {
 
 void rerunLastGenerator(Workbench& wb) {
   switch (wb.lastGenerator) {
-    case Generator::Waveform:
-      buildWaveformFromPanel(wb);
-      break;
+    case Generator::Waveform: buildWaveformFromPanel(wb); break;
     case Generator::Chord:
       buildChord(wb);  // the recipe line is not wanted here
       break;
-    case Generator::Dtmf:
-      sendDtmf(wb);
-      break;
+    case Generator::Dtmf: sendDtmf(wb); break;
     case Generator::None:
       clearSingleBuffer(wb);
       wb.report().drawBufferView(BufferId::Single);

@@ -4,8 +4,7 @@
 
 namespace wobble {
 
-void combineInto(Workbench& wb, const AudioBuffer& source, AudioBuffer& destination,
-                 BufferOperation operation) {
+void combineInto(Workbench& wb, const AudioBuffer& source, AudioBuffer& destination, BufferOperation operation) {
   const CombineResult result = combineBuffers(source, destination, operation, wb.format);
   if (result.skipped) return;
   const bool intoComposite = &destination == &wb.compositeBuffer;

@@ -8,8 +8,7 @@ namespace wobble {
 // combineBuffers with its effects on the program: the destination's full bit, the
 // Composite Play button's has-data look after Add, Append or MixAtEnd into it, and the
 // redraw of the Composite view whenever its Play button has data.
-void combineInto(Workbench& workbench, const AudioBuffer& source, AudioBuffer& destination,
-                 BufferOperation operation);
+void combineInto(Workbench& workbench, const AudioBuffer& source, AudioBuffer& destination, BufferOperation operation);
 
 // An operation button: the Single buffer combined into the Composite buffer.
 void applyOperation(Workbench& workbench, BufferOperation operation);

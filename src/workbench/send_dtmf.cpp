@@ -21,14 +21,12 @@ std::string_view trimTrailingSpaces(std::string_view text) {
   return text;
 }
 
-void appendTonePair(Workbench& wb, float lowHz, float highHz, int amplitude, float durationSec,
-                    WaveStyle style) {
+void appendTonePair(Workbench& wb, float lowHz, float highHz, int amplitude, float durationSec, WaveStyle style) {
   const float tones[2] = {lowHz, highHz};
   for (int i = 0; i < 2; ++i) {
     const float wholeHz = std::round(tones[i] * durationSec) / durationSec;
     synthesizeWithPanel(wb, wb.scratchBuffer, wholeHz, amplitude, durationSec, style);
-    combineInto(wb, wb.scratchBuffer, wb.singleBuffer,
-                i == 0 ? BufferOperation::MixAtEnd : BufferOperation::Append);
+    combineInto(wb, wb.scratchBuffer, wb.singleBuffer, i == 0 ? BufferOperation::MixAtEnd : BufferOperation::Append);
   }
 }
 
@@ -58,8 +56,7 @@ void sendDtmf(Workbench& wb) {
     // Once the Single buffer is full every further tone would be dropped.
     if ((wb.fullFlags & kSingleFullBit) != 0) break;
     if (const auto pair = dtmfPair(c)) {
-      appendTonePair(wb, static_cast<float>(pair->lowHz), static_cast<float>(pair->highHz), amplitude,
-                     toneSec, style);
+      appendTonePair(wb, static_cast<float>(pair->lowHz), static_cast<float>(pair->highHz), amplitude, toneSec, style);
     } else if (isDtmfGap(c)) {
       appendTonePair(wb, kGapToneHz, kGapToneHz, amplitude, toneSec, WaveStyle::silence);
     }

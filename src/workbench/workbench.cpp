@@ -6,8 +6,8 @@
 namespace wobble {
 
 void startUpBuffers(Workbench& wb) {
-  wb.singleBuffer = allocateSingleBuffer(kBufferSeconds, wb.format.channels, wb.format.bytesPerSample,
-                                         wb.format.sampleRate);
+  wb.singleBuffer =
+      allocateSingleBuffer(kBufferSeconds, wb.format.channels, wb.format.bytesPerSample, wb.format.sampleRate);
   rerunLastGenerator(wb);
   wb.compositeBuffer = allocateCompositeBuffer(wb.singleBuffer);
   wb.scratchBuffer = allocateScratchBuffer(wb.singleBuffer);

@@ -46,8 +46,7 @@ class WorkbenchObserver {
   virtual void discardPendingEvents() {}
   // A recipe line could not be carried out as written; the run goes on. `lineNumber`
   // counts from 1; `quoted` is shown in double quotes on a second line.
-  virtual void recipeWarning(int /*lineNumber*/, const std::string& /*firstLine*/,
-                             const std::string& /*quoted*/) {}
+  virtual void recipeWarning(int /*lineNumber*/, const std::string& /*firstLine*/, const std::string& /*quoted*/) {}
 };
 
 }  // namespace wobble

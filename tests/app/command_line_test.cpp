@@ -5,18 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
-#include <thread>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
@@ -75,9 +74,7 @@ TEST_F(CommandLineTest, HelpAndVersionExitZero) {
   EXPECT_EQ(version.err, "");
 }
 
-TEST_F(CommandLineTest, NoArgumentsLeaveItToTheWindow) {
-  EXPECT_EQ(runCli({}).status, std::nullopt);
-}
+TEST_F(CommandLineTest, NoArgumentsLeaveItToTheWindow) { EXPECT_EQ(runCli({}).status, std::nullopt); }
 
 // Each is a usage error: status 2, one line on standard error, no file. "RECIPE" stands for a
 // readable recipe that makes sound, "OUT" for the output path.
@@ -138,8 +135,7 @@ TEST_F(CommandLineTest, FolderAsRecipeExitsTwo) {
 }
 
 TEST_F(CommandLineTest, UnwritableOutputExitsTwo) {
-  const CliRun run =
-      runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", folder.file("no/such/folder.wav")});
+  const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", folder.file("no/such/folder.wav")});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(isOneLine(run.err)) << run.err;
 }
@@ -175,8 +171,7 @@ TEST_F(CommandLineTest, WarningsSpellOutControlBytesOfRecipeAndFileName) {
 }
 
 TEST_F(CommandLineTest, DashReadsStandardInput) {
-  const CliRun run =
-      runCli({"render", "-", "-o", out}, "Duration 0.5\r\nBuildWaveform\r\nAdd\r\nBogus\r\n");
+  const CliRun run = runCli({"render", "-", "-o", out}, "Duration 0.5\r\nBuildWaveform\r\nAdd\r\nBogus\r\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "-:4: warning: Unrecognized recipe process \"bogus\"\n");
   const test::SndfileContent wav = test::readWithSndfile(out);
@@ -187,8 +182,7 @@ TEST_F(CommandLineTest, DashReadsStandardInput) {
 // The menu's 5512.5 samples per second are 5513 in the file; a 1 s tone is 5513 frames
 // (11026 bytes, even).
 TEST_F(CommandLineTest, RateOfTheMenuGoesIntoTheFile) {
-  const CliRun run =
-      runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", out, "--rate", "5512.5"});
+  const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", out, "--rate", "5512.5"});
   ASSERT_EQ(run.status, 0) << run.err;
   const test::SndfileContent wav = test::readWithSndfile(out);
   ASSERT_TRUE(wav.opened);
@@ -200,8 +194,8 @@ TEST_F(CommandLineTest, RateOfTheMenuGoesIntoTheFile) {
 // the scale 127 x 20 / 100 = 25.4, so its samples are 128 +- 25; Add onto the empty Composite
 // buffer copies them.
 TEST_F(CommandLineTest, ChannelsBitsAndRate) {
-  const CliRun run = runCli({"render", recipe("Style square\nBuildWaveform\nAdd\n"), "--channels",
-                             "2", "--bits", "8", "--rate", "22050", "-o", out});
+  const CliRun run = runCli({"render", recipe("Style square\nBuildWaveform\nAdd\n"), "--channels", "2", "--bits", "8",
+                             "--rate", "22050", "-o", out});
   ASSERT_EQ(run.status, 0) << run.err;
   const test::SndfileContent wav = test::readWithSndfile(out);
   ASSERT_TRUE(wav.opened);
@@ -252,8 +246,8 @@ TEST_F(CommandLineTest, ProgramAnswersHelpWithoutDisplay) {
 }
 
 TEST_F(CommandLineTest, ProgramRendersStandardInputWithoutDisplay) {
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out},
-                                                "BuildChord A C# E\nAdd\nMirror\n");
+  const test::ProgramRun run =
+      test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "BuildChord A C# E\nAdd\nMirror\n");
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // A 1 s chord, doubled by Mirror.
@@ -265,8 +259,7 @@ TEST_F(CommandLineTest, ProgramReportsUsageAndEmptySound) {
   EXPECT_EQ(usage.exitStatus, 2);
   EXPECT_TRUE(isOneLine(usage.err)) << usage.err;
 
-  const test::ProgramRun empty =
-      test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "Reset\n");
+  const test::ProgramRun empty = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "Reset\n");
   EXPECT_EQ(empty.exitStatus, 1);
   EXPECT_EQ(empty.err, "Audio buffer empty\n");
   EXPECT_FALSE(fs::exists(out));
@@ -375,9 +368,8 @@ TEST_P(RenderTargetTest, KeepsWhatTheUserPointedAt) {
   // A FIFO needs its reader before the writer can open it.
   std::thread reader;
   if (fs::exists(folder.path() / "fifo")) {
-    reader = std::thread([&] {
-      test::writeFileBytes(folder.file("received.wav"), test::readFileBytes(folder.file("fifo")));
-    });
+    reader = std::thread(
+        [&] { test::writeFileBytes(folder.file("received.wav"), test::readFileBytes(folder.file("fifo"))); });
   }
   const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "--demo", "2", "-o", target});
   if (reader.joinable()) reader.join();
@@ -424,9 +416,8 @@ TEST_F(CommandLineTest, WritableFileInReadOnlyFolderIsSavedInPlace) {
 // else does; no file named "-" appears.
 TEST_F(CommandLineTest, DashOutputWritesTheWavToStandardOutput) {
   const std::string piped = folder.file("piped.wav");
-  const test::ProgramRun run = test::runProgram(
-      "sh", {"-c", "cd \"$2\" && \"$0\" render --demo 2 -o - | cat > \"$1\"", WOBBLETONE_PROGRAM, piped,
-             folder.path().string()});
+  const test::ProgramRun run = test::runProgram("sh", {"-c", "cd \"$2\" && \"$0\" render --demo 2 -o - | cat > \"$1\"",
+                                                       WOBBLETONE_PROGRAM, piped, folder.path().string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(test::readFileBytes(piped) == demoTwoBytes());
@@ -440,7 +431,9 @@ TEST_F(CommandLineTest, DashOutputWritesTheWavToStandardOutput) {
 // Warnings quote recipe text with control bytes and invalid UTF-8 escaped: a recipe file
 // cannot drive the terminal that shows them.
 TEST_F(CommandLineTest, WarningsCarryNoControlBytes) {
-  std::string hostile = "\x1b]0;owned\x07\x1b[2J\x9b" "31m\xe9\n";
+  std::string hostile =
+      "\x1b]0;owned\x07\x1b[2J\x9b"
+      "31m\xe9\n";
   for (int byte = 1; byte < 256; ++byte) {
     if (byte != '\n' && byte != '\r') hostile += "Frequ\x1b" + std::string(1, static_cast<char>(byte)) + " x\n";
   }

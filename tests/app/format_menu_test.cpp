@@ -16,14 +16,10 @@ struct CommandCase {
 
 TEST(FormatCommands, EachSetsOneFieldAndItsStatusText) {
   const CommandCase cases[] = {
-      {0, {1, 2, 44100}, 0, "Channels: mono  "},
-      {1, {2, 2, 44100}, 0, "Channels: stereo"},
-      {2, {1, 1, 44100}, 1, "Resolution: 8 bits "},
-      {3, {1, 2, 44100}, 1, "Resolution: 16 bits"},
-      {4, {1, 2, 5513}, 2, "Sample rate: 5512.5"},
-      {5, {1, 2, 11025}, 2, "Sample rate: 11025"},
-      {6, {1, 2, 22050}, 2, "Sample rate: 22050"},
-      {7, {1, 2, 44100}, 2, "Sample rate: 44100"},
+      {0, {1, 2, 44100}, 0, "Channels: mono  "},    {1, {2, 2, 44100}, 0, "Channels: stereo"},
+      {2, {1, 1, 44100}, 1, "Resolution: 8 bits "}, {3, {1, 2, 44100}, 1, "Resolution: 16 bits"},
+      {4, {1, 2, 5513}, 2, "Sample rate: 5512.5"},  {5, {1, 2, 11025}, 2, "Sample rate: 11025"},
+      {6, {1, 2, 22050}, 2, "Sample rate: 22050"},  {7, {1, 2, 44100}, 2, "Sample rate: 44100"},
       {8, {1, 2, 48000}, 2, "Sample rate: 48000"},
   };
   for (const CommandCase& c : cases) {
@@ -60,7 +56,7 @@ TEST(SampleRates, AreFoundByTheirTextOrRate) {
     const char* text;
     int rate;  // 0: not a rate
   } cases[] = {{"5512.5", 5513}, {"5513", 5513}, {"11025", 11025}, {"48000", 48000},
-               {"5512", 0},      {"44100.0", 0}, {"", 0},           {"96000", 0}};
+               {"5512", 0},      {"44100.0", 0}, {"", 0},          {"96000", 0}};
   for (const auto& c : cases) {
     const SampleRateChoice* choice = findSampleRate(c.text);
     EXPECT_EQ(choice == nullptr ? 0 : choice->rate, c.rate) << c.text;

@@ -25,6 +25,7 @@ using wobble::test::colourAt;
 using wobble::test::countColour;
 using wobble::test::downwardCrossings;
 using wobble::test::firstPixelNotIn;
+using wobble::test::noteButton;
 using wobble::test::pressEnter;
 using wobble::test::row16;
 using wobble::test::shownFace;
@@ -32,7 +33,6 @@ using wobble::test::sliderPoint;
 using wobble::test::turnWheelDown;
 using wobble::test::typeInto;
 using wobble::test::watchOnFaceTop;
-using wobble::test::noteButton;
 using wobble::test::widget;
 
 namespace {
@@ -52,17 +52,66 @@ const QRect kBelowTexts(0, 21, 375, 129);
 // Every control of the window by its object name.
 QHash<QString, QWidget*> controlsByName(MainWindow& w) {
   static const char* const kNames[] = {
-      "singleTitle", "singleView", "singleSpanCaption", "singleSpanLabel", "singleSpanBar", "singleViewStartLabel",
-      "singleScrollBar", "singleViewStartCaption", "compositeTitle", "compositeView", "compositeSpanCaption",
-      "compositeSpanLabel", "compositeSpanBar", "compositeViewStartLabel", "compositeScrollBar",
-      "compositeViewStartCaption", "generatorPanel", "frequencyField", "frequencyCaption", "buildWaveformButton",
-      "styleCaption", "styleCombo", "durationCaption", "durationSlider", "durationValueLabel", "amplitudeCaption",
-      "amplitudeSlider", "amplitudeValueLabel", "freqStopField", "freqStopCaption", "sweepButton", "fadeInButton",
-      "fadeOutButton", "singleLoopButton", "compositeLoopButton", "captureButton", "singlePlayButton",
-      "compositePlayButton", "singleStopButton", "compositeStopButton", "resetButton", "clearButton", "musicPanel",
-      "musicCaption", "buildChordButton", "dtmfPanel", "dtmfField", "dtmfSendButton", "dtmfDurationSpin",
-      "recipeCaption", "recipeEditor", "buildRecipeButton", "eraseRecipeButton", "operationsPanel", "addButton",
-      "appendButton", "multButton", "mirrorButton", "plus3dBButton", "minus3dBButton",
+      "singleTitle",
+      "singleView",
+      "singleSpanCaption",
+      "singleSpanLabel",
+      "singleSpanBar",
+      "singleViewStartLabel",
+      "singleScrollBar",
+      "singleViewStartCaption",
+      "compositeTitle",
+      "compositeView",
+      "compositeSpanCaption",
+      "compositeSpanLabel",
+      "compositeSpanBar",
+      "compositeViewStartLabel",
+      "compositeScrollBar",
+      "compositeViewStartCaption",
+      "generatorPanel",
+      "frequencyField",
+      "frequencyCaption",
+      "buildWaveformButton",
+      "styleCaption",
+      "styleCombo",
+      "durationCaption",
+      "durationSlider",
+      "durationValueLabel",
+      "amplitudeCaption",
+      "amplitudeSlider",
+      "amplitudeValueLabel",
+      "freqStopField",
+      "freqStopCaption",
+      "sweepButton",
+      "fadeInButton",
+      "fadeOutButton",
+      "singleLoopButton",
+      "compositeLoopButton",
+      "captureButton",
+      "singlePlayButton",
+      "compositePlayButton",
+      "singleStopButton",
+      "compositeStopButton",
+      "resetButton",
+      "clearButton",
+      "musicPanel",
+      "musicCaption",
+      "buildChordButton",
+      "dtmfPanel",
+      "dtmfField",
+      "dtmfSendButton",
+      "dtmfDurationSpin",
+      "recipeCaption",
+      "recipeEditor",
+      "buildRecipeButton",
+      "eraseRecipeButton",
+      "operationsPanel",
+      "addButton",
+      "appendButton",
+      "multButton",
+      "mirrorButton",
+      "plus3dBButton",
+      "minus3dBButton",
   };
   QHash<QString, QWidget*> c;
   for (const char* name : kNames) c.insert(QLatin1String(name), widget<QWidget>(w, name));
@@ -85,13 +134,11 @@ QString controlName(MainWindow& w, QWidget* widget) {
 // Where a menu item sits, found from the menu bar down: "Options > channels" for a
 // submenu, "" when it is in no menu.
 QString menuPlace(QMenuBar* bar, const QAction* action) {
-  std::function<QString(QMenu*, const QString&)> search = [&](QMenu* menu,
-                                                              const QString& path) -> QString {
+  std::function<QString(QMenu*, const QString&)> search = [&](QMenu* menu, const QString& path) -> QString {
     for (QAction* item : menu->actions()) {
       if (item == action) return path;
       if (item->menu() != nullptr) {
-        const QString found =
-            search(item->menu(), path + QStringLiteral(" > ") + item->menu()->title());
+        const QString found = search(item->menu(), path + QStringLiteral(" > ") + item->menu()->title());
         if (!found.isEmpty()) return found;
       }
     }
@@ -107,8 +154,7 @@ QString menuPlace(QMenuBar* bar, const QAction* action) {
 
 bool near(QRgb actual, const QColor& expected, int tolerance) {
   const QColor a(actual);
-  return std::abs(a.red() - expected.red()) <= tolerance &&
-         std::abs(a.green() - expected.green()) <= tolerance &&
+  return std::abs(a.red() - expected.red()) <= tolerance && std::abs(a.green() - expected.green()) <= tolerance &&
          std::abs(a.blue() - expected.blue()) <= tolerance;
 }
 
@@ -127,9 +173,8 @@ int countNear(const QImage& image, const QColor& colour, int tolerance) {
 // How far the last row of a face may lie from the bottom colour: the bottom colour is
 // reached at row `height`, one row below the face, so within one step of the blend.
 int lastRowTolerance(const QColor& top, const QColor& bottom, int height) {
-  const int span =
-      std::max({std::abs(top.red() - bottom.red()), std::abs(top.green() - bottom.green()),
-                std::abs(top.blue() - bottom.blue())});
+  const int span = std::max({std::abs(top.red() - bottom.red()), std::abs(top.green() - bottom.green()),
+                             std::abs(top.blue() - bottom.blue())});
   return span / height + 1;
 }
 
@@ -139,8 +184,8 @@ std::vector<unsigned char> dataBytes(const wobble::AudioBuffer& buffer) {
 
 // The first column x in [0, columns) where the view does not show the frame `first +
 // x * frameStep` of its 16-bit buffer at x * xStep, or -1.
-int firstMissingPoint(const QImage& image, const std::vector<double>& samples, std::size_t first,
-                      int xStep, std::size_t frameStep, int columns) {
+int firstMissingPoint(const QImage& image, const std::vector<double>& samples, std::size_t first, int xStep,
+                      std::size_t frameStep, int columns) {
   for (int i = 0; i < columns; ++i) {
     const std::size_t frame = first + static_cast<std::size_t>(i) * frameStep;
     if (frame >= samples.size()) return i;
@@ -285,9 +330,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(widget<QLabel>(w(), "amplitudeValueLabel")->text(), QStringLiteral("20"));
     QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("sine"));
     QStringList styles;
-    for (int i = 0; i < widget<QComboBox>(w(), "styleCombo")->count(); ++i) styles << widget<QComboBox>(w(), "styleCombo")->itemText(i);
-    QCOMPARE(styles, (QStringList{"sine", "saw", "BuzzSaw", "square", "triangle", "chunosta",
-                                  "organ", "noise", "guidedNoise"}));
+    for (int i = 0; i < widget<QComboBox>(w(), "styleCombo")->count(); ++i)
+      styles << widget<QComboBox>(w(), "styleCombo")->itemText(i);
+    QCOMPARE(styles, (QStringList{"sine", "saw", "BuzzSaw", "square", "triangle", "chunosta", "organ", "noise",
+                                  "guidedNoise"}));
     QVERIFY(!widget<QComboBox>(w(), "styleCombo")->isEditable());
     QCOMPARE(widget<QLineEdit>(w(), "singleTitle")->text(), QStringLiteral("Single"));
     QCOMPARE(widget<QLineEdit>(w(), "compositeTitle")->text(), QStringLiteral("Composite"));
@@ -321,7 +367,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(widget<ImageButton>(w(), "captureButton")->getFaceText(false), QStringLiteral("Capture Off"));
     QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(false), QStringLiteral("A#"));
     QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(true), QStringLiteral("A#"));
-    for (ImageButton* play : {widget<ImageButton>(w(), "singlePlayButton"), widget<ImageButton>(w(), "compositePlayButton")}) {
+    for (ImageButton* play :
+         {widget<ImageButton>(w(), "singlePlayButton"), widget<ImageButton>(w(), "compositePlayButton")}) {
       QVERIFY(play->isEmptyLook());
       QVERIFY(!play->isEnabled());
       QVERIFY(play->isEmptyLook());
@@ -388,7 +435,8 @@ class MainWindowTest : public QObject {
   }
 
   void startUpViewsAreEmpty() {
-    for (wobble::WaveformView* view : {widget<wobble::WaveformView>(w(), "singleView"), widget<wobble::WaveformView>(w(), "compositeView")}) {
+    for (wobble::WaveformView* view :
+         {widget<wobble::WaveformView>(w(), "singleView"), widget<wobble::WaveformView>(w(), "compositeView")}) {
       const QImage& image = view->image();
       QCOMPARE(image.size(), QSize(375, 150));
       QCOMPARE(firstPixelNotIn(image, QRect(0, 0, 375, 75), {kViewBackground}), QString());
@@ -500,15 +548,13 @@ class MainWindowTest : public QObject {
     click(widget<QLineEdit>(w(), "frequencyField"));
     QCOMPARE(controlName(w(), QApplication::focusWidget()), QStringLiteral("frequencyField"));
     // freqStopField is disabled and both Play buttons are empty, so Tab passes them by.
-    expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "sweepButton", "fadeInButton",
-                                 "fadeOutButton", "singleLoopButton", "compositeLoopButton",
-                                 "captureButton", "singleStopButton", "compositeStopButton",
-                                 "resetButton", "clearButton", "noteButton0", "noteButton1"});
+    expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "sweepButton", "fadeInButton", "fadeOutButton",
+                                 "singleLoopButton", "compositeLoopButton", "captureButton", "singleStopButton",
+                                 "compositeStopButton", "resetButton", "clearButton", "noteButton0", "noteButton1"});
     expectSequence(Qt::Key_Backtab, {"noteButton0", "clearButton"});
     click(widget<QLineEdit>(w(), "dtmfField"));
-    expectSequence(Qt::Key_Tab,
-                   {"dtmfSendButton", "dtmfDurationSpin", "recipeEditor", "buildRecipeButton",
-                    "eraseRecipeButton", "addButton", "appendButton"});
+    expectSequence(Qt::Key_Tab, {"dtmfSendButton", "dtmfDurationSpin", "recipeEditor", "buildRecipeButton",
+                                 "eraseRecipeButton", "addButton", "appendButton"});
   }
 
   // ---- Build Waveform and the Single view ----
@@ -531,7 +577,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(firstPixelNotIn(image, QRect(0, 0, 375, 3), {kViewBackground}), QString());
     QCOMPARE(firstPixelNotIn(image, QRect(0, 0, 125, 21), {kViewBackground}), QString());
     QCOMPARE(countColour(image, kViewArea, kFullText), 0);
-    const QImage shown = widget<wobble::WaveformView>(w(), "singleView")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        widget<wobble::WaveformView>(w(), "singleView")->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.copy(2, 2, 375, 150), image.convertToFormat(QImage::Format_RGB32));
 
     QVERIFY(widget<ImageButton>(w(), "singlePlayButton")->isEnabled());
@@ -630,8 +677,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
     QCOMPARE(widget<QLineEdit>(w(), "frequencyField")->text(), shown);
     QCOMPARE(recipe(), QStringLiteral("Frequency ") + shown);
-    if (cycles >= 0)
-      QCOMPARE(downwardCrossings(wobble::test::channelSamples(wb().singleBuffer)), cycles);
+    if (cycles >= 0) QCOMPARE(downwardCrossings(wobble::test::channelSamples(wb().singleBuffer)), cycles);
     // Leaving again without a change captures the same line again.
     click(widget<QLineEdit>(w(), "frequencyField"));
     click(widget<ImageButton>(w(), "singleStopButton"));
@@ -676,8 +722,10 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("focused");
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("captured");
-    QTest::newRow("another control has the focus") << false << "sine" << "";
-    QTest::newRow("the list has the focus") << true << "saw" << "Style saw";
+    QTest::newRow("another control has the focus") << false << "sine"
+                                                   << "";
+    QTest::newRow("the list has the focus") << true << "saw"
+                                            << "Style saw";
   }
   void styleWheelNeedsTheFocus() {
     QFETCH(bool, focused);
@@ -690,7 +738,8 @@ class MainWindowTest : public QObject {
                         static_cast<qsizetype>(wb().singleBuffer.dataSize()));
     };
     const QByteArray before = singleSamples();
-    QWidget* focus = focused ? static_cast<QWidget*>(widget<QComboBox>(w(), "styleCombo")) : widget<QLineEdit>(w(), "dtmfField");
+    QWidget* focus =
+        focused ? static_cast<QWidget*>(widget<QComboBox>(w(), "styleCombo")) : widget<QLineEdit>(w(), "dtmfField");
     focus->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), focus);
     turnWheelDown(widget<QComboBox>(w(), "styleCombo"));
@@ -726,8 +775,8 @@ class MainWindowTest : public QObject {
     QFETCH(int, knob);
     QFETCH(QString, captured);
     auto* slider = qobject_cast<wobble::CanvasSlider*>(controlsByName(w()).value(name));
-    QLabel* valueLabel =
-        name == QStringLiteral("durationSlider") ? widget<QLabel>(w(), "durationValueLabel") : widget<QLabel>(w(), "amplitudeValueLabel");
+    QLabel* valueLabel = name == QStringLiteral("durationSlider") ? widget<QLabel>(w(), "durationValueLabel")
+                                                                  : widget<QLabel>(w(), "amplitudeValueLabel");
     captureOn();
     QTest::mousePress(slider, Qt::LeftButton, {}, sliderPoint(x));
     QCOMPARE(valueLabel->text(), label);
@@ -797,8 +846,8 @@ class MainWindowTest : public QObject {
     QFETCH(int, knob);
     QFETCH(QString, captured);
     auto* slider = qobject_cast<wobble::CanvasSlider*>(controlsByName(w()).value(name));
-    QLabel* valueLabel =
-        name == QStringLiteral("durationSlider") ? widget<QLabel>(w(), "durationValueLabel") : widget<QLabel>(w(), "amplitudeValueLabel");
+    QLabel* valueLabel = name == QStringLiteral("durationSlider") ? widget<QLabel>(w(), "durationValueLabel")
+                                                                  : widget<QLabel>(w(), "amplitudeValueLabel");
     captureOn();
     QTest::mousePress(slider, Qt::LeftButton, {}, sliderPoint(72));
     QTest::mouseMove(slider, farAway);
@@ -1000,8 +1049,10 @@ class MainWindowTest : public QObject {
     option.buttonSymbols = QAbstractSpinBox::UpDownArrows;
     option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
     option.frame = true;
-    const QRect up = widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->style()->subControlRect(
-        QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"));
+    const QRect up = widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")
+                         ->style()
+                         ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp,
+                                          widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"));
     QTest::mouseClick(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin"), Qt::LeftButton, {}, up.center());
     QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->value(), 2);
     QCOMPARE(widget<wobble::DtmfSpinBox>(w(), "dtmfDurationSpin")->text(), QStringLiteral("0.2"));
@@ -1047,7 +1098,8 @@ class MainWindowTest : public QObject {
 
     // The right arrow moves one half-span: 1 / 232.72 s, frame trunc(189.5) = 189.
     QTest::mouseClick(widget<QScrollBar>(w(), "singleScrollBar"), Qt::LeftButton, {},
-                      QPoint(widget<QScrollBar>(w(), "singleScrollBar")->width() - 4, widget<QScrollBar>(w(), "singleScrollBar")->height() / 2));
+                      QPoint(widget<QScrollBar>(w(), "singleScrollBar")->width() - 4,
+                             widget<QScrollBar>(w(), "singleScrollBar")->height() / 2));
     QCOMPARE(widget<QScrollBar>(w(), "singleScrollBar")->value(), 1);
     QCOMPARE(widget<QLabel>(w(), "singleViewStartLabel")->text(), QStringLiteral("0.004297 Sec"));
     QCOMPARE(firstMissingPoint(widget<wobble::WaveformView>(w(), "singleView")->image(), samples, 189, 1, 1, 375), -1);
@@ -1121,7 +1173,8 @@ class MainWindowTest : public QObject {
 
     click(widget<ImageButton>(w(), "clearButton"));
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
-    QCOMPARE(firstPixelNotIn(widget<wobble::WaveformView>(w(), "compositeView")->image(), QRect(0, 0, 375, 75), {kViewBackground}),
+    QCOMPARE(firstPixelNotIn(widget<wobble::WaveformView>(w(), "compositeView")->image(), QRect(0, 0, 375, 75),
+                             {kViewBackground}),
              QString());
     QVERIFY(widget<ImageButton>(w(), "compositePlayButton")->isEmptyLook());
     QVERIFY(!widget<ImageButton>(w(), "compositePlayButton")->isEnabled());
@@ -1137,9 +1190,9 @@ class MainWindowTest : public QObject {
     click(widget<ImageButton>(w(), "appendButton"));
     setSpan(widget<QSlider>(w(), "singleSpanBar"), 8);
     for (int i = 0; i < 3; ++i) {
-      QTest::mouseClick(
-          widget<QScrollBar>(w(), "compositeScrollBar"), Qt::LeftButton, {},
-          QPoint(widget<QScrollBar>(w(), "compositeScrollBar")->width() - 4, widget<QScrollBar>(w(), "compositeScrollBar")->height() / 2));
+      QTest::mouseClick(widget<QScrollBar>(w(), "compositeScrollBar"), Qt::LeftButton, {},
+                        QPoint(widget<QScrollBar>(w(), "compositeScrollBar")->width() - 4,
+                               widget<QScrollBar>(w(), "compositeScrollBar")->height() / 2));
     }
     QCOMPARE(widget<QScrollBar>(w(), "compositeScrollBar")->value(), 3);
     QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_B);
@@ -1252,14 +1305,12 @@ class MainWindowTest : public QObject {
     for (int item = 0; item <= 8; ++item) {
       QCOMPARE(w().commandAction(item)->isChecked(), checked.contains(item));
     }
-    for (const wobble::AudioBuffer* buffer :
-         {&wb().singleBuffer, &wb().compositeBuffer, &wb().scratchBuffer}) {
+    for (const wobble::AudioBuffer* buffer : {&wb().singleBuffer, &wb().compositeBuffer, &wb().scratchBuffer}) {
       QCOMPARE(buffer->channels(), channels);
       QCOMPARE(buffer->bytesPerSample(), bytesPerSample);
       QCOMPARE(buffer->sampleRate(), rate);
       // Room for 20 seconds.
-      QCOMPARE(buffer->capacity(),
-               static_cast<std::uint32_t>(20 * rate * channels * bytesPerSample));
+      QCOMPARE(buffer->capacity(), static_cast<std::uint32_t>(20 * rate * channels * bytesPerSample));
     }
     // The 1.0 s, 440 Hz tone again, in the new format; stereo repeats it on the right.
     QCOMPARE(wb().singleBuffer.dataSize(), static_cast<std::uint32_t>(oneSecondBytes));
@@ -1294,8 +1345,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->hasFocus());
     QTest::keyClick(widget<ImageButton>(w(), "singlePlayButton"), Qt::Key_Return);
     pressEnter(w());
-    for (const std::string& call : session_->sound.calls)
-      QVERIFY2(call.rfind("load", 0) != 0, call.c_str());
+    for (const std::string& call : session_->sound.calls) QVERIFY2(call.rfind("load", 0) != 0, call.c_str());
     QCOMPARE(session_->exitCalls, 0);
     QCOMPARE(session_->dialogs.shown, QStringList());
     QVERIFY(w().isVisible());
@@ -1318,7 +1368,8 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, calls);
     click(widget<ImageButton>(w(), "buildWaveformButton"));
     click(widget<ImageButton>(w(), "addButton"));
-    if (loop) click(composite ? widget<ImageButton>(w(), "compositeLoopButton") : widget<ImageButton>(w(), "singleLoopButton"));
+    if (loop)
+      click(composite ? widget<ImageButton>(w(), "compositeLoopButton") : widget<ImageButton>(w(), "singleLoopButton"));
     session_->sound.calls.clear();
     click(composite ? widget<ImageButton>(w(), "compositePlayButton") : widget<ImageButton>(w(), "singlePlayButton"));
     QStringList made;
@@ -1326,9 +1377,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(made, calls);
     const int slot = composite ? 1 : 0;
     QVERIFY(session_->sound.playing[slot]);
-    QVERIFY(
-        session_->sound.copies[slot] ==
-        dataBytes(wb().buffer(composite ? wobble::BufferId::Composite : wobble::BufferId::Single)));
+    QVERIFY(session_->sound.copies[slot] ==
+            dataBytes(wb().buffer(composite ? wobble::BufferId::Composite : wobble::BufferId::Single)));
   }
 
   void enterPlaysAndStopsTheSingleSide() {
@@ -1338,8 +1388,7 @@ class MainWindowTest : public QObject {
     session_->sound.calls.clear();
     pressEnter(w());
     // A second Play stops the sound and reloads the slot (the slot frees its old copy).
-    QCOMPARE(session_->sound.calls,
-             (std::vector<std::string>{"stop 0", "load 0 88200", "free 0", "play 0 once"}));
+    QCOMPARE(session_->sound.calls, (std::vector<std::string>{"stop 0", "load 0 88200", "free 0", "play 0 once"}));
     QTest::keyClick(widget<ImageButton>(w(), "singlePlayButton"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget<ImageButton>(w(), "singleStopButton")));
     session_->sound.calls.clear();
@@ -1359,8 +1408,7 @@ class MainWindowTest : public QObject {
     click(widget<ImageButton>(w(), "buildWaveformButton"));
     session_->sound.refuseLoads = true;
     click(widget<ImageButton>(w(), "singlePlayButton"));
-    QCOMPARE(session_->dialogs.shown,
-             QStringList{"message Error!|CatchSound failed To initialize."});
+    QCOMPARE(session_->dialogs.shown, QStringList{"message Error!|CatchSound failed To initialize."});
     QCOMPARE(session_->exitCalls, 1);
     QVERIFY(!session_->sound.playing[0]);
   }
@@ -1412,8 +1460,7 @@ class MainWindowTest : public QObject {
 
   void aboutBox() {
     w().commandAction(28)->trigger();
-    QCOMPARE(session_->dialogs.shown,
-             QStringList{"message Wobbletone|version 2.00\r\n10.14.2012\r\n\r\n"});
+    QCOMPARE(session_->dialogs.shown, QStringList{"message Wobbletone|version 2.00\r\n10.14.2012\r\n\r\n"});
     QCOMPARE(session_->exitCalls, 0);
   }
 

@@ -3,8 +3,6 @@
 // bytes are written out by hand from the file format: a header line, a name line, the
 // editor's lines, CR LF between lines and nothing after the last.
 
-#include "app/recipe_commands.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/recipe_commands.h"
 #include "core/save_file.h"
 #include "recipe/demos.h"
 #include "recipe/recipe_file.h"
@@ -42,9 +41,7 @@ std::string caseName(const testing::TestParamInfo<TextCase>& info) { return info
 
 class EditorTextFromFile : public testing::TestWithParam<TextCase> {};
 
-TEST_P(EditorTextFromFile, LinesEndAtCrLfLfOrCr) {
-  EXPECT_EQ(recipeEditorText(GetParam().input), GetParam().expected);
-}
+TEST_P(EditorTextFromFile, LinesEndAtCrLfLfOrCr) { EXPECT_EQ(recipeEditorText(GetParam().input), GetParam().expected); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, EditorTextFromFile, testing::Values(
@@ -88,9 +85,7 @@ struct NameCase {
 
 class OfferedName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(OfferedName, ComesFromASecondNameLine) {
-  EXPECT_EQ(defaultRecipeName(GetParam().editor), GetParam().offered);
-}
+TEST_P(OfferedName, ComesFromASecondNameLine) { EXPECT_EQ(defaultRecipeName(GetParam().editor), GetParam().offered); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Editors, OfferedName, testing::Values(
@@ -183,9 +178,7 @@ class RecipeFilesTest : public testing::Test {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  static void write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  static void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   static std::vector<std::string> entries(const fs::path& folder) {
     std::vector<std::string> all;
     for (const auto& e : fs::directory_iterator(folder)) all.push_back(e.path().filename().string());

@@ -20,8 +20,8 @@
 
 using wobble::Generator;
 using wobble::HelpWindow;
-using wobble::MainWindow;
 using wobble::ImageButton;
+using wobble::MainWindow;
 using wobble::test::click;
 using wobble::test::downwardCrossings;
 using wobble::test::noteButton;
@@ -111,10 +111,9 @@ class RecipeWindowTest : public QObject {
 
   // A help page whose title tells which version of the file the window loaded.
   static bool writeHelpPage(const QString& folder, const QString& title) {
-    return writeFile(folder + QStringLiteral("/Rivazovezo_Vezo.html"),
-                     QStringLiteral("<html><head><title>%1</title></head><body><p>help</p></body></html>")
-                         .arg(title)
-                         .toUtf8());
+    return writeFile(
+        folder + QStringLiteral("/Rivazovezo_Vezo.html"),
+        QStringLiteral("<html><head><title>%1</title></head><body><p>help</p></body></html>").arg(title).toUtf8());
   }
 
   // H is half the screen height (integer division); W = H / 0.6 = 5H / 3, which is never
@@ -132,8 +131,8 @@ class RecipeWindowTest : public QObject {
     const int dx = (frame.left() - screen.left()) - (screen.right() - frame.right());
     const int dy = (frame.top() - screen.top()) - (screen.bottom() - frame.bottom());
     if (std::abs(dx) <= 1 && std::abs(dy) <= 1) return true;
-    qWarning("frame %d,%d %dx%d is off centre by %d, %d (twice the offset)", frame.x(), frame.y(),
-             frame.width(), frame.height(), dx, dy);
+    qWarning("frame %d,%d %dx%d is off centre by %d, %d (twice the offset)", frame.x(), frame.y(), frame.width(),
+             frame.height(), dx, dy);
     return false;
   }
 
@@ -308,8 +307,7 @@ class RecipeWindowTest : public QObject {
     QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Recipes")));
     const QString recipes = program.path() + QStringLiteral("/Recipes/");
 
-    const QString savedText =
-        QStringLiteral("< Wobbletone recipe >\n< Name: saw.apr >\nStyle saw\nBuildWaveform\nAdd");
+    const QString savedText = QStringLiteral("< Wobbletone recipe >\n< Name: saw.apr >\nStyle saw\nBuildWaveform\nAdd");
     typeRecipe({"Style saw", "BuildWaveform", "Add"});
     session_->dialogs.paths.push_back(recipes + QStringLiteral("saw.apr"));
     w().commandAction(13)->trigger();
@@ -325,8 +323,8 @@ class RecipeWindowTest : public QObject {
     shown().clear();
     session_->dialogs.paths.push_back(recipes + QStringLiteral("saw.apr"));
     w().commandAction(12)->trigger();
-    QCOMPARE(shown(), QStringList{QStringLiteral("open Select recipe file to load|") + recipes +
-                                  QStringLiteral("|") + kFilter});
+    QCOMPARE(shown(),
+             QStringList{QStringLiteral("open Select recipe file to load|") + recipes + QStringLiteral("|") + kFilter});
     QCOMPARE(recipe(), savedText);
     // Loading runs nothing.
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
@@ -361,11 +359,9 @@ class RecipeWindowTest : public QObject {
     QCOMPARE(shown()[0], QStringLiteral("ask Recipe folder Not found.|Would you like to create it?"));
     QVERIFY(QFileInfo(program.path() + QStringLiteral("/Recipes")).isDir());
     const QByteArray bytes = fileBytes(path);
-    QVERIFY(bytes.startsWith(
-        "< Wobbletone recipe >\r\n< Name: demo12.apr >\r\n< Demo: 12 >\r\nFrequency 250\r\n"));
+    QVERIFY(bytes.startsWith("< Wobbletone recipe >\r\n< Name: demo12.apr >\r\n< Demo: 12 >\r\nFrequency 250\r\n"));
     QVERIFY(bytes.endsWith("\r\nBuildChord B D G \r\nAppend\r\n"));
-    QVERIFY(recipe().startsWith(
-        QStringLiteral("< Wobbletone recipe >\n< Name: demo12.apr >\n< Demo: 12 >\n")));
+    QVERIFY(recipe().startsWith(QStringLiteral("< Wobbletone recipe >\n< Name: demo12.apr >\n< Demo: 12 >\n")));
 
     // All three "<" lines are skipped: the same sound, no box.
     shown().clear();
@@ -445,7 +441,8 @@ class RecipeWindowTest : public QObject {
     QTest::mouseClick(widget<QTextEdit>(w(), "recipeEditor")->viewport(), Qt::LeftButton);
     QTest::keyClick(widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_End, Qt::ControlModifier);
     // keyClicks() takes ASCII only; the euro comes as a keyboard with one sends it.
-    QTest::sendKeyEvent(QTest::Click, widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_unknown, QStringLiteral("\u20ac"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, widget<QTextEdit>(w(), "recipeEditor"), Qt::Key_unknown, QStringLiteral("\u20ac"),
+                        Qt::NoModifier);
     session_->dialogs.paths.push_back(copy);
     w().commandAction(13)->trigger();
     QCOMPARE(fileBytes(copy), markers + "Style caf\xc3\xa9\r\nSend 1\xe2\x82\xac");

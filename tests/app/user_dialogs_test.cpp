@@ -2,6 +2,8 @@
 // finding the modal widget and working it as a user would. A failed check while answering
 // closes the box, so the test fails instead of waiting for a user.
 
+#include "app/user_dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -10,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/user_dialogs.h"
 #include "support/modal_answer.h"
 
 using wobble::test::ModalAnswer;
@@ -52,8 +53,9 @@ class UserDialogsTest : public QObject {
       QVERIFY(dialog != nullptr);
       dialog->reject();
     });
-    QVERIFY(dialogs.openFileName(QStringLiteral("Select recipe file to load"), QDir::tempPath(),
-                                 QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*"))
+    QVERIFY(dialogs
+                .openFileName(QStringLiteral("Select recipe file to load"), QDir::tempPath(),
+                              QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*"))
                 .isEmpty());
     QVERIFY(answer.answered());
   }
@@ -70,8 +72,7 @@ class UserDialogsTest : public QObject {
         shownText = box->text();
         box->button(QMessageBox::Yes)->click();
       });
-      QVERIFY(dialogs.askYesNo(QStringLiteral("File Exists!"),
-                               QStringLiteral("Do you wish to overwrite?")));
+      QVERIFY(dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?")));
       QVERIFY(yes.answered());
       QCOMPARE(shownTitle, QStringLiteral("File Exists!"));
       QCOMPARE(shownText, QStringLiteral("Do you wish to overwrite?"));
@@ -82,8 +83,7 @@ class UserDialogsTest : public QObject {
         QVERIFY(box != nullptr);
         box->button(QMessageBox::No)->click();
       });
-      QVERIFY(!dialogs.askYesNo(QStringLiteral("File Exists!"),
-                                QStringLiteral("Do you wish to overwrite?")));
+      QVERIFY(!dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?")));
       QVERIFY(no.answered());
     }
     const ModalAnswer ok([&](QWidget* modal) {
@@ -92,8 +92,7 @@ class UserDialogsTest : public QObject {
       shownText = box->text();
       box->button(QMessageBox::Ok)->click();
     });
-    dialogs.showMessage(QStringLiteral("Warning!"),
-                        QStringLiteral("Unrecognized recipe style\r\n\"sinus\""));
+    dialogs.showMessage(QStringLiteral("Warning!"), QStringLiteral("Unrecognized recipe style\r\n\"sinus\""));
     QVERIFY(ok.answered());
     // Lines joined with CR LF are shown as lines.
     QCOMPARE(shownText, QStringLiteral("Unrecognized recipe style\n\"sinus\""));

@@ -137,8 +137,8 @@ TEST_F(WavExportTest, APathThatCannotBeCreatedGivesAnAlertAndLeavesNothing) {
   dialogs_.paths.push_back(pathOf("plain") + QStringLiteral("/out.wav"));
   saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
   ASSERT_EQ(dialogs_.shown.size(), 2);
-  EXPECT_EQ(dialogs_.shown[1],
-            QStringLiteral("message Alert!|Could not write ") + pathOf("plain") + QStringLiteral("/out.wav\r\nNot a directory"));
+  EXPECT_EQ(dialogs_.shown[1], QStringLiteral("message Alert!|Could not write ") + pathOf("plain") +
+                                   QStringLiteral("/out.wav\r\nNot a directory"));
   EXPECT_EQ(entries(), std::vector<fs::path>{"plain"});
 }
 

@@ -52,9 +52,7 @@ inline ImageButton* noteButton(QWidget& window, int index) {
 }
 
 // Colours as #rrggbb, so a failing comparison prints something readable.
-inline QString colourAt(const QImage& image, int x, int y) {
-  return QColor(image.pixel(x, y)).name();
-}
+inline QString colourAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name(); }
 
 inline int countColour(const QImage& image, const QRect& area, const QString& colour) {
   int count = 0;
@@ -94,8 +92,8 @@ inline void typeInto(QWidget* field, const QString& text) {
 // window system delivers it: spontaneous, so the widget's focus policy applies to it.
 inline void turnWheelDown(QWidget* widget) {
   const QPointF middle = QRectF(widget->rect()).center();
-  QWheelEvent wheel(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
   QSpontaneKeyEvent::setSpontaneous(&wheel);
   QApplication::instance()->notify(widget, &wheel);
 }

@@ -48,14 +48,13 @@ TEST_P(AllocateSingleBuffer, WritesEveryHeaderFieldAtItsOffset) {
   EXPECT_EQ(b.capacity(), c.capacity);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, AllocateSingleBuffer,
-    testing::Values(HeaderCase{"StartUpMono16At44100", 1, 2, 44100, 1764000, 88200, 2},
-                    HeaderCase{"Stereo16At48000", 2, 2, 48000, 3840000, 192000, 4},
-                    HeaderCase{"Mono8At5513", 1, 1, 5513, 110260, 5513, 1},
-                    HeaderCase{"Stereo8At11025", 2, 1, 11025, 441000, 22050, 2},
-                    HeaderCase{"Mono16At22050", 1, 2, 22050, 882000, 44100, 2}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, AllocateSingleBuffer,
+                         testing::Values(HeaderCase{"StartUpMono16At44100", 1, 2, 44100, 1764000, 88200, 2},
+                                         HeaderCase{"Stereo16At48000", 2, 2, 48000, 3840000, 192000, 4},
+                                         HeaderCase{"Mono8At5513", 1, 1, 5513, 110260, 5513, 1},
+                                         HeaderCase{"Stereo8At11025", 2, 1, 11025, 441000, 22050, 2},
+                                         HeaderCase{"Mono16At22050", 1, 2, 22050, 882000, 44100, 2}),
+                         [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 TEST(AllocateSingleBufferSilence, EightBitSamplesAre128AndSixteenBitAreZero) {
   const AudioBuffer eight = allocateSingleBuffer(20.0f, 1, 1, 5513);
@@ -67,9 +66,9 @@ TEST(AllocateSingleBufferSilence, EightBitSamplesAre128AndSixteenBitAreZero) {
 TEST(AllocateSingleBufferPad, AnOddCapacityGetsAPadByteAndAnEvenRiffSize) {
   // 0.0002 s at 5513/s is 1.1026 frames, rounded to 1: one 8-bit mono byte of room.
   const AudioBuffer b = allocateSingleBuffer(0.0002f, 1, 1, 5513);
-  EXPECT_EQ(b.riffSize(), 38u);  // 36 + 1, made even
+  EXPECT_EQ(b.riffSize(), 38u);   // 36 + 1, made even
   EXPECT_EQ(b.blockSize(), 46u);  // header, one sample, one pad byte
-  EXPECT_EQ(b.capacity(), 2u);  // the room as RIFF size - 36 states it
+  EXPECT_EQ(b.capacity(), 2u);    // the room as RIFF size - 36 states it
 }
 
 TEST(AllocateSingleBufferFrames, RoundsTheFrameCountHalvesToEven) {
@@ -126,7 +125,7 @@ TEST(SilenceSamples, SilencesOnlyTheRangeAndStaysInsideTheBlock) {
 // written is: through samples(), by a data size, or past it by a noted write.
 TEST(SilenceSamples, SkipsOnlyWhatWasNeverWritten) {
   AudioBuffer b = allocateSingleBuffer(0.01f, 1, 2, 11025);  // 110 frames, 220 bytes
-  EXPECT_EQ(b.silentFrom(), 0u);  // a new 16-bit block is zero pages: silence
+  EXPECT_EQ(b.silentFrom(), 0u);                             // a new 16-bit block is zero pages: silence
   silenceSamples(b, 2, 0, b.capacity());
   EXPECT_EQ(b.silentFrom(), 0u);
 

@@ -209,8 +209,7 @@ TEST_P(ConvertedPlaybackTest, KeepsDurationAndPitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertedPlaybackTest,
-                         testing::Values(RateCase{"Mono16At5513", 1, 2, 5513},
-                                         RateCase{"Stereo8At44100", 2, 1, 44100},
+                         testing::Values(RateCase{"Mono16At5513", 1, 2, 5513}, RateCase{"Stereo8At44100", 2, 1, 44100},
                                          RateCase{"Stereo16At48000", 2, 2, 48000},
                                          RateCase{"Mono8At11025", 1, 1, 11025}),
                          [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });

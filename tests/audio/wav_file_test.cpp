@@ -52,7 +52,7 @@ TEST_F(WavFileTest, HeaderStatesTheContentNotTheRoom) {
   EXPECT_EQ(readLe32(bytes.data() + 4), 36u + 551u);
   EXPECT_EQ(readLe32(bytes.data() + 40), 551u);
   EXPECT_EQ(std::memcmp(bytes.data() + 8, b.block() + 8, 32), 0);  // format fields as the buffer holds them
-  EXPECT_EQ(b.riffSize(), 110296u);  // the buffer keeps its own RIFF size
+  EXPECT_EQ(b.riffSize(), 110296u);                                // the buffer keeps its own RIFF size
 
   const auto path = folder_ / "odd.wav";
   ASSERT_TRUE(writeWavFile(b, path.string()).ok);

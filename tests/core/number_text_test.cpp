@@ -35,10 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"CommaIsNotAPoint", "1,5", 1.0f}, NumberCase{"Empty", "", 0.0f},
                     NumberCase{"Letters", "abc", 0.0f}, NumberCase{"NanIsText", "nan", 0.0f},
                     NumberCase{"InfIsText", "inf", 0.0f}, NumberCase{"LonePoint", ".", 0.0f},
-                    NumberCase{"LoneSign", "-", 0.0f}, NumberCase{"NonAscii", "\xC3\xA9" "5", 0.0f},
+                    NumberCase{"LoneSign", "-", 0.0f},
+                    NumberCase{"NonAscii",
+                               "\xC3\xA9"
+                               "5",
+                               0.0f},
                     NumberCase{"HugeSaturates", "1e999", FLT_MAX},
-                    NumberCase{"HugeNegativeSaturates", "-1e999", -FLT_MAX},
-                    NumberCase{"BeyondFloat", "1e39", FLT_MAX},
+                    NumberCase{"HugeNegativeSaturates", "-1e999", -FLT_MAX}, NumberCase{"BeyondFloat", "1e39", FLT_MAX},
                     NumberCase{"TinyIsZero", "1e-999", 0.0f},
                     NumberCase{"TinyFractionIsZero", "0." + std::string(400, '0') + "1", 0.0f},
                     NumberCase{"LongFractionHugeExponent", "0." + std::string(400, '0') + "1e999", FLT_MAX},
@@ -74,16 +77,15 @@ TEST_P(ReadLeadingInteger, ReadsSignAndDigitsUpToTheFirstOtherCharacter) {
   EXPECT_EQ(readLeadingInteger(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadLeadingInteger,
-    testing::Values(IntegerCase{"Plain", "35", 35}, IntegerCase{"FractionCut", "15.9", 15},
-                    IntegerCase{"Negative", "-5", -5}, IntegerCase{"LeadingBlanks", "\t 20", 20},
-                    IntegerCase{"Letters", "abc", 0}, IntegerCase{"Empty", "", 0},
-                    IntegerCase{"ExponentIsText", "1e9", 1},
-                    IntegerCase{"Saturates", "99999999999", 2147483647},
-                    IntegerCase{"SaturatesNegative", "-99999999999", -2147483647 - 1},
-                    IntegerCase{"TenThousandDigits", std::string(10000, '7'), 2147483647}),
-    [](const testing::TestParamInfo<IntegerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, ReadLeadingInteger,
+                         testing::Values(IntegerCase{"Plain", "35", 35}, IntegerCase{"FractionCut", "15.9", 15},
+                                         IntegerCase{"Negative", "-5", -5}, IntegerCase{"LeadingBlanks", "\t 20", 20},
+                                         IntegerCase{"Letters", "abc", 0}, IntegerCase{"Empty", "", 0},
+                                         IntegerCase{"ExponentIsText", "1e9", 1},
+                                         IntegerCase{"Saturates", "99999999999", 2147483647},
+                                         IntegerCase{"SaturatesNegative", "-99999999999", -2147483647 - 1},
+                                         IntegerCase{"TenThousandDigits", std::string(10000, '7'), 2147483647}),
+                         [](const testing::TestParamInfo<IntegerCase>& info) { return info.param.name; });
 
 TEST(FormatFixed, PrintsAFixedCountOfDecimals) {
   EXPECT_EQ(formatFixed(1.0, 1), "1.0");
@@ -98,8 +100,8 @@ TEST(Rounding, HalvesGoToEvenOrAwayFromZero) {
   struct Case {
     double value, even, away;
   };
-  for (const Case c : {Case{0.5, 0, 1}, Case{1.5, 2, 2}, Case{2.5, 2, 3}, Case{-2.5, -2, -3},
-                       Case{2.4999, 2, 2}, Case{551.3, 551, 551}, Case{1102.5, 1102, 1103}}) {
+  for (const Case c : {Case{0.5, 0, 1}, Case{1.5, 2, 2}, Case{2.5, 2, 3}, Case{-2.5, -2, -3}, Case{2.4999, 2, 2},
+                       Case{551.3, 551, 551}, Case{1102.5, 1102, 1103}}) {
     EXPECT_EQ(roundHalfEven(c.value), c.even) << c.value;
     EXPECT_EQ(roundHalfAway(c.value), c.away) << c.value;
   }

@@ -106,8 +106,7 @@ int peakOf(const std::vector<int>& samples, const PeakWindow& window) {
   const std::size_t from = window.fromByte ? *window.fromByte / 2 : 0;
   const std::size_t to = window.toByte ? *window.toByte / 2 : samples.size();
   int peak = 0;
-  for (std::size_t i = from; i < to && i < samples.size(); ++i)
-    peak = std::max(peak, std::abs(samples[i]));
+  for (std::size_t i = from; i < to && i < samples.size(); ++i) peak = std::max(peak, std::abs(samples[i]));
   return peak;
 }
 
@@ -165,16 +164,14 @@ TEST_P(AnnotatedRecipe, RunOnAWorkbench) {
   }
   std::vector<std::string> expectedWarnings;
   for (const ExpectedWarning& w : expected.warnings) {
-    expectedWarnings.push_back("warn " + std::to_string(w.line) + " " + w.firstLine + "|" +
-                               w.quoted);
+    expectedWarnings.push_back("warn " + std::to_string(w.line) + " " + w.firstLine + "|" + w.quoted);
   }
   EXPECT_EQ(warnings, expectedWarnings);
   EXPECT_EQ(wb.compositeBuffer.dataSize(), *expected.compositeBytes);
   const std::vector<int> samples = compositeSamples(wb);
   for (const PeakWindow& window : expected.peaks) {
     EXPECT_EQ(peakOf(samples, window), window.peak)
-        << "bytes " << window.fromByte.value_or(0) << " to "
-        << window.toByte.value_or(wb.compositeBuffer.dataSize());
+        << "bytes " << window.fromByte.value_or(0) << " to " << window.toByte.value_or(wb.compositeBuffer.dataSize());
   }
 }
 
@@ -197,8 +194,7 @@ std::string withControlsEscaped(const std::string& text) {
 TEST_P(AnnotatedRecipe, RenderedByTheProgram) {
   const test::TempFolder folder;
   const std::string out = folder.file("out.wav");
-  const test::ProgramRun run =
-      test::runProgram(WOBBLETONE_PROGRAM, {"render", GetParam(), "-o", out});
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", GetParam(), "-o", out});
 
   std::string expectedErr;
   for (const ExpectedWarning& w : expected.warnings) {
@@ -222,20 +218,16 @@ TEST_P(AnnotatedRecipe, RenderedByTheProgram) {
   EXPECT_EQ(wav.frames, static_cast<long long>(*expected.compositeBytes / 2));
   for (const PeakWindow& window : expected.peaks) {
     EXPECT_EQ(peakOf(wav.samples, window), window.peak)
-        << "bytes " << window.fromByte.value_or(0) << " to "
-        << window.toByte.value_or(*expected.compositeBytes);
+        << "bytes " << window.fromByte.value_or(0) << " to " << window.toByte.value_or(*expected.compositeBytes);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AnnotatedRecipe, ::testing::ValuesIn(recipeFiles()),
-                         [](const auto& info) {
-                           std::string name = fs::path(info.param).stem().string();
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, AnnotatedRecipe, ::testing::ValuesIn(recipeFiles()), [](const auto& info) {
+  std::string name = fs::path(info.param).stem().string();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace wobble

@@ -73,8 +73,7 @@ const std::vector<DemoCase> kDemos = {
 // clang-format on
 
 std::string demoName(const ::testing::TestParamInfo<DemoCase>& info) {
-  return "Demo" + std::string(info.param.number < 10 ? "0" : "") +
-         std::to_string(info.param.number);
+  return "Demo" + std::string(info.param.number < 10 ? "0" : "") + std::to_string(info.param.number);
 }
 
 class DemoTest : public test::StartedWorkbench<>, public ::testing::WithParamInterface<DemoCase> {};
@@ -117,8 +116,7 @@ struct Layout {
   int channels;
   int bits;
 };
-const std::vector<Layout> kLayouts = {
-    {"Mono8", 1, 8}, {"Mono16", 1, 16}, {"Stereo8", 2, 8}, {"Stereo16", 2, 16}};
+const std::vector<Layout> kLayouts = {{"Mono8", 1, 8}, {"Mono16", 1, 16}, {"Stereo8", 2, 8}, {"Stereo16", 2, 16}};
 
 class DemoRenderTest : public ::testing::TestWithParam<std::tuple<DemoCase, Layout>> {};
 
@@ -126,10 +124,9 @@ TEST_P(DemoRenderTest, WavHoldsTheDemoLength) {
   const auto& [demo, layout] = GetParam();
   const test::TempFolder folder;
   const std::string out = folder.file("demo.wav");
-  const test::ProgramRun run =
-      test::runProgram(WOBBLETONE_PROGRAM, {"render", "--demo", std::to_string(demo.number),
-                                            "--channels", std::to_string(layout.channels), "--bits",
-                                            std::to_string(layout.bits), "-o", out});
+  const test::ProgramRun run = test::runProgram(
+      WOBBLETONE_PROGRAM, {"render", "--demo", std::to_string(demo.number), "--channels",
+                           std::to_string(layout.channels), "--bits", std::to_string(layout.bits), "-o", out});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
@@ -138,9 +135,7 @@ TEST_P(DemoRenderTest, WavHoldsTheDemoLength) {
   const std::uint32_t dataBytes = frames * static_cast<std::uint32_t>(frameBytes);
   const std::string bytes = test::readFileBytes(out);
   ASSERT_EQ(bytes.size(), 44u + dataBytes);
-  const auto byteAt = [&](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
-  };
+  const auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
   EXPECT_EQ(byteAt(40) | byteAt(41) << 8 | byteAt(42) << 16 | byteAt(43) << 24, dataBytes);
 
   const test::SndfileContent wav = test::readWithSndfile(out);
@@ -151,12 +146,11 @@ TEST_P(DemoRenderTest, WavHoldsTheDemoLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, DemoRenderTest,
-                         ::testing::Combine(::testing::ValuesIn(kDemos),
-                                            ::testing::ValuesIn(kLayouts)),
+                         ::testing::Combine(::testing::ValuesIn(kDemos), ::testing::ValuesIn(kLayouts)),
                          [](const auto& info) {
                            const DemoCase& demo = std::get<0>(info.param);
-                           return "Demo" + std::string(demo.number < 10 ? "0" : "") +
-                                  std::to_string(demo.number) + std::get<1>(info.param).name;
+                           return "Demo" + std::string(demo.number < 10 ? "0" : "") + std::to_string(demo.number) +
+                                  std::get<1>(info.param).name;
                          });
 
 }  // namespace

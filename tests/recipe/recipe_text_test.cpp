@@ -21,9 +21,7 @@ void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
 class RecipeLinesTest : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(RecipeLinesTest, SplitsAtLineBreaks) {
-  EXPECT_EQ(recipeLines(GetParam().text), GetParam().lines);
-}
+TEST_P(RecipeLinesTest, SplitsAtLineBreaks) { EXPECT_EQ(recipeLines(GetParam().text), GetParam().lines); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, RecipeLinesTest, ::testing::Values(

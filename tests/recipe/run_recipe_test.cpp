@@ -52,11 +52,9 @@ class ProbeObserver : public test::RecordingObserver {
   const Workbench* wb = nullptr;
   std::map<int, Snapshot> atWarning;  // by line number
 
-  void recipeWarning(int lineNumber, const std::string& firstLine,
-                     const std::string& quoted) override {
+  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
     RecordingObserver::recipeWarning(lineNumber, firstLine, quoted);
-    atWarning[lineNumber] = {wb->panel, wb->lastGenerator, wb->singleBuffer.dataSize(),
-                             wb->compositeBuffer.dataSize()};
+    atWarning[lineNumber] = {wb->panel, wb->lastGenerator, wb->singleBuffer.dataSize(), wb->compositeBuffer.dataSize()};
   }
 
   std::vector<std::string> warnings() const {
@@ -540,8 +538,7 @@ TEST_F(RunRecipeTest, BuildWaveformAsLastLineBuildsNothing) {
 
 TEST_F(RunRecipeTest, RecipeLinesAreNotCaptured) {
   wb.captureOn = true;
-  const std::string recipe =
-      "Frequency 300\nStyle saw\nBuildWaveform\nAdd\nBuildChord A\nAppend\nReset";
+  const std::string recipe = "Frequency 300\nStyle saw\nBuildWaveform\nAdd\nBuildChord A\nAppend\nReset";
   run(recipe);
   EXPECT_EQ(wb.recipeText, recipe);
   EXPECT_TRUE(wb.captureOn);

@@ -17,12 +17,8 @@ std::string name(BlinkButton button) {
 
 void RecordingObserver::freeSoundSlot(BufferId id) { events.push_back("free " + name(id)); }
 void RecordingObserver::stopSoundSlot(BufferId id) { events.push_back("stop " + name(id)); }
-void RecordingObserver::startBlink(BlinkButton button) {
-  events.push_back("blink " + name(button));
-}
-void RecordingObserver::stopBlink(BlinkButton button) {
-  events.push_back("unblink " + name(button));
-}
+void RecordingObserver::startBlink(BlinkButton button) { events.push_back("blink " + name(button)); }
+void RecordingObserver::stopBlink(BlinkButton button) { events.push_back("unblink " + name(button)); }
 void RecordingObserver::setPlayButtonLook(BufferId id, bool hasData) {
   events.push_back("look " + name(id) + (hasData ? " data" : " empty"));
 }
@@ -32,13 +28,10 @@ void RecordingObserver::drawBufferView(BufferId id) { events.push_back("draw " +
 void RecordingObserver::drawEmptyView(BufferId id) { events.push_back("drawempty " + name(id)); }
 void RecordingObserver::updateSpanLabels() { events.push_back("spanlabels"); }
 void RecordingObserver::panelChanged() { events.push_back("panel"); }
-void RecordingObserver::recipeTextAppended(const std::string& inserted) {
-  events.push_back("recipe+" + inserted);
-}
+void RecordingObserver::recipeTextAppended(const std::string& inserted) { events.push_back("recipe+" + inserted); }
 void RecordingObserver::recipeTextReplaced() { events.push_back("recipe="); }
 void RecordingObserver::discardPendingEvents() { events.push_back("discard"); }
-void RecordingObserver::recipeWarning(int lineNumber, const std::string& firstLine,
-                                      const std::string& quoted) {
+void RecordingObserver::recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) {
   events.push_back("warn " + std::to_string(lineNumber) + " " + firstLine + "|" + quoted);
 }
 

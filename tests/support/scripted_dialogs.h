@@ -13,9 +13,7 @@ namespace wobble::test {
 // "save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*".
 class ScriptedDialogs : public UserDialogs {
  public:
-  void showMessage(const QString& title, const QString& text) override {
-    shown << "message " + title + "|" + text;
-  }
+  void showMessage(const QString& title, const QString& text) override { shown << "message " + title + "|" + text; }
   bool askYesNo(const QString& title, const QString& text) override {
     shown << "ask " + title + "|" + text;
     if (yesNoAnswers.empty()) return false;

@@ -8,8 +8,8 @@ namespace wobble::test {
 
 int sampleAt(const AudioBuffer& buffer, std::size_t frame, int channel) {
   const int b = buffer.bytesPerSample();
-  const std::uint8_t* p = buffer.samples() + frame * static_cast<std::size_t>(buffer.frameSize()) +
-                          static_cast<std::size_t>(channel * b);
+  const std::uint8_t* p =
+      buffer.samples() + frame * static_cast<std::size_t>(buffer.frameSize()) + static_cast<std::size_t>(channel * b);
   if (b == 1) return static_cast<int>(p[0]) - 128;
   return loadPcm16(p);
 }
@@ -29,8 +29,8 @@ int upwardZeroCrossings(const std::vector<double>& samples, std::size_t begin, s
   return crossings;
 }
 
-double goertzelPower(const std::vector<double>& samples, std::size_t begin, std::size_t end,
-                     double frequencyHz, double sampleRate) {
+double goertzelPower(const std::vector<double>& samples, std::size_t begin, std::size_t end, double frequencyHz,
+                     double sampleRate) {
   const double w = 2.0 * M_PI * frequencyHz / sampleRate;
   const double coeff = 2.0 * std::cos(w);
   double s1 = 0.0;

@@ -21,8 +21,8 @@ int upwardZeroCrossings(const std::vector<double>& samples, std::size_t begin, s
 
 // Power of `frequencyHz` in samples [begin, end) by the Goertzel algorithm, normalised so
 // that a sine of amplitude A gives about A^2 / 4 * n^2 / n^2 = A^2/4.
-double goertzelPower(const std::vector<double>& samples, std::size_t begin, std::size_t end,
-                     double frequencyHz, double sampleRate);
+double goertzelPower(const std::vector<double>& samples, std::size_t begin, std::size_t end, double frequencyHz,
+                     double sampleRate);
 
 // Root mean square of samples [begin, end).
 double rms(const std::vector<double>& samples, std::size_t begin, std::size_t end);

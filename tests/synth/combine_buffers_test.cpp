@@ -36,8 +36,7 @@ int readRaw(const AudioBuffer& buffer, int bytesPerSample, std::size_t index) {
 
 // A Single buffer of the format, emptied, every sample silent.
 AudioBuffer makeSource(const OutputFormat& format) {
-  AudioBuffer buffer =
-      allocateSingleBuffer(20.0f, format.channels, format.bytesPerSample, format.sampleRate);
+  AudioBuffer buffer = allocateSingleBuffer(20.0f, format.channels, format.bytesPerSample, format.sampleRate);
   buffer.setDataSize(0);
   return buffer;
 }
@@ -53,8 +52,7 @@ AudioBuffer makeDestination(const OutputFormat& format) {
 }
 
 void setData(AudioBuffer& buffer, const OutputFormat& format, const std::vector<int>& samples) {
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    writeRaw(buffer, format.bytesPerSample, i, samples[i]);
+  for (std::size_t i = 0; i < samples.size(); ++i) writeRaw(buffer, format.bytesPerSample, i, samples[i]);
   buffer.setDataSize(static_cast<std::uint32_t>(samples.size() * format.bytesPerSample));
 }
 

@@ -33,16 +33,15 @@ AudioBuffer makeBuffer(int sampleRate, int bytesPerSample, int channels) {
 // The noise styles' seed in every test here.
 constexpr std::uint32_t kNoiseSeed = 20240611;
 
-FieldRewrites synthesize(AudioBuffer& buffer, float frequencyHz, int amplitude, float durationSec,
-                         WaveStyle style, const ToneShape& shape = {}) {
+FieldRewrites synthesize(AudioBuffer& buffer, float frequencyHz, int amplitude, float durationSec, WaveStyle style,
+                         const ToneShape& shape = {}) {
   NoiseGenerator noise(kNoiseSeed);
   return synthesizeWaveform(&buffer, frequencyHz, amplitude, durationSec, style, shape, noise);
 }
 
 // Frequency from the upward zero crossings in [begin, end), each placed between its two
 // samples by linear interpolation, so fractions of a cycle count.
-double crossingFrequencyHz(const std::vector<double>& s, std::size_t begin, std::size_t end,
-                           double sampleRate) {
+double crossingFrequencyHz(const std::vector<double>& s, std::size_t begin, std::size_t end, double sampleRate) {
   std::vector<double> times;
   for (std::size_t i = begin + 1; i < end; ++i) {
     if (s[i - 1] < 0 && s[i] >= 0) {
@@ -104,8 +103,7 @@ TEST_P(StyleStartTest, FirstSamplesFollowTheStyleFormula) {
     EXPECT_EQ(moved, s.end());
   } else {
     ASSERT_NE(moved, s.end());
-    EXPECT_EQ(*moved > s[0] ? +1 : -1, c.firstMove)
-        << "first change at frame " << (moved - s.begin());
+    EXPECT_EQ(*moved > s[0] ? +1 : -1, c.firstMove) << "first change at frame " << (moved - s.begin());
   }
 }
 
@@ -123,8 +121,8 @@ TEST(SynthesizeWaveformTest, ChunostaAndOrganPeaksStayAtFullScale) {
   };
   // chunosta: true peak 32767, on the grid 32750.8. organ: 2.23255 * 32767 / 2.25 =
   // 32512.9, on the grid 32489.0.
-  for (const PeakCase& c : {PeakCase{WaveStyle::chunosta, 32748.0, 32767.0},
-                            PeakCase{WaveStyle::organ, 32487.0, 32513.0}}) {
+  for (const PeakCase& c :
+       {PeakCase{WaveStyle::chunosta, 32748.0, 32767.0}, PeakCase{WaveStyle::organ, 32487.0, 32513.0}}) {
     AudioBuffer buffer = makeBuffer(44100, 2, 1);
     synthesize(buffer, 441.0f, 100, 1.0f, c.style);
     double peak = 0.0;
@@ -166,8 +164,7 @@ TEST_P(SquareAmplitudeTest, StoresPlusAThenMinusA) {
   synthesize(buffer, 441.0f, c.amplitude, 1.0f, WaveStyle::square);
   // Frame 0 is at phase 0, frame 75 at 3pi/2.
   const auto raw = [&](std::size_t frame) {
-    return c.bytesPerSample == 1 ? static_cast<int>(buffer.samples()[frame])
-                                 : sampleAt(buffer, frame);
+    return c.bytesPerSample == 1 ? static_cast<int>(buffer.samples()[frame]) : sampleAt(buffer, frame);
   };
   EXPECT_EQ(raw(0), c.high);
   EXPECT_EQ(raw(75), c.low);
@@ -476,8 +473,7 @@ TEST(SynthesizeWaveformTest, Sweep440To880RisesLinearly) {
   // The mean 660 is whole, so the stop stays 880: tenth k is centred on 440 + 44 (k + 0.5).
   for (std::size_t k = 0; k < 10; ++k) {
     const double expected = 440.0 + 44.0 * (static_cast<double>(k) + 0.5);
-    EXPECT_NEAR(crossingFrequencyHz(s, k * 4410, (k + 1) * 4410, 44100.0), expected, 1.0)
-        << "tenth " << k;
+    EXPECT_NEAR(crossingFrequencyHz(s, k * 4410, (k + 1) * 4410, 44100.0), expected, 1.0) << "tenth " << k;
   }
 }
 

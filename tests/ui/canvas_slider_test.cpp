@@ -1,9 +1,9 @@
 // What a canvas slider reports on release: the value last set on that slider, not on any.
 
+#include "ui/canvas_slider.h"
+
 #include <QApplication>
 #include <QtTest>
-
-#include "ui/canvas_slider.h"
 
 using wobble::CanvasSlider;
 using Event = CanvasSlider::EventType;

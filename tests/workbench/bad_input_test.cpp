@@ -52,9 +52,7 @@ using BadInputFixture = test::StartedWorkbench<>;
 
 class BadInputTest : public BadInputFixture, public ::testing::WithParamInterface<BadText> {
  protected:
-  std::string expectedText(const char* after) const {
-    return after == kAsTyped ? GetParam().text : std::string(after);
-  }
+  std::string expectedText(const char* after) const { return after == kAsTyped ? GetParam().text : std::string(after); }
 };
 
 TEST_P(BadInputTest, FrequencyFieldIsReadAndClampedForAWaveform) {
@@ -140,20 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"NotANumber", "nan", "20", 20, "20", 0, kUnitBytes, kUnitBytes},
         BadText{"Infinity", "inf", "20", 20, "20", 0, kUnitBytes, 0},
         // Far beyond every range; 10000 keys 9 fill the buffer.
-        BadText{"TenThousandDigits", std::string(10000, '9'), "22049", 22049, "22049", 100,
-                kCapacity, kFullLimit},
+        BadText{"TenThousandDigits", std::string(10000, '9'), "22049", 22049, "22049", 100, kCapacity, kFullLimit},
         // UTF-8 letters, a note sign and full-width digits, none of them a number or a key;
         // the two blanks are gaps.
-        BadText{"NonAscii",
-                "\xC3\x84\xC3\x96\xC3\x9C \xE2\x99\xAA \xEF\xBC\x94\xEF\xBC\x94\xEF\xBC\x90", "20",
-                20, "20", 0, kUnitBytes, 2 * kUnitBytes},
+        BadText{"NonAscii", "\xC3\x84\xC3\x96\xC3\x9C \xE2\x99\xAA \xEF\xBC\x94\xEF\xBC\x94\xEF\xBC\x90", "20", 20,
+                "20", 0, kUnitBytes, 2 * kUnitBytes},
         // The leading number counts; keys 4, 4, 0 and then nothing.
-        BadText{"VeryLong", "440" + std::string(100000, 'x'), kAsTyped, 440, kAsTyped, 100,
-                kCapacity, 3 * kUnitBytes},
+        BadText{"VeryLong", "440" + std::string(100000, 'x'), kAsTyped, 440, kAsTyped, 100, kCapacity, 3 * kUnitBytes},
         // Blanks and a sign before the number: 75 Hz (as an integer 7). As DTMF: two gaps,
         // 7, a gap ("."), 5, and 1.
-        BadText{"PaddedSigned", "  +7.5e1Hz", kAsTyped, 75, kAsTyped, 7, kCapacity,
-                6 * kUnitBytes}),
+        BadText{"PaddedSigned", "  +7.5e1Hz", kAsTyped, 75, kAsTyped, 7, kCapacity, 6 * kUnitBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BadInputFixture, TinyFractionReadsAsAlmostZero) {
@@ -183,8 +177,7 @@ TEST_F(BadInputFixture, ThousandsOfKeysFillTheSingleBufferAndSetItsFullBit) {
   const std::size_t begin = 198 * 4410;
   const double a = 32767.0 * 20 / 100;
   for (double hz : {850.0, 1210.0}) {
-    EXPECT_NEAR(test::goertzelPower(s, begin, begin + 4410, hz, kRate), a * a / 4, 0.05 * a * a / 4)
-        << hz;
+    EXPECT_NEAR(test::goertzelPower(s, begin, begin + 4410, hz, kRate), a * a / 4, 0.05 * a * a / 4) << hz;
   }
   EXPECT_LT(test::goertzelPower(s, begin, begin + 4410, 1340.0, kRate), 0.001 * a * a / 4);
 }

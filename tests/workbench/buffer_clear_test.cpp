@@ -105,13 +105,12 @@ INSTANTIATE_TEST_SUITE_P(BothBuffers, ClearStepsTest,
                                        clearSingleBuffer,
                                        {"free single", "look single empty", "scroll0 single"},
                                        kCompositeFullBit},
-                             ClearCase{
-                                 "Composite",
-                                 BufferId::Composite,
-                                 clearCompositeBuffer,
-                                 {"free composite", "viewstart composite", "look composite empty",
-                                  "scroll0 composite", "drawempty composite"},
-                                 kSingleFullBit}),
+                             ClearCase{"Composite",
+                                       BufferId::Composite,
+                                       clearCompositeBuffer,
+                                       {"free composite", "viewstart composite", "look composite empty",
+                                        "scroll0 composite", "drawempty composite"},
+                                       kSingleFullBit}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SilenceCase {
@@ -123,8 +122,7 @@ struct SilenceCase {
 
 void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
 
-class SilenceBelowDataSizeTest : public BufferClearTest,
-                                 public ::testing::WithParamInterface<SilenceCase> {};
+class SilenceBelowDataSizeTest : public BufferClearTest, public ::testing::WithParamInterface<SilenceCase> {};
 
 TEST_P(SilenceBelowDataSizeTest, SilencesDataBytesAndLeavesTheRestAlone) {
   const SilenceCase& c = GetParam();
@@ -149,13 +147,12 @@ TEST_P(SilenceBelowDataSizeTest, SilencesDataBytesAndLeavesTheRestAlone) {
   EXPECT_EQ(buffer.dataSize(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothWidths, SilenceBelowDataSizeTest,
-    ::testing::Values(SilenceCase{"Single8Bit", 1, BufferId::Single, 128},
-                      SilenceCase{"Composite8Bit", 1, BufferId::Composite, 128},
-                      SilenceCase{"Single16Bit", 2, BufferId::Single, 0},
-                      SilenceCase{"Composite16Bit", 2, BufferId::Composite, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothWidths, SilenceBelowDataSizeTest,
+                         ::testing::Values(SilenceCase{"Single8Bit", 1, BufferId::Single, 128},
+                                           SilenceCase{"Composite8Bit", 1, BufferId::Composite, 128},
+                                           SilenceCase{"Single16Bit", 2, BufferId::Single, 0},
+                                           SilenceCase{"Composite16Bit", 2, BufferId::Composite, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Looks at the new Composite block between its allocation and its clear: a format change
 // rewrites the span labels right before it clears the Composite buffer.
@@ -167,9 +164,8 @@ class CompositeSnapshotObserver : public test::RecordingObserver {
     RecordingObserver::updateSpanLabels();
     const AudioBuffer& composite = wb_.compositeBuffer;
     dataSizeBeforeClear = composite.dataSize();
-    allZeroBeforeClear =
-        std::all_of(composite.samples(), composite.samples() + composite.capacity(),
-                    [](std::uint8_t b) { return b == 0; });
+    allZeroBeforeClear = std::all_of(composite.samples(), composite.samples() + composite.capacity(),
+                                     [](std::uint8_t b) { return b == 0; });
   }
 
   std::uint32_t dataSizeBeforeClear = 0;

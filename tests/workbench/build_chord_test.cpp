@@ -22,8 +22,7 @@ constexpr std::uint32_t kOneSecond16Mono = 88200;
 
 // The twelve notes from A = 440 Hz over 1 s, each rounded to whole cycles:
 // round(440 * 2^(j/12)).
-constexpr std::array<double, kNoteCount> kNotesHz = {440, 466, 494, 523, 554, 587,
-                                                     622, 659, 698, 740, 784, 831};
+constexpr std::array<double, kNoteCount> kNotesHz = {440, 466, 494, 523, 554, 587, 622, 659, 698, 740, 784, 831};
 
 // Goertzel power of a sine of peak `a` over whole cycles.
 double sinePower(double a) { return a * a / 4.0; }
@@ -66,8 +65,7 @@ TEST_P(ChordTableTest, SumsOneToneOfSharedLevelPerNote) {
   const std::vector<double> s = test::channelSamples(wb.singleBuffer);
   const double notePower = sinePower(peak16(c.notePercent));
   for (int j = 0; j < kNoteCount; ++j) {
-    const double power =
-        test::goertzelPower(s, 0, s.size(), kNotesHz[static_cast<std::size_t>(j)], kRate);
+    const double power = test::goertzelPower(s, 0, s.size(), kNotesHz[static_cast<std::size_t>(j)], kRate);
     if (expectedOn[static_cast<std::size_t>(j)]) {
       EXPECT_NEAR(power, notePower, 0.05 * notePower) << kNoteCaptions[static_cast<std::size_t>(j)];
     } else {
@@ -91,12 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BuildChord A A# B C C# D D# E F F# G G# ",
                   6},
         // 21 / sqrt(4) = 10.5, which rounds to the even 10.
-        ChordCase{"FourNotesHalfRoundsToEven",
-                  {0, 3, 7, 10},
-                  "21",
-                  {0, 3, 7, 10},
-                  "BuildChord A C E G ",
-                  10}),
+        ChordCase{"FourNotesHalfRoundsToEven", {0, 3, 7, 10}, "21", {0, 3, 7, 10}, "BuildChord A C E G ", 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildChordTest, PreviousContentIsGoneWhenTheChordIsShorter) {

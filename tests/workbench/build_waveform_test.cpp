@@ -27,8 +27,7 @@ double sinePower(double a) { return a * a / 4.0; }
 using BuildWaveformTest = test::StartedWorkbench<>;
 
 TEST_F(BuildWaveformTest, ClearsThenGivesTheHasDataLookAndRedrawsTheSingleView) {
-  const Events expected = {"free single", "look single empty", "scroll0 single", "look single data",
-                           "draw single"};
+  const Events expected = {"free single", "look single empty", "scroll0 single", "look single data", "draw single"};
   buildWaveformFromPanel(wb);
   EXPECT_EQ(rec.events, expected);
   EXPECT_TRUE(wb.singleHasData);
@@ -53,8 +52,7 @@ struct FrequencyCase {
 
 void PrintTo(const FrequencyCase& c, std::ostream* os) { *os << c.name; }
 
-class FrequencyFieldTest : public BuildWaveformTest,
-                           public ::testing::WithParamInterface<FrequencyCase> {};
+class FrequencyFieldTest : public BuildWaveformTest, public ::testing::WithParamInterface<FrequencyCase> {};
 
 TEST_P(FrequencyFieldTest, ClampsRewritesTheFieldAndMakesTheToneItReads) {
   const FrequencyCase& c = GetParam();
@@ -74,16 +72,15 @@ TEST_P(FrequencyFieldTest, ClampsRewritesTheFieldAndMakesTheToneItReads) {
   EXPECT_LT(test::goertzelPower(s, 0, s.size(), c.toneHz - 1.0, kRate), 0.001 * expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FrequencyFieldTest,
-    ::testing::Values(
-        // At or above half the rate: rate/2 - 1, written back as a whole number.
-        FrequencyCase{"AboveNyquist", "30000", "22049", 22049.0},
-        FrequencyCase{"Letters", "abc", "20", 20.0}, FrequencyCase{"BelowTwenty", "5", "20", 20.0},
-        // In range: the field keeps what was typed, the tone gets whole cycles.
-        FrequencyCase{"Fraction", "440.7", "440.7", 441.0},
-        FrequencyCase{"Plain", "440", "440", 440.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, FrequencyFieldTest,
+                         ::testing::Values(
+                             // At or above half the rate: rate/2 - 1, written back as a whole number.
+                             FrequencyCase{"AboveNyquist", "30000", "22049", 22049.0},
+                             FrequencyCase{"Letters", "abc", "20", 20.0}, FrequencyCase{"BelowTwenty", "5", "20", 20.0},
+                             // In range: the field keeps what was typed, the tone gets whole cycles.
+                             FrequencyCase{"Fraction", "440.7", "440.7", 441.0},
+                             FrequencyCase{"Plain", "440", "440", 440.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildWaveformTest, StyleIsTheListIndexPlusOne) {
   // Index 3 is "square", which starts at +A; sine (index 0) starts at 0.

@@ -78,15 +78,14 @@ TEST_P(RerunTest, RebuildsFromTheCurrentPanelWithoutTouchingSelectorOrRecipe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generators, RerunTest,
-    ::testing::Values(RerunCase{"None", Generator::None, 0, 0, 0},
-                      RerunCase{"Waveform", Generator::Waveform, kOneSecond16Mono, 660, 20},
-                      // One note: the whole panel amplitude.
-                      RerunCase{"Chord", Generator::Chord, kOneSecond16Mono, 660, 20},
-                      // Key 1 in 0.1 s: 697 + 1209 Hz, rounded to whole cycles 700 + 1210.
-                      RerunCase{"Dtmf", Generator::Dtmf, 8820, 1210, 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Generators, RerunTest,
+                         ::testing::Values(RerunCase{"None", Generator::None, 0, 0, 0},
+                                           RerunCase{"Waveform", Generator::Waveform, kOneSecond16Mono, 660, 20},
+                                           // One note: the whole panel amplitude.
+                                           RerunCase{"Chord", Generator::Chord, kOneSecond16Mono, 660, 20},
+                                           // Key 1 in 0.1 s: 697 + 1209 Hz, rounded to whole cycles 700 + 1210.
+                                           RerunCase{"Dtmf", Generator::Dtmf, 8820, 1210, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorControlTest, RerunWithNoGeneratorClearsAndDrawsTheSingleView) {
   buildWaveformFromPanel(wb);
@@ -180,11 +179,9 @@ TEST_F(GeneratorControlTest, ResetRestoresThePanelAndLeavesCaptureLoopsComposite
   // The Single view scrolls back to its start; the rerun with no generator clears the
   // buffer and draws it empty; the program's own control changes are then dropped.
   EXPECT_GE(rec.count("scroll0 single"), 1);
-  const Events tail = {"free single", "look single empty", "scroll0 single", "draw single",
-                       "discard"};
+  const Events tail = {"free single", "look single empty", "scroll0 single", "draw single", "discard"};
   ASSERT_GE(rec.events.size(), tail.size());
-  EXPECT_EQ(Events(rec.events.end() - static_cast<std::ptrdiff_t>(tail.size()), rec.events.end()),
-            tail);
+  EXPECT_EQ(Events(rec.events.end() - static_cast<std::ptrdiff_t>(tail.size()), rec.events.end()), tail);
   EXPECT_EQ(rec.count("free composite"), 0);
 
   // With the duration back at 0.1 s, a send at 0.1 s writes no duration line.
@@ -203,8 +200,7 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-class FormatChangeTest : public GeneratorControlTest,
-                         public ::testing::WithParamInterface<FormatCase> {};
+class FormatChangeTest : public GeneratorControlTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(FormatChangeTest, ReallocatesAllThreeBuffersInTheNewFormat) {
   const FormatCase& c = GetParam();
@@ -234,10 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatChangeTest,
 TEST_F(GeneratorControlTest, FormatChangeRerunsThenRewritesSpanLabelsThenClearsComposite) {
   changeOutputFormat(wb, wb.format);  // already chosen
 
-  const Events expected = {"free single",         "look single empty",    "scroll0 single",
-                           "draw single",         "spanlabels",           "free composite",
-                           "viewstart composite", "look composite empty", "scroll0 composite",
-                           "drawempty composite"};
+  const Events expected = {"free single",       "look single empty",  "scroll0 single",      "draw single",
+                           "spanlabels",        "free composite",     "viewstart composite", "look composite empty",
+                           "scroll0 composite", "drawempty composite"};
   EXPECT_EQ(rec.events, expected);
 }
 
@@ -289,8 +284,7 @@ struct CaptureCase {
 
 void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 
-class CaptureLineTest : public GeneratorControlTest,
-                        public ::testing::WithParamInterface<CaptureCase> {};
+class CaptureLineTest : public GeneratorControlTest, public ::testing::WithParamInterface<CaptureCase> {};
 
 TEST_P(CaptureLineTest, AppendsTheLineExactlyWithABreakOnlyAfterExistingText) {
   const CaptureCase& c = GetParam();
@@ -307,18 +301,17 @@ TEST_P(CaptureLineTest, AppendsTheLineExactlyWithABreakOnlyAfterExistingText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CaptureLineTest,
-    ::testing::Values(CaptureCase{"Off", false, "Add", "Mult", "Add", ""},
-                      CaptureCase{"FirstLine", true, "", "Add", "Add", "recipe+Add"},
-                      CaptureCase{"NextLine", true, "Add", "Mult", "Add\nMult", "recipe+\nMult"},
-                      // A text that already ends in a break gets an empty line before the new one.
-                      CaptureCase{"AfterBreak", true, "Add\n", "Mult", "Add\n\nMult",
-                                  "recipe+\nMult"},
-                      // No trimming, no change of case.
-                      CaptureCase{"KeptAsBuilt", true, "", "BuildChord A C# E ",
-                                  "BuildChord A C# E ", "recipe+BuildChord A C# E "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, CaptureLineTest,
+                         ::testing::Values(CaptureCase{"Off", false, "Add", "Mult", "Add", ""},
+                                           CaptureCase{"FirstLine", true, "", "Add", "Add", "recipe+Add"},
+                                           CaptureCase{"NextLine", true, "Add", "Mult", "Add\nMult", "recipe+\nMult"},
+                                           // A text that already ends in a break gets an empty line before the new one.
+                                           CaptureCase{"AfterBreak", true, "Add\n", "Mult", "Add\n\nMult",
+                                                       "recipe+\nMult"},
+                                           // No trimming, no change of case.
+                                           CaptureCase{"KeptAsBuilt", true, "", "BuildChord A C# E ",
+                                                       "BuildChord A C# E ", "recipe+BuildChord A C# E "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wobble

@@ -25,9 +25,7 @@ constexpr std::uint32_t kCapacity16Mono44k = 1764000;
 
 class OperationsTest : public test::StartedWorkbench<> {
  protected:
-  std::vector<std::uint8_t> bytes(const AudioBuffer& b) {
-    return {b.samples(), b.samples() + b.dataSize()};
-  }
+  std::vector<std::uint8_t> bytes(const AudioBuffer& b) { return {b.samples(), b.samples() + b.dataSize()}; }
 };
 
 struct FillCase {
@@ -37,8 +35,7 @@ struct FillCase {
 
 void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
-class FillEmptyCompositeTest : public OperationsTest,
-                               public ::testing::WithParamInterface<FillCase> {};
+class FillEmptyCompositeTest : public OperationsTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(FillEmptyCompositeTest, CopiesTheSingleAndGivesTheCompositeItsHasDataLook) {
   buildWaveformFromPanel(wb);
@@ -80,8 +77,7 @@ struct RedrawCase {
 
 void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
 
-class CompositeRedrawTest : public OperationsTest,
-                            public ::testing::WithParamInterface<RedrawCase> {};
+class CompositeRedrawTest : public OperationsTest, public ::testing::WithParamInterface<RedrawCase> {};
 
 TEST_P(CompositeRedrawTest, RedrawsOnlyWhenThePlayButtonHasData) {
   const RedrawCase& c = GetParam();
@@ -92,20 +88,16 @@ TEST_P(CompositeRedrawTest, RedrawsOnlyWhenThePlayButtonHasData) {
   applyOperation(wb, c.operation);
 
   EXPECT_EQ(rec.events, c.expected);
-  EXPECT_EQ(wb.compositeHasData, c.compositeHadData || c.operation == BufferOperation::Add ||
-                                     c.operation == BufferOperation::Append);
+  EXPECT_EQ(wb.compositeHasData,
+            c.compositeHadData || c.operation == BufferOperation::Add || c.operation == BufferOperation::Append);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, CompositeRedrawTest,
     ::testing::Values(
         // Only adding operations give the has-data look, every time they run.
-        RedrawCase{
-            "AddOntoData", BufferOperation::Add, true, {"look composite data", "draw composite"}},
-        RedrawCase{"AppendOntoData",
-                   BufferOperation::Append,
-                   true,
-                   {"look composite data", "draw composite"}},
+        RedrawCase{"AddOntoData", BufferOperation::Add, true, {"look composite data", "draw composite"}},
+        RedrawCase{"AppendOntoData", BufferOperation::Append, true, {"look composite data", "draw composite"}},
         RedrawCase{"MultOntoData", BufferOperation::Mult, true, {"draw composite"}},
         RedrawCase{"MirrorOfData", BufferOperation::Mirror, true, {"draw composite"}},
         RedrawCase{"Plus3dBOfData", BufferOperation::Plus3dB, true, {"draw composite"}},
@@ -142,8 +134,7 @@ TEST_F(OperationsTest, AppendingOneSecondAtATimeFillsTheCompositeToCapacityLessT
 
   // It was cut, not dropped: the last written frame is the tone's, shifted by 19 s.
   const std::size_t lastFrame = (kCapacity16Mono44k - 2) / 2 - 1;
-  EXPECT_EQ(test::sampleAt(wb.compositeBuffer, lastFrame),
-            test::sampleAt(wb.singleBuffer, lastFrame - 19 * 44100));
+  EXPECT_EQ(test::sampleAt(wb.compositeBuffer, lastFrame), test::sampleAt(wb.singleBuffer, lastFrame - 19 * 44100));
 
   applyOperation(wb, BufferOperation::Append);
   EXPECT_EQ(wb.compositeBuffer.dataSize(), kCapacity16Mono44k - 2);

@@ -93,8 +93,7 @@ TEST_F(SendDtmfTest, LetterKeysAreTheSameInEitherCase) {
   wb.panel.dtmfText = "abcd";
   sendDtmf(wb);
   const std::uint32_t size = wb.singleBuffer.dataSize();
-  const std::vector<std::uint8_t> lower(wb.singleBuffer.samples(),
-                                        wb.singleBuffer.samples() + size);
+  const std::vector<std::uint8_t> lower(wb.singleBuffer.samples(), wb.singleBuffer.samples() + size);
 
   wb.panel.dtmfText = "ABCD";
   sendDtmf(wb);
@@ -122,8 +121,7 @@ TEST_F(SendDtmfTest, OtherCharactersAddNothing) {
 TEST_F(SendDtmfTest, BlanksOnlyChangeNothing) {
   buildWaveformFromPanel(wb);
   const std::uint32_t size = wb.singleBuffer.dataSize();
-  const std::vector<std::uint8_t> before(wb.singleBuffer.samples(),
-                                         wb.singleBuffer.samples() + size);
+  const std::vector<std::uint8_t> before(wb.singleBuffer.samples(), wb.singleBuffer.samples() + size);
   rec.clear();
 
   wb.panel.dtmfText = "    ";

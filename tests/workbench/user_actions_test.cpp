@@ -43,8 +43,8 @@ class SnapshotObserver : public test::RecordingObserver {
     RecordingObserver::freeSoundSlot(id);
     if (id != BufferId::Single) return;
     const PanelState& p = wb->panel;
-    atSingleClear.push_back({p.buildWaveformOn, p.buildChordOn, p.dtmfSendOn, wb->blinkingButton,
-                             wb->lastGenerator, wb->recipeText});
+    atSingleClear.push_back(
+        {p.buildWaveformOn, p.buildChordOn, p.dtmfSendOn, wb->blinkingButton, wb->lastGenerator, wb->recipeText});
   }
 };
 
@@ -70,7 +70,6 @@ class UserActionTest : public test::StartedWorkbench<SnapshotObserver> {
     clickCapture(wb);
     ASSERT_TRUE(wb.captureOn);
   }
-
 };
 
 // ---------------------------------------------------------------------------------------
@@ -116,8 +115,7 @@ Generator generatorOf(Click c) {
   return Generator::Dtmf;
 }
 
-class UserActionTransitionTest : public UserActionTest,
-                                 public ::testing::WithParamInterface<TransitionCase> {};
+class UserActionTransitionTest : public UserActionTest, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(UserActionTransitionTest, SelectorCurrentGeneratorAndDtmfDisabledControls) {
   const TransitionCase& c = GetParam();
@@ -154,18 +152,17 @@ constexpr Generator kDtmf = Generator::Dtmf;
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, UserActionTransitionTest,
-    ::testing::Values(
-        TransitionCase{"WaveformFromStart", {}, Waveform, kWaveform, true, "100"},
-        TransitionCase{"ChordFromStart", {}, Chord, kChord, true, "010"},
-        TransitionCase{"DtmfFromWaveform", {Waveform}, Dtmf, kDtmf, false, "001"},
-        // A second send leaves the two controls disabled.
-        TransitionCase{"DtmfAgain", {Dtmf}, Dtmf, kDtmf, false, "001"},
-        TransitionCase{"WaveformAfterDtmf", {Dtmf}, Waveform, kWaveform, true, "100"},
-        TransitionCase{"ChordAfterDtmf", {Dtmf}, Chord, kChord, true, "010"},
-        // An empty field makes DTMF Send current all the same, and the looks stay as they were.
-        TransitionCase{"EmptyDtmfAfterChord", {Chord}, DtmfEmpty, kDtmf, false, "010"},
-        TransitionCase{"EmptyDtmfFromStart", {}, DtmfEmpty, kDtmf, false, "000"},
-        TransitionCase{"WaveformAfterEmptyDtmf", {DtmfEmpty}, Waveform, kWaveform, true, "100"}),
+    ::testing::Values(TransitionCase{"WaveformFromStart", {}, Waveform, kWaveform, true, "100"},
+                      TransitionCase{"ChordFromStart", {}, Chord, kChord, true, "010"},
+                      TransitionCase{"DtmfFromWaveform", {Waveform}, Dtmf, kDtmf, false, "001"},
+                      // A second send leaves the two controls disabled.
+                      TransitionCase{"DtmfAgain", {Dtmf}, Dtmf, kDtmf, false, "001"},
+                      TransitionCase{"WaveformAfterDtmf", {Dtmf}, Waveform, kWaveform, true, "100"},
+                      TransitionCase{"ChordAfterDtmf", {Dtmf}, Chord, kChord, true, "010"},
+                      // An empty field makes DTMF Send current all the same, and the looks stay as they were.
+                      TransitionCase{"EmptyDtmfAfterChord", {Chord}, DtmfEmpty, kDtmf, false, "010"},
+                      TransitionCase{"EmptyDtmfFromStart", {}, DtmfEmpty, kDtmf, false, "000"},
+                      TransitionCase{"WaveformAfterEmptyDtmf", {DtmfEmpty}, Waveform, kWaveform, true, "100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -186,8 +183,7 @@ struct ActionCase {
 
 void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionFromBlinkingChordTest : public UserActionTest,
-                                        public ::testing::WithParamInterface<ActionCase> {
+class UserActionFromBlinkingChordTest : public UserActionTest, public ::testing::WithParamInterface<ActionCase> {
  protected:
   void SetUp() override {
     UserActionTest::SetUp();
@@ -256,17 +252,14 @@ constexpr bool kBlinkingWhileBuilt = true;
 INSTANTIATE_TEST_SUITE_P(
     Actions, UserActionFromBlinkingChordTest,
     ::testing::Values(
-        ActionCase{"BuildWaveform", clickBuildWaveform, kEnds, "BuildWaveform", LineAfter,
-                   kBlinkingWhileBuilt},
-        ActionCase{"BuildChord", clickBuildChord, kEnds, "BuildChord A C C# E ", LineAfter,
-                   kBlinkingWhileBuilt},
+        ActionCase{"BuildWaveform", clickBuildWaveform, kEnds, "BuildWaveform", LineAfter, kBlinkingWhileBuilt},
+        ActionCase{"BuildChord", clickBuildChord, kEnds, "BuildChord A C C# E ", LineAfter, kBlinkingWhileBuilt},
         // The duration is still 0.1 s, so no duration line comes first.
         ActionCase{"DtmfSend", clickDtmfSend, kEnds, "Send 867-5309", LineAfter, false},
         ActionCase{"Reset", clickReset, kEnds, "Reset", LineBefore, false},
         ActionCase{"LeaveFrequency", leaveFrequencyAt330, kEnds, "Frequency 330", LineAfter, false},
         ActionCase{"LeaveFreqStop", leaveFreqStopField, kEnds, "FreqStop 880", LineAfter, false},
-        ActionCase{"AmplitudeRelease", releaseAmplitudeAt36, kEnds, "Amplitude 35", LineAfter,
-                   false},
+        ActionCase{"AmplitudeRelease", releaseAmplitudeAt36, kEnds, "Amplitude 35", LineAfter, false},
         ActionCase{"DurationRelease", releaseDurationAt25, kEnds, "Duration 2.5", LineAfter, false},
         ActionCase{"Style", styleGuidedNoise, kEnds, "Style guidedNoise", LineAfter, false},
         ActionCase{"Sweep", clickSweep, kEnds, "Sweep On", LineBefore, false},
@@ -305,8 +298,7 @@ struct BlinkStartCase {
 
 void PrintTo(const BlinkStartCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionBlinkStartTest : public UserActionTest,
-                                 public ::testing::WithParamInterface<BlinkStartCase> {};
+class UserActionBlinkStartTest : public UserActionTest, public ::testing::WithParamInterface<BlinkStartCase> {};
 
 TEST_P(UserActionBlinkStartTest, StartsOnceForTheShownGeneratorsOwnInputs) {
   const BlinkStartCase& c = GetParam();
@@ -331,20 +323,18 @@ void emptyDtmfSend(Workbench& w) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, UserActionBlinkStartTest,
-    ::testing::Values(
-        BlinkStartCase{"NoteWhileChordShown", clickBuildChord, note, BlinkButton::BuildChord},
-        BlinkStartCase{"NoteWhileWaveformShown", clickBuildWaveform, note, BlinkButton::None},
-        BlinkStartCase{"NoteWhileDtmfShown", clickDtmfSend, note, BlinkButton::None},
-        BlinkStartCase{"DtmfTextWhileDtmfShown", clickDtmfSend, typeDtmf, BlinkButton::DtmfSend},
-        BlinkStartCase{"DtmfTextWhileChordShown", clickBuildChord, typeDtmf, BlinkButton::None},
-        BlinkStartCase{"SpinTextWhileDtmfShown", clickDtmfSend, typeSpin, BlinkButton::DtmfSend},
-        BlinkStartCase{"SpinStepWhileDtmfShown", clickDtmfSend, stepSpin, BlinkButton::DtmfSend},
-        BlinkStartCase{"SpinStepWhileNothingShown", nothing, stepSpin, BlinkButton::None},
-        // Enter in the spin only shows the value again: no input changed.
-        BlinkStartCase{"SpinConfirmWhileDtmfShown", clickDtmfSend, confirmDtmfSpin,
-                       BlinkButton::None},
-        // DTMF Send is current after an empty send, but its button does not show as selected.
-        BlinkStartCase{"DtmfTextAfterEmptySend", emptyDtmfSend, typeDtmf, BlinkButton::None}),
+    ::testing::Values(BlinkStartCase{"NoteWhileChordShown", clickBuildChord, note, BlinkButton::BuildChord},
+                      BlinkStartCase{"NoteWhileWaveformShown", clickBuildWaveform, note, BlinkButton::None},
+                      BlinkStartCase{"NoteWhileDtmfShown", clickDtmfSend, note, BlinkButton::None},
+                      BlinkStartCase{"DtmfTextWhileDtmfShown", clickDtmfSend, typeDtmf, BlinkButton::DtmfSend},
+                      BlinkStartCase{"DtmfTextWhileChordShown", clickBuildChord, typeDtmf, BlinkButton::None},
+                      BlinkStartCase{"SpinTextWhileDtmfShown", clickDtmfSend, typeSpin, BlinkButton::DtmfSend},
+                      BlinkStartCase{"SpinStepWhileDtmfShown", clickDtmfSend, stepSpin, BlinkButton::DtmfSend},
+                      BlinkStartCase{"SpinStepWhileNothingShown", nothing, stepSpin, BlinkButton::None},
+                      // Enter in the spin only shows the value again: no input changed.
+                      BlinkStartCase{"SpinConfirmWhileDtmfShown", clickDtmfSend, confirmDtmfSpin, BlinkButton::None},
+                      // DTMF Send is current after an empty send, but its button does not show as selected.
+                      BlinkStartCase{"DtmfTextAfterEmptySend", emptyDtmfSend, typeDtmf, BlinkButton::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -431,8 +421,7 @@ TEST_F(UserActionTest, CaptureSessionStyleFrequencyBuildAdd) {
   clickOperation(wb, BufferOperation::Add);
 
   EXPECT_EQ(wb.recipeText, "Style BuzzSaw\nFrequency 220\nBuildWaveform\nAdd");
-  const Events expected = {"recipe+Style BuzzSaw", "recipe+\nFrequency 220",
-                           "recipe+\nBuildWaveform", "recipe+\nAdd"};
+  const Events expected = {"recipe+Style BuzzSaw", "recipe+\nFrequency 220", "recipe+\nBuildWaveform", "recipe+\nAdd"};
   EXPECT_EQ(appendedLines(rec.events), expected);
   EXPECT_EQ(wb.compositeBuffer.dataSize(), kOneSecond);
 }
@@ -513,8 +502,7 @@ struct DurationOrderCase {
 
 void PrintTo(const DurationOrderCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionDurationLineTest : public UserActionTest,
-                                   public ::testing::WithParamInterface<DurationOrderCase> {
+class UserActionDurationLineTest : public UserActionTest, public ::testing::WithParamInterface<DurationOrderCase> {
  protected:
   void SetUp() override {
     UserActionTest::SetUp();
@@ -531,15 +519,14 @@ TEST_P(UserActionDurationLineTest, DurationLineComesWhereTheRerunRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, UserActionDurationLineTest,
-    ::testing::Values(
-        DurationOrderCase{"Sweep", clickSweep, "Sweep On\nDTMFduration 0.30"},
-        DurationOrderCase{"FadeIn", clickFadeIn, "DTMFduration 0.30\nFadeIn On"},
-        DurationOrderCase{"FadeOut", clickFadeOut, "DTMFduration 0.30\nFadeOut On"},
-        DurationOrderCase{"Style", styleGuidedNoise, "DTMFduration 0.30\nStyle guidedNoise"},
-        DurationOrderCase{"Amplitude", releaseAmplitudeAt36, "DTMFduration 0.30\nAmplitude 35"},
-        DurationOrderCase{"DtmfSend", clickDtmfSend, "DTMFduration 0.30\nSend 867-5309"},
-        // Reset makes no generator current before its rerun, and puts the duration back.
-        DurationOrderCase{"Reset", clickReset, "Reset"}),
+    ::testing::Values(DurationOrderCase{"Sweep", clickSweep, "Sweep On\nDTMFduration 0.30"},
+                      DurationOrderCase{"FadeIn", clickFadeIn, "DTMFduration 0.30\nFadeIn On"},
+                      DurationOrderCase{"FadeOut", clickFadeOut, "DTMFduration 0.30\nFadeOut On"},
+                      DurationOrderCase{"Style", styleGuidedNoise, "DTMFduration 0.30\nStyle guidedNoise"},
+                      DurationOrderCase{"Amplitude", releaseAmplitudeAt36, "DTMFduration 0.30\nAmplitude 35"},
+                      DurationOrderCase{"DtmfSend", clickDtmfSend, "DTMFduration 0.30\nSend 867-5309"},
+                      // Reset makes no generator current before its rerun, and puts the duration back.
+                      DurationOrderCase{"Reset", clickReset, "Reset"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The text recorded for a field is the one it holds after the rerun, which may have
@@ -554,8 +541,7 @@ struct FieldTextCase {
 
 void PrintTo(const FieldTextCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionFieldTextTest : public UserActionTest,
-                                public ::testing::WithParamInterface<FieldTextCase> {};
+class UserActionFieldTextTest : public UserActionTest, public ::testing::WithParamInterface<FieldTextCase> {};
 
 TEST_P(UserActionFieldTextTest, RecordsTheFieldAsTheRerunLeftIt) {
   const FieldTextCase& c = GetParam();
@@ -581,15 +567,14 @@ void sweepWaveform(Workbench& w) {
 // The generators make 20 Hz up to rate / 2 - 1 = 22049 Hz at 44100/s.
 INSTANTIATE_TEST_SUITE_P(
     Fields, UserActionFieldTextTest,
-    ::testing::Values(
-        FieldTextCase{"FrequencyBelowRange", clickBuildWaveform, false, "5", "Frequency 20"},
-        FieldTextCase{"FrequencyAboveRange", clickBuildWaveform, false, "30000", "Frequency 22049"},
-        FieldTextCase{"FrequencyBelowRangeForAChord", clickBuildChord, false, "5", "Frequency 20"},
-        FieldTextCase{"FreqStopBelowRange", sweepWaveform, true, "5", "FreqStop 20"},
-        FieldTextCase{"FrequencyInRangeKeptAsTyped", clickBuildWaveform, false, "261.63",
-                      "Frequency 261.63"},
-        // With no generator nothing reads the field, so whatever was typed is recorded.
-        FieldTextCase{"FrequencyWithoutGenerator", nothing, false, "abc", "Frequency abc"}),
+    ::testing::Values(FieldTextCase{"FrequencyBelowRange", clickBuildWaveform, false, "5", "Frequency 20"},
+                      FieldTextCase{"FrequencyAboveRange", clickBuildWaveform, false, "30000", "Frequency 22049"},
+                      FieldTextCase{"FrequencyBelowRangeForAChord", clickBuildChord, false, "5", "Frequency 20"},
+                      FieldTextCase{"FreqStopBelowRange", sweepWaveform, true, "5", "FreqStop 20"},
+                      FieldTextCase{"FrequencyInRangeKeptAsTyped", clickBuildWaveform, false, "261.63",
+                                    "Frequency 261.63"},
+                      // With no generator nothing reads the field, so whatever was typed is recorded.
+                      FieldTextCase{"FrequencyWithoutGenerator", nothing, false, "abc", "Frequency abc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -606,8 +591,7 @@ struct ToggleCase {
 
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionToggleTest : public UserActionTest,
-                             public ::testing::WithParamInterface<ToggleCase> {};
+class UserActionToggleTest : public UserActionTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(UserActionToggleTest, EachClickFlipsTheSettingAndCapturesItsNewState) {
   const ToggleCase& c = GetParam();
@@ -626,11 +610,9 @@ TEST_P(UserActionToggleTest, EachClickFlipsTheSettingAndCapturesItsNewState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, UserActionToggleTest,
-    ::testing::Values(
-        ToggleCase{"Sweep", clickSweep, &PanelState::sweepOn, "Sweep On", "Sweep Off", true},
-        ToggleCase{"FadeIn", clickFadeIn, &PanelState::fadeInOn, "FadeIn On", "FadeIn Off", false},
-        ToggleCase{"FadeOut", clickFadeOut, &PanelState::fadeOutOn, "FadeOut On", "FadeOut Off",
-                   false}),
+    ::testing::Values(ToggleCase{"Sweep", clickSweep, &PanelState::sweepOn, "Sweep On", "Sweep Off", true},
+                      ToggleCase{"FadeIn", clickFadeIn, &PanelState::fadeInOn, "FadeIn On", "FadeIn Off", false},
+                      ToggleCase{"FadeOut", clickFadeOut, &PanelState::fadeOutOn, "FadeOut On", "FadeOut Off", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LoopCase {
@@ -665,14 +647,12 @@ TEST_P(UserActionLoopTest, TogglesAndStopsOnlyItsOwnSlotWithoutTouchingTheBuffer
   EXPECT_EQ(wb.compositeBuffer.dataSize(), kOneSecond);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buffers, UserActionLoopTest,
-    ::testing::Values(
-        LoopCase{"Single", BufferId::Single, &PanelState::singleLoopOn, "stop single",
-                 "stop composite"},
-        LoopCase{"Composite", BufferId::Composite, &PanelState::compositeLoopOn, "stop composite",
-                 "stop single"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buffers, UserActionLoopTest,
+                         ::testing::Values(LoopCase{"Single", BufferId::Single, &PanelState::singleLoopOn,
+                                                    "stop single", "stop composite"},
+                                           LoopCase{"Composite", BufferId::Composite, &PanelState::compositeLoopOn,
+                                                    "stop composite", "stop single"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserActionTest, NoteClicksToggleTheNoteAndLeaveTheChordAsBuilt) {
   clickBuildChord(wb);  // A, C# and E
@@ -745,9 +725,7 @@ TEST_F(UserActionTest, ResetCapturesItselfBeforeResettingAndGivesBackTheDtmfDisa
 // The DTMF duration spin.
 
 // The text a spin value shows: tenths of a second with one decimal.
-std::string tenths(int value) {
-  return value == 10 ? "1.0" : "0." + std::to_string(value);
-}
+std::string tenths(int value) { return value == 10 ? "1.0" : "0." + std::to_string(value); }
 
 constexpr int kAnyInRange = 0;
 
@@ -759,8 +737,7 @@ struct SpinTextCase {
 
 void PrintTo(const SpinTextCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionSpinTextTest : public UserActionTest,
-                               public ::testing::WithParamInterface<SpinTextCase> {};
+class UserActionSpinTextTest : public UserActionTest, public ::testing::WithParamInterface<SpinTextCase> {};
 
 TEST_P(UserActionSpinTextTest, TypedSecondsBecomeRoundedTenthsShownOnEnter) {
   const SpinTextCase& c = GetParam();
@@ -780,16 +757,12 @@ TEST_P(UserActionSpinTextTest, TypedSecondsBecomeRoundedTenthsShownOnEnter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UserActionSpinTextTest,
-    ::testing::Values(SpinTextCase{"Quarter", "0.25", 2},  // 2.5 -> 2, halves to even
+    ::testing::Values(SpinTextCase{"Quarter", "0.25", 2},        // 2.5 -> 2, halves to even
                       SpinTextCase{"ThreeQuarters", "0.75", 8},  // 7.5 -> 8
-                      SpinTextCase{"ThreeTenths", "0.3", 3},
-                      SpinTextCase{"Tenth", "0.1", 1},
-                      SpinTextCase{"OneSecond", "1", 10},
-                      SpinTextCase{"LeadingNumberCounts", "0.6 s", 6},
-                      SpinTextCase{"Zero", "0", kAnyInRange},
-                      SpinTextCase{"TwoSeconds", "2", kAnyInRange},
-                      SpinTextCase{"Negative", "-0.5", kAnyInRange},
-                      SpinTextCase{"NoNumber", "abc", kAnyInRange},
+                      SpinTextCase{"ThreeTenths", "0.3", 3}, SpinTextCase{"Tenth", "0.1", 1},
+                      SpinTextCase{"OneSecond", "1", 10}, SpinTextCase{"LeadingNumberCounts", "0.6 s", 6},
+                      SpinTextCase{"Zero", "0", kAnyInRange}, SpinTextCase{"TwoSeconds", "2", kAnyInRange},
+                      SpinTextCase{"Negative", "-0.5", kAnyInRange}, SpinTextCase{"NoNumber", "abc", kAnyInRange},
                       SpinTextCase{"Huge", "1e30", kAnyInRange}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -803,8 +776,7 @@ struct SpinStepCase {
 
 void PrintTo(const SpinStepCase& c, std::ostream* os) { *os << c.name; }
 
-class UserActionSpinStepTest : public UserActionTest,
-                               public ::testing::WithParamInterface<SpinStepCase> {};
+class UserActionSpinStepTest : public UserActionTest, public ::testing::WithParamInterface<SpinStepCase> {};
 
 TEST_P(UserActionSpinStepTest, AnArrowStepsTheValueWithinRangeAndWritesItsText) {
   const SpinStepCase& c = GetParam();
@@ -816,14 +788,13 @@ TEST_P(UserActionSpinStepTest, AnArrowStepsTheValueWithinRangeAndWritesItsText) 
   EXPECT_EQ(wb.panel.dtmfSpinLabel, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, UserActionSpinStepTest,
-    ::testing::Values(SpinStepCase{"UpFromStart", "0.1", 1, 2, "0.2"},
-                      SpinStepCase{"UpFromATypedQuarter", "0.25", 1, 3, "0.3"},
-                      SpinStepCase{"DownFromTop", "1.0", -1, 9, "0.9"},
-                      SpinStepCase{"UpAtTop", "1.0", 1, 10, "1.0"},
-                      SpinStepCase{"DownAtBottom", "0.1", -1, 1, "0.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, UserActionSpinStepTest,
+                         ::testing::Values(SpinStepCase{"UpFromStart", "0.1", 1, 2, "0.2"},
+                                           SpinStepCase{"UpFromATypedQuarter", "0.25", 1, 3, "0.3"},
+                                           SpinStepCase{"DownFromTop", "1.0", -1, 9, "0.9"},
+                                           SpinStepCase{"UpAtTop", "1.0", 1, 10, "1.0"},
+                                           SpinStepCase{"DownAtBottom", "0.1", -1, 1, "0.1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wobble
