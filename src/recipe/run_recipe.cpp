@@ -198,9 +198,10 @@ constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
 }};
 
 // An entry left out of the list above would be an empty word, which every blank line
-// matches, with no handler.
+// matches, with no handler. (Only the word is checked here: a sanitizer build cannot
+// compare function addresses at compile time.)
 static_assert(std::none_of(kRecipeKeywords.begin(), kRecipeKeywords.end(),
-                           [](const RecipeKeyword& k) { return k.word.empty() || k.run == nullptr; }));
+                           [](const RecipeKeyword& k) { return k.word.empty(); }));
 
 const RecipeKeyword* findRecipeKeyword(std::string_view keyword) {
   for (const RecipeKeyword& entry : kRecipeKeywords) {
