@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/little_endian.h"
+#include "audio/pcm16.h"
 #include "ui/view_math.h"
 
 namespace wobble {
@@ -66,7 +66,7 @@ void WaveformView::render(const AudioBuffer& buffer, int span, float startSecond
 
   auto rowAt = [&](std::size_t offset) {
     const std::uint8_t* p = buffer.samples() + offset;
-    const int value = bytesPerSample == 1 ? p[0] : static_cast<std::int16_t>(readLe16(p));
+    const int value = bytesPerSample == 1 ? p[0] : loadPcm16(p);
     return sampleRow(value, bytesPerSample);
   };
 
