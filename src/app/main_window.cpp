@@ -63,6 +63,27 @@ constexpr std::array<OperationButton, 6> kOperationButtons{{
     {"minus3dBButton", "-3dB", "decrease amplitude by 3dB", BufferOperation::Minus3dB},
 }};
 
+// The name of a step that reran the last generator after a setting changed.
+std::string generatorStepName(Generator generator) {
+  switch (generator) {
+    case Generator::Waveform: return "Build Waveform";
+    case Generator::Chord: return "Build Chord";
+    case Generator::Dtmf: return "DTMF Send";
+    case Generator::None: break;
+  }
+  return "Reset";
+}
+
+// The name of a format item's step: its submenu and the item, "sample rate 22050".
+std::string formatStepName(int id) {
+  if (id < kFirstRateCommand) {
+    static constexpr const char* kNames[] = {"channels mono", "channels stereo", "resolution 8 bits",
+                                             "resolution 16 bits"};
+    return kNames[id];
+  }
+  return "sample rate " + std::string(kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].text);
+}
+
 bool isUserInput(QEvent::Type type) {
   switch (type) {
     case QEvent::MouseButtonPress:
@@ -184,6 +205,8 @@ void MainWindow::startUp() {
   startUpBuffers(wb_);
   pane(BufferId::Single).playButton->setFocus();  // refused while the button is disabled by its empty look
   syncPanel();
+  history_.reset(wb_);
+  updateEditMenu();
   connect(qApp, &QApplication::focusChanged, this, [this] { maintainEnterShortcut(); });
   discardPendingEvents();
 }
@@ -212,6 +235,14 @@ void MainWindow::createMenus() {
   addCommand(file, kSaveComposite, QStringLiteral("SaveComposite"));
   addCommand(file, kExit, QStringLiteral("Exit"));
 
+  // The items act on the sound always; their keys do so except where a text field has the
+  // keyboard, which takes them for its own text as any text editor does.
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  undoAction_ = addCommand(edit, kUndo, QStringLiteral("Undo"));
+  undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction_ = addCommand(edit, kRedo, QStringLiteral("Redo"));
+  redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+
   // Each format submenu checks one item: its group unchecks the others.
   auto addFormatCommand = [&](QMenu* menu, QActionGroup* group, int id, const QString& text, bool checked) {
     QAction* action = addCommand(menu, id, text);
@@ -225,11 +256,11 @@ void MainWindow::createMenus() {
   QMenu* channels = options->addMenu(QStringLiteral("channels"));
   addFormatCommand(channels, groups[0], 0, QStringLiteral("mono"), wb_.format.channels == 1);
   addFormatCommand(channels, groups[0], 1, QStringLiteral("stereo"), wb_.format.channels == 2);
-  statusFields_[0]->setText(QString::fromStdString(startupChannelsText(wb_.format)));
+  wb_.formatStatusTexts[0] = startupChannelsText(wb_.format);
   QMenu* resolution = options->addMenu(QStringLiteral("resolution"));
   addFormatCommand(resolution, groups[1], 2, QStringLiteral("8 bits"), wb_.format.bytesPerSample == 1);
   addFormatCommand(resolution, groups[1], 3, QStringLiteral("16 bits"), wb_.format.bytesPerSample != 1);
-  statusFields_[1]->setText(QString::fromStdString(startupResolutionText(wb_.format)));
+  wb_.formatStatusTexts[1] = startupResolutionText(wb_.format);
   QMenu* rate = options->addMenu(QStringLiteral("sample rate"));
   for (int id = kFirstRateCommand; id <= kLastFormatCommand; ++id) {
     const SampleRateChoice& entry = kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)];
@@ -237,7 +268,8 @@ void MainWindow::createMenus() {
                      QString::fromLatin1(entry.text.data(), static_cast<qsizetype>(entry.text.size())),
                      entry.rate == wb_.format.sampleRate);
   }
-  statusFields_[2]->setText(QString::fromStdString(startupSampleRateText(wb_.format)));
+  wb_.formatStatusTexts[2] = startupSampleRateText(wb_.format);
+  showFormatStatus();
 
   QMenu* recipe = bar->addMenu(QStringLiteral("Recipe"));
   addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"));
@@ -358,8 +390,10 @@ void MainWindow::createRightSide() {
   ImageButton* eraseRecipe = named(button(w, 595, 480, 105, 25, "Erase Recipe"), "eraseRecipeButton");
   eraseRecipe->setToolTip(QStringLiteral("erase recipe"));
   for (ImageButton* b : {buildRecipe, eraseRecipe}) setPushColours(b, 0xDDD38F, 0x53D3CF);
-  onClick(buildRecipe, [this] { runRecipe(wb_); });
-  onClick(eraseRecipe, [this] { clickEraseRecipe(wb_); });
+  onClick(
+      buildRecipe, [this] { runRecipe(wb_); }, "Build Recipe");
+  onClick(
+      eraseRecipe, [this] { clickEraseRecipe(wb_); }, "Erase Recipe");
 
   // Group 7: the operations.
   QFrame* operationsPanel = nullptr;
@@ -369,7 +403,8 @@ void MainWindow::createRightSide() {
     const OperationButton& op = kOperationButtons[i];
     ImageButton* b = named(button(o, 6, 5 + 33 * static_cast<int>(i), 60, 25, op.text), op.name);
     b->setToolTip(QString::fromUtf8(op.tip));
-    onClick(b, [this, operation = op.operation] { clickOperation(wb_, operation); });
+    onClick(
+        b, [this, operation = op.operation] { clickOperation(wb_, operation); }, op.text);
   }
 }
 
@@ -388,14 +423,18 @@ void MainWindow::setTabChain() {
   }
 }
 
-void MainWindow::onClick(ImageButton* button, std::function<void()> action) {
-  connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] { controlEvent(action); });
+void MainWindow::onClick(ImageButton* button, std::function<void()> action, const char* stepName) {
+  connect(button, &QAbstractButton::clicked, this,
+          [this, action = std::move(action), stepName] { controlEvent(action, stepName); });
 }
 
 void MainWindow::connectControls() {
-  onClick(buildWaveformButton_, [this] { clickBuildWaveform(wb_); });
-  onClick(buildChordButton_, [this] { clickBuildChord(wb_); });
-  onClick(dtmfSendButton_, [this] { clickDtmfSend(wb_); });
+  onClick(
+      buildWaveformButton_, [this] { clickBuildWaveform(wb_); }, "Build Waveform");
+  onClick(
+      buildChordButton_, [this] { clickBuildChord(wb_); }, "Build Chord");
+  onClick(
+      dtmfSendButton_, [this] { clickDtmfSend(wb_); }, "DTMF Send");
   for (BufferId id : {BufferId::Single, BufferId::Composite}) {
     BufferPane& p = pane(id);
     onClick(p.playButton, [this, id] { playBuffer(id); });
@@ -411,8 +450,10 @@ void MainWindow::connectControls() {
     connect(p.scrollBar, &QScrollBar::valueChanged, this,
             [this, id](int) { controlEvent([this, id] { drawBufferView(id); }); });
   }
-  onClick(pane(BufferId::Single).clearButton, [this] { clickReset(wb_); });
-  onClick(pane(BufferId::Composite).clearButton, [this] { clickClear(wb_); });
+  onClick(
+      pane(BufferId::Single).clearButton, [this] { clickReset(wb_); }, "Reset");
+  onClick(
+      pane(BufferId::Composite).clearButton, [this] { clickClear(wb_); }, "Clear");
   onClick(captureButton_, [this] { clickCapture(wb_); });
   onClick(sweepButton_, [this] { clickSweep(wb_); });
   onClick(fadeInButton_, [this] { clickFadeIn(wb_); });
@@ -483,11 +524,46 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::controlEvent(const std::function<void()>& action) {
+void MainWindow::controlEvent(const std::function<void()>& action, const std::string& stepName) {
   if (shuttingDown_) return;
   maintainEnterShortcut();
+  undoableStep(stepName, [&] {
+    action();
+    syncPanel();
+  });
+}
+
+void MainWindow::undoableStep(const std::string& stepName, const std::function<void()>& action) {
+  if (stepDepth_++ == 0) history_.begin(wb_);
   action();
-  syncPanel();
+  if (--stepDepth_ > 0) return;
+  const bool named = !stepName.empty();
+  if (history_.finish(wb_, named ? stepName : generatorStepName(wb_.lastGenerator),
+                      named ? UndoHistory::ActionKind::Command : UndoHistory::ActionKind::Setting)) {
+    updateEditMenu();
+  }
+}
+
+void MainWindow::undo() {
+  // Not while a step runs (a recipe run lets queued events through).
+  if (stepDepth_ > 0 || !history_.canUndo()) return;
+  history_.undo(wb_);
+  updateEditMenu();
+}
+
+void MainWindow::redo() {
+  if (stepDepth_ > 0 || !history_.canRedo()) return;
+  history_.redo(wb_);
+  updateEditMenu();
+}
+
+void MainWindow::updateEditMenu() {
+  const QString undoName = QString::fromStdString(history_.undoName());
+  const QString redoName = QString::fromStdString(history_.redoName());
+  undoAction_->setText(undoName.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoName);
+  redoAction_->setText(redoName.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoName);
+  undoAction_->setEnabled(history_.canUndo());
+  redoAction_->setEnabled(history_.canRedo());
 }
 
 void MainWindow::maintainEnterShortcut() {
@@ -506,7 +582,7 @@ void MainWindow::maintainEnterShortcut() {
 void MainWindow::runCommand(int id) {
   if (shuttingDown_) return;
   if (id >= kFirstFormatCommand && id <= kLastFormatCommand) {
-    changeOutputFormat(id);
+    undoableStep(formatStepName(id), [this, id] { changeOutputFormat(id); });
     return;
   }
   switch (id) {
@@ -514,15 +590,19 @@ void MainWindow::runCommand(int id) {
     case kAbout: showAbout(); break;
     case kSaveSingle: saveBufferAsWav(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
     case kSaveComposite: saveBufferAsWav(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_); break;
-    case kLoadRecipe: loadRecipeFile(wb_, dialogs_, programFolder); break;
+    case kLoadRecipe: undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); }); break;
     case kSaveRecipe: saveRecipeFile(wb_, dialogs_, programFolder); break;
     case kHelp:
     case kHelpKey: openHelpWindow(); break;
     case kEnterKey: enterAction(); break;
+    case kUndo: undo(); break;
+    case kRedo: redo(); break;
     default:
       if (id >= kFirstDemo && id <= kLastDemo) {
-        loadDemo(wb_, id - kFirstDemo + 1);
-        syncPanel();
+        undoableStep(commandAction(id)->text().toStdString(), [this, id] {
+          loadDemo(wb_, id - kFirstDemo + 1);
+          syncPanel();
+        });
       }
       break;
   }
@@ -559,8 +639,8 @@ void MainWindow::changeOutputFormat(int id) {
   wobble::changeOutputFormat(wb_, *formatAfterCommand(wb_.format, id));
   // Both sounds were freed by the clears; the output follows the new rate.
   checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
-  statusFields_[static_cast<std::size_t>(formatCommandStatusField(id))]->setText(
-      QString::fromStdString(formatCommandStatusText(id)));
+  wb_.formatStatusTexts[static_cast<std::size_t>(formatCommandStatusField(id))] = formatCommandStatusText(id);
+  showFormatStatus();
   syncPanel();
 }
 
@@ -675,6 +755,21 @@ void MainWindow::drawBufferView(BufferId id) {
 }
 
 void MainWindow::drawEmptyView(BufferId id) { pane(id).view->renderEmpty(); }
+
+void MainWindow::outputFormatRestored() {
+  // The item of each setting of the format is checked; its group unchecks the others.
+  for (int id = kFirstFormatCommand; id <= kLastFormatCommand; ++id) {
+    if (formatAfterCommand(wb_.format, id) == wb_.format) commandAction(id)->setChecked(true);
+  }
+  showFormatStatus();
+  checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
+}
+
+void MainWindow::showFormatStatus() {
+  for (std::size_t i = 0; i < statusFields_.size(); ++i) {
+    statusFields_[i]->setText(QString::fromStdString(wb_.formatStatusTexts[i]));
+  }
+}
 
 void MainWindow::updateSpanLabels() {
   updateSpanLabel(BufferId::Single);

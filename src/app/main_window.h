@@ -28,6 +28,7 @@
 #include "ui/help_window.h"
 #include "ui/image_button.h"
 #include "ui/waveform_view.h"
+#include "workbench/undo_history.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -42,6 +43,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   ~MainWindow() override;
 
   Workbench& workbench() { return wb_; }
+  UndoHistory& undoHistory() { return history_; }
+  // Edit > Undo and Redo: what the menu items and their keys do.
+  void undo();
+  void redo();
 
   // Command ids of the menus and shortcuts.
   enum Command {
@@ -56,6 +61,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kAbout = 28,
     kHelpKey = 29,
     kEnterKey = 30,
+    kUndo = 31,
+    kRedo = 32,
   };
   void runCommand(int id);
 
@@ -88,6 +95,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void updateViewStart(BufferId id) override;
   void drawBufferView(BufferId id) override;
   void drawEmptyView(BufferId id) override;
+  void outputFormatRestored() override;
   void updateSpanLabels() override;
   void panelChanged() override;
   void recipeTextAppended(const std::string& inserted) override;
@@ -110,13 +118,18 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void createRightSide();
   void setTabChain();
   ImageButton* button(QWidget* parent, int x, int y, int width, int height, const char* off, const char* on = "") const;
-  // Runs `action` as a control event on each click of `button`.
-  void onClick(ImageButton* button, std::function<void()> action);
+  // Runs `action` as a control event on each click of `button`; a step it makes is
+  // named `stepName`, or after the generator that ran when that is empty.
+  void onClick(ImageButton* button, std::function<void()> action, const char* stepName = "");
   void connectControls();
 
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
   // then the window shows what the action changed.
-  void controlEvent(const std::function<void()>& action);
+  void controlEvent(const std::function<void()>& action, const std::string& stepName = "");
+  // Runs `action` as one undoable step (nested calls are part of the outer one).
+  void undoableStep(const std::string& stepName, const std::function<void()>& action);
+  void updateEditMenu();
+  void showFormatStatus();
   void maintainEnterShortcut();
   void enterAction();
   void playBuffer(BufferId id);
@@ -140,6 +153,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QWidget* client_ = nullptr;
   std::array<QLabel*, 3> statusFields_{};
   std::vector<QAction*> commandActions_;
+  UndoHistory history_;
+  int stepDepth_ = 0;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
   std::unique_ptr<QShortcut> enterShortcut_;
   std::unique_ptr<QShortcut> enterKeypadShortcut_;
   std::unique_ptr<QShortcut> helpShortcut_;

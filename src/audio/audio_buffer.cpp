@@ -1,6 +1,7 @@
 #include "audio/audio_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -11,7 +12,15 @@ namespace wobble {
 AudioBuffer::AudioBuffer(Block block, std::size_t silentFrom)
     : block_(std::move(block)), silentFrom_(std::min(silentFrom, block_.size())) {}
 
-void AudioBuffer::noteWritten(std::size_t end) { silentFrom_ = std::max(silentFrom_, end); }
+std::uint64_t AudioBuffer::nextVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void AudioBuffer::noteWritten(std::size_t end) {
+  silentFrom_ = std::max(silentFrom_, end);
+  changed();
+}
 
 int AudioBuffer::channels() const { return isAbsent() ? 0 : readWavField(block_.data(), wav::kChannels); }
 
@@ -38,8 +47,11 @@ std::uint32_t AudioBuffer::dataSize() const { return isAbsent() ? 0 : readWavFie
 void AudioBuffer::setDataSize(std::uint32_t bytes) {
   if (isAbsent()) return;
   const std::uint32_t size = std::min(bytes, capacity());
-  writeWavField(block_.data(), wav::kDataSize, size);
-  noteWritten(size);
+  if (size != dataSize()) {
+    writeWavField(block_.data(), wav::kDataSize, size);
+    changed();
+  }
+  silentFrom_ = std::max<std::size_t>(silentFrom_, size);
 }
 
 AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample, int sampleRate) {
@@ -85,9 +97,11 @@ void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset,
   const std::size_t end = offset + std::min(count, room - offset);
   // What lies beyond silentFrom is silence already.
   const std::size_t written = std::min(end, buffer.silentFrom_);
-  if (written > offset)
+  if (written > offset) {
     std::memset(buffer.block_.data() + AudioBuffer::kHeaderSize + offset, bytesPerSample == 1 ? 128 : 0,
                 written - offset);
+    buffer.changed();
+  }
   if (end >= buffer.silentFrom_) buffer.silentFrom_ = std::min(buffer.silentFrom_, offset);
 }
 

@@ -52,13 +52,23 @@ class AudioBuffer {
     noteWritten(dataSize());
     return block_.data() + kHeaderSize;
   }
+
+  // Moves on whenever the buffer may have changed (every way of writing to it does), so
+  // an unchanged buffer is told from a changed one without comparing bytes: undo keeps
+  // one copy of each buffer state this way. Only a copy of a buffer shares its version.
+  std::uint64_t version() const { return version_; }
   const std::uint8_t* samples() const { return block_.data() + kHeaderSize; }
 
  private:
   friend void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset, std::size_t count);
+  friend class BufferSnapshot;
+
+  static std::uint64_t nextVersion();
+  void changed() { version_ = nextVersion(); }
 
   Block block_;
   std::size_t silentFrom_ = 0;
+  std::uint64_t version_ = nextVersion();
 };
 
 // A new Single buffer: room for `seconds` (always 20.0) in the given format, its header

@@ -69,6 +69,8 @@ struct PanelState {
   void setAmplitudeSlider(int value);
   // Sets the spin's value, kept within 1..10. Its text is not touched.
   void setDtmfSpinValue(int value);
+
+  bool operator==(const PanelState&) const = default;
 };
 
 }  // namespace wobble

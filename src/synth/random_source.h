@@ -36,6 +36,8 @@ class NoiseGenerator {
     return state_ - 1;
   }
 
+  bool operator==(const NoiseGenerator&) const = default;
+
  private:
   static constexpr std::uint64_t kModulus = 2147483647u;
   static constexpr std::uint64_t kMultiplier = 48271u;

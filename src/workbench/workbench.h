@@ -4,6 +4,7 @@
 // Its actions are the free functions declared beside it (buffer_clear.h, build_waveform.h,
 // build_chord.h, send_dtmf.h, operations.h, generator_control.h, output_format_change.h).
 
+#include <array>
 #include <string>
 
 #include "audio/audio_buffer.h"
@@ -40,6 +41,10 @@ struct Workbench {
   // The encoding of the recipe file the text was last loaded from or saved to, so a save
   // writes the file back in its own form. A new text (at start, erased, a demo) is UTF-8.
   TextEncoding recipeEncoding = TextEncoding::Utf8;
+
+  // The status bar's three format texts (channels, resolution, rate) as the window last
+  // wrote them, so that undo gives back exactly what was shown.
+  std::array<std::string, 3> formatStatusTexts;
 
   // Whether each Play button has been given its has-data look.
   bool singleHasData = false;

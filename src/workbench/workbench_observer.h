@@ -34,6 +34,8 @@ class WorkbenchObserver {
   virtual void drawBufferView(BufferId) {}
   // Draw the buffer's view empty: background and centre line only.
   virtual void drawEmptyView(BufferId) {}
+  // Undo or redo put back another output format: show it (menu, status bar, sound output).
+  virtual void outputFormatRestored() {}
   // Rewrite both span labels (the sample rate changed).
   virtual void updateSpanLabels() {}
   // Panel settings changed by the program: show them again.

@@ -263,9 +263,9 @@ class MainWindowTest : public QObject {
   void startUpMenuTitles() {
     QStringList titles;
     for (QAction* a : w().menuBar()->actions()) titles << a->text();
-    QCOMPARE(titles, (QStringList{"File", "Options", "Recipe", "Demo", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "&Edit", "Options", "Recipe", "Demo", "Help"}));
     QStringList options;
-    for (QAction* a : w().menuBar()->actions().at(1)->menu()->actions()) options << a->text();
+    for (QAction* a : w().menuBar()->actions().at(2)->menu()->actions()) options << a->text();
     QCOMPARE(options, (QStringList{"channels", "resolution", "sample rate"}));
     QVERIFY(w().commandAction(15) == nullptr);
   }
@@ -279,6 +279,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("9") << 9 << "File" << "SaveSingle" << false;
     QTest::newRow("10") << 10 << "File" << "SaveComposite" << false;
     QTest::newRow("11") << 11 << "File" << "Exit" << false;
+    QTest::newRow("31") << 31 << "&Edit" << "Undo" << false;
+    QTest::newRow("32") << 32 << "&Edit" << "Redo" << false;
     QTest::newRow("0") << 0 << "Options > channels" << "mono" << true;
     QTest::newRow("1") << 1 << "Options > channels" << "stereo" << false;
     QTest::newRow("2") << 2 << "Options > resolution" << "8 bits" << false;

@@ -1,0 +1,44 @@
+#include "audio/buffer_snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wobble {
+namespace {
+
+// From this size on a copy goes into mapped blocks (one huge page each).
+constexpr std::size_t kLargeCopy = std::size_t{1} << 20;
+
+}  // namespace
+
+BufferSnapshot::BufferSnapshot(const AudioBuffer& buffer)
+    : blockSize_(buffer.blockSize()), bytesPerSample_(buffer.bytesPerSample()), version_(buffer.version()) {
+  if (buffer.isAbsent()) {
+    stored_ = 0;
+    return;
+  }
+  silentFrom_ = std::min(buffer.silentFrom(), blockSize_ - AudioBuffer::kHeaderSize);
+  stored_ = AudioBuffer::kHeaderSize + silentFrom_;
+  if (stored_ >= kLargeCopy) {
+    large_ = AudioBuffer::Block(stored_);
+    std::memcpy(large_.data(), buffer.block(), stored_);
+  } else {
+    small_.assign(buffer.block(), buffer.block() + stored_);
+  }
+}
+
+AudioBuffer BufferSnapshot::restore() const {
+  if (isAbsent()) return AudioBuffer();
+  AudioBuffer::Block block(blockSize_);
+  std::memcpy(block.data(), data(), stored_);
+  // Past the stored bytes lies silence: new mapped blocks read as zero bytes, which is
+  // 16-bit silence; 8-bit silence is 128.
+  if (bytesPerSample_ == 1 || !AudioBuffer::Block::allocator_type::kZeroed) {
+    std::memset(block.data() + stored_, bytesPerSample_ == 1 ? 128 : 0, blockSize_ - stored_);
+  }
+  AudioBuffer buffer(std::move(block), silentFrom_);
+  buffer.version_ = version_;
+  return buffer;
+}
+
+}  // namespace wobble

@@ -1,0 +1,214 @@
+#include "workbench/undo_history.h"
+
+#include <unordered_set>
+
+namespace wobble {
+namespace {
+
+SharedSnapshot snapshotOf(const AudioBuffer& buffer, const SharedSnapshot& previous) {
+  if (previous && previous->version() == buffer.version()) return previous;
+  return std::make_shared<const BufferSnapshot>(buffer);
+}
+
+bool sameBuffer(const SharedSnapshot& a, const SharedSnapshot& b) {
+  return a && b ? a->version() == b->version() : a == b;
+}
+
+bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+// The recipe text after moving from a step's `from` text to its `to` text. Lines that
+// capture appended during the step are taken out (or put back) where they stand, keeping
+// whatever was captured or typed after them; any other change of the text (a demo, an
+// erase, a load) gives back the text as it was.
+std::string movedRecipeText(const std::string& current, const std::string& from, const std::string& to) {
+  if (from == to) return current;
+  if (startsWith(from, to) || startsWith(to, from)) {
+    // Captured lines: the text edited since in front of them is left as the user made it.
+    return startsWith(current, from) ? to + current.substr(from.size()) : current;
+  }
+  return to;
+}
+
+// Sets each setting that differs between `from` and `to` to its value in `to`; the
+// others keep the values the user gave them since.
+void moveSettings(PanelState& current, const PanelState& from, const PanelState& to) {
+  auto move = [&](auto PanelState::*member) {
+    if (from.*member != to.*member) current.*member = to.*member;
+  };
+  move(&PanelState::frequencyText);
+  move(&PanelState::freqStopText);
+  move(&PanelState::styleIndex);
+  move(&PanelState::durationSliderValue);
+  move(&PanelState::durationLabel);
+  move(&PanelState::amplitudeSliderValue);
+  move(&PanelState::amplitudeLabel);
+  move(&PanelState::sweepOn);
+  move(&PanelState::fadeInOn);
+  move(&PanelState::fadeOutOn);
+  for (std::size_t i = 0; i < current.notesOn.size(); ++i) {
+    if (from.notesOn[i] != to.notesOn[i]) current.notesOn[i] = to.notesOn[i];
+  }
+  move(&PanelState::dtmfText);
+  move(&PanelState::dtmfSpinValue);
+  move(&PanelState::dtmfSpinLabel);
+  move(&PanelState::buildWaveformOn);
+  move(&PanelState::buildChordOn);
+  move(&PanelState::dtmfSendOn);
+  move(&PanelState::singleLoopOn);
+  move(&PanelState::compositeLoopOn);
+  move(&PanelState::frequencyEnabled);
+}
+
+// Whether a buffer holding `buffer` now needs `to` restored.
+bool restoreBuffer(Workbench& wb, BufferId id, const SharedSnapshot& to) {
+  AudioBuffer& buffer = wb.buffer(id);
+  if (!to || buffer.version() == to->version()) return false;
+  // The sound slot plays a copy; a restored buffer is a different sound.
+  wb.report().freeSoundSlot(id);
+  buffer = to->restore();
+  return true;
+}
+
+void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchState& to) {
+  WorkbenchObserver& report = wb.report();
+  const bool formatChanged = wb.format != to.format;
+  wb.format = to.format;
+  wb.formatStatusTexts = to.formatStatusTexts;
+  const bool singleChanged = restoreBuffer(wb, BufferId::Single, to.single);
+  const bool compositeChanged = restoreBuffer(wb, BufferId::Composite, to.composite);
+  if (formatChanged) {
+    // Chords and DTMF tones are made in the scratch buffer, which follows the format.
+    wb.scratchBuffer = allocateScratchBuffer(wb.singleBuffer);
+    report.outputFormatRestored();
+    report.updateSpanLabels();
+  }
+  wb.fullFlags = to.fullFlags;
+  wb.singleHasData = to.singleHasData;
+  wb.compositeHasData = to.compositeHasData;
+  const bool changed[2] = {singleChanged, compositeChanged};
+  for (BufferId id : {BufferId::Single, BufferId::Composite}) {
+    const bool hasData = id == BufferId::Single ? wb.singleHasData : wb.compositeHasData;
+    report.setPlayButtonLook(id, hasData);
+    if (changed[static_cast<int>(id)] || formatChanged) report.resetScrollPosition(id);
+    report.updateViewStart(id);
+    if (hasData) {
+      report.drawBufferView(id);
+    } else {
+      report.drawEmptyView(id);
+    }
+  }
+
+  const std::string text = movedRecipeText(wb.recipeText, from.recipeText, to.recipeText);
+  if (text != wb.recipeText || from.recipeEncoding != to.recipeEncoding) {
+    wb.recipeText = text;
+    if (from.recipeEncoding != to.recipeEncoding) wb.recipeEncoding = to.recipeEncoding;
+    report.recipeTextReplaced();
+  }
+
+  moveSettings(wb.panel, from.panel, to.panel);
+  if (from.captureOn != to.captureOn) wb.captureOn = to.captureOn;
+  if (from.lastGenerator != to.lastGenerator) wb.lastGenerator = to.lastGenerator;
+  if (from.lastDtmfDuration != to.lastDtmfDuration) wb.lastDtmfDuration = to.lastDtmfDuration;
+  if (from.blinkingButton != to.blinkingButton) {
+    if (wb.blinkingButton != BlinkButton::None) report.stopBlink(wb.blinkingButton);
+    wb.blinkingButton = to.blinkingButton;
+    if (wb.blinkingButton != BlinkButton::None) report.startBlink(wb.blinkingButton);
+  }
+  wb.noise = to.noise;
+  report.panelChanged();
+}
+
+}  // namespace
+
+WorkbenchState takeState(const Workbench& wb, const WorkbenchState* previous) {
+  WorkbenchState state;
+  state.single = snapshotOf(wb.singleBuffer, previous ? previous->single : nullptr);
+  state.composite = snapshotOf(wb.compositeBuffer, previous ? previous->composite : nullptr);
+  state.format = wb.format;
+  state.formatStatusTexts = wb.formatStatusTexts;
+  state.fullFlags = wb.fullFlags;
+  state.singleHasData = wb.singleHasData;
+  state.compositeHasData = wb.compositeHasData;
+  state.recipeText = wb.recipeText;
+  state.recipeEncoding = wb.recipeEncoding;
+  state.panel = wb.panel;
+  state.captureOn = wb.captureOn;
+  state.lastGenerator = wb.lastGenerator;
+  state.blinkingButton = wb.blinkingButton;
+  state.lastDtmfDuration = wb.lastDtmfDuration;
+  state.noise = wb.noise;
+  return state;
+}
+
+void UndoHistory::reset(const Workbench& wb) {
+  steps_.clear();
+  done_ = 0;
+  current_ = takeState(wb, nullptr);
+}
+
+void UndoHistory::begin(const Workbench& wb) { pending_ = takeState(wb, &current_); }
+
+bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKind kind) {
+  WorkbenchState after = takeState(wb, &pending_);
+  const WorkbenchState& before = pending_;
+  const bool soundChanged = !sameBuffer(before.single, after.single) ||
+                            !sameBuffer(before.composite, after.composite) || before.format != after.format ||
+                            before.fullFlags != after.fullFlags || before.singleHasData != after.singleHasData ||
+                            before.compositeHasData != after.compositeHasData;
+  const bool textChanged = after.recipeText != before.recipeText || before.recipeEncoding != after.recipeEncoding;
+  const bool textReplaced = textChanged && !startsWith(after.recipeText, before.recipeText);
+  const bool settingsChanged = !(after.panel == before.panel) || after.captureOn != before.captureOn ||
+                               after.lastGenerator != before.lastGenerator ||
+                               after.blinkingButton != before.blinkingButton ||
+                               after.lastDtmfDuration != before.lastDtmfDuration;
+  const bool isStep =
+      kind == ActionKind::Command ? soundChanged || textChanged || settingsChanged : soundChanged || textReplaced;
+  if (isStep) {
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
+    steps_.push_back(Step{name, std::move(pending_), after});
+    done_ = steps_.size();
+    trim();
+  }
+  current_ = std::move(after);
+  pending_ = WorkbenchState();
+  return isStep;
+}
+
+void UndoHistory::undo(Workbench& wb) {
+  if (!canUndo()) return;
+  const Step& step = steps_[--done_];
+  moveWorkbench(wb, step.after, step.before);
+  current_ = takeState(wb, &step.before);
+}
+
+void UndoHistory::redo(Workbench& wb) {
+  if (!canRedo()) return;
+  const Step& step = steps_[done_++];
+  moveWorkbench(wb, step.before, step.after);
+  current_ = takeState(wb, &step.after);
+}
+
+std::size_t UndoHistory::storedBytes() const {
+  std::unordered_set<const BufferSnapshot*> counted;
+  std::size_t bytes = 0;
+  auto count = [&](const SharedSnapshot& snapshot) {
+    if (snapshot && counted.insert(snapshot.get()).second) bytes += snapshot->storedBytes();
+  };
+  for (const Step& step : steps_) {
+    count(step.before.single);
+    count(step.before.composite);
+    count(step.after.single);
+    count(step.after.composite);
+  }
+  return bytes;
+}
+
+void UndoHistory::trim() {
+  // The newest step always stays: it is the one the user can take back right now.
+  while (steps_.size() > 1 && (steps_.size() > kMaxSteps || storedBytes() > kMaxBytes)) {
+    steps_.pop_front();
+    --done_;
+  }
+}
+
+}  // namespace wobble

@@ -1,0 +1,96 @@
+#pragma once
+// Undo and redo of the user's steps: every action that changes a buffer, the recipe text
+// or the output format is one step, which can be taken back and done again.
+//
+// A step keeps the state before it and the state after it. Buffers are kept as
+// snapshots, and a buffer that a step did not change is the very same snapshot in the
+// states on both sides, so a step costs one copy of each buffer it changed. The history
+// holds at most kMaxSteps steps and kMaxBytes of snapshots, dropping the oldest first.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "audio/buffer_snapshot.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+
+// What a step may change.
+struct WorkbenchState {
+  SharedSnapshot single;
+  SharedSnapshot composite;
+  OutputFormat format;
+  std::array<std::string, 3> formatStatusTexts;
+  int fullFlags = 0;
+  bool singleHasData = false;
+  bool compositeHasData = false;
+  std::string recipeText;
+  TextEncoding recipeEncoding = TextEncoding::Utf8;
+  // Settings: a step gives back only those it changed itself.
+  PanelState panel;
+  bool captureOn = false;
+  Generator lastGenerator = Generator::None;
+  BlinkButton blinkingButton = BlinkButton::None;
+  float lastDtmfDuration = 0.1f;
+  // The noise draws a step made are drawn again when it is redone, or by the next step
+  // after an undo, as if the undone step had never run.
+  NoiseGenerator noise;
+};
+
+// The workbench's state now. A buffer whose version equals that of the same buffer in
+// `previous` shares its snapshot instead of being copied.
+WorkbenchState takeState(const Workbench& workbench, const WorkbenchState* previous);
+
+class UndoHistory {
+ public:
+  static constexpr std::size_t kMaxSteps = 100;
+  static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
+
+  // Starts the history at the workbench's current state (start-up): nothing to undo.
+  void reset(const Workbench& workbench);
+
+  // What the user did: a command (a button or menu item that acts) or a change of a
+  // setting, which may rerun the last generator.
+  enum class ActionKind { Command, Setting };
+
+  // Around each user action: `begin` before it runs, `finish` after, with the name the
+  // Edit menu shows. A command is a step when it changed anything; a setting is a step
+  // only when it changed a buffer or the output format (a rerun), since the setting and
+  // the line capture wrote for it are the user's to change back. A recorded step drops
+  // the steps that were undone. Returns whether a step was recorded.
+  void begin(const Workbench& workbench);
+  bool finish(const Workbench& workbench, const std::string& name, ActionKind kind);
+
+  bool canUndo() const { return done_ > 0; }
+  bool canRedo() const { return done_ < steps_.size(); }
+  // The name of the step Undo or Redo would act on; empty when there is none.
+  std::string undoName() const { return canUndo() ? steps_[done_ - 1].name : std::string(); }
+  std::string redoName() const { return canRedo() ? steps_[done_].name : std::string(); }
+
+  // Puts the workbench back to the state before the last step that stands, or forward to
+  // the state after the next undone one, and tells the workbench's observer what to show.
+  // Buffers that change are restored from their snapshots; settings change only where the
+  // step changed them; captured recipe lines are taken out or put back where they stand.
+  void undo(Workbench& workbench);
+  void redo(Workbench& workbench);
+
+  std::size_t stepCount() const { return steps_.size(); }
+  // Memory held by the snapshots of all steps, each snapshot counted once.
+  std::size_t storedBytes() const;
+
+ private:
+  struct Step {
+    std::string name;
+    WorkbenchState before;
+    WorkbenchState after;
+  };
+  void trim();
+
+  std::deque<Step> steps_;
+  std::size_t done_ = 0;  // steps_[0, done_) stand; the rest were undone
+  WorkbenchState current_;
+  WorkbenchState pending_;  // the state at `begin`
+};
+
+}  // namespace wobble

@@ -1,0 +1,195 @@
+// The undo history without a window: what a step keeps, how it shares unchanged buffers,
+// and its bounds.
+
+#include "workbench/undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include "support/started_workbench.h"
+#include "workbench/output_format_change.h"
+#include "workbench/user_actions.h"
+
+namespace wobble::test {
+namespace {
+
+using Kind = UndoHistory::ActionKind;
+
+class UndoHistoryTest : public StartedWorkbench<> {
+ protected:
+  void SetUp() override {
+    StartedWorkbench::SetUp();
+    history.reset(wb);
+  }
+
+  bool step(const std::string& name, const std::function<void()>& action, Kind kind = Kind::Command) {
+    history.begin(wb);
+    action();
+    return history.finish(wb, name, kind);
+  }
+
+  // A full 20 s buffer in the largest format, 48000/s stereo 16-bit: 3 840 000 bytes.
+  void fillBothFull() {
+    changeOutputFormat(wb, {.channels = 2, .bytesPerSample = 2, .sampleRate = 48000});
+    wb.panel.setDurationSlider(100);
+    clickBuildWaveform(wb);
+    for (int i = 0; i < 2; ++i) clickOperation(wb, BufferOperation::Append);
+    history.reset(wb);
+  }
+
+  UndoHistory history;
+};
+
+std::vector<std::uint8_t> bytesOf(const AudioBuffer& buffer) {
+  return {buffer.block(), buffer.block() + buffer.blockSize()};
+}
+
+TEST(BufferSnapshotTest, RestoresEveryByteAndTheSilentMark) {
+  for (int bytesPerSample : {1, 2}) {
+    AudioBuffer buffer = allocateSingleBuffer(1.0f, 2, bytesPerSample, 11025);
+    buffer.setDataSize(0);
+    buffer.setDataSize(1000);
+    for (std::size_t i = 0; i < 1000; ++i) buffer.samples()[i] = static_cast<std::uint8_t>(i * 7);
+    const BufferSnapshot snapshot(buffer);
+    EXPECT_EQ(snapshot.storedBytes(), AudioBuffer::kHeaderSize + buffer.silentFrom());
+    const AudioBuffer restored = snapshot.restore();
+    EXPECT_EQ(bytesOf(restored), bytesOf(buffer)) << bytesPerSample;
+    EXPECT_EQ(restored.silentFrom(), buffer.silentFrom());
+    EXPECT_EQ(restored.version(), buffer.version());
+  }
+}
+
+TEST(AudioBufferVersionTest, MovesOnWithEveryWriteOnly) {
+  AudioBuffer buffer = allocateSingleBuffer(1.0f, 1, 2, 11025);
+  std::uint64_t v = buffer.version();
+  buffer.setDataSize(0);
+  EXPECT_NE(buffer.version(), v);
+  v = buffer.version();
+  buffer.setDataSize(0);  // no change
+  silenceSamples(buffer, 2, 0, 0);
+  EXPECT_EQ(buffer.version(), v);
+  buffer.setDataSize(100);
+  EXPECT_NE(buffer.version(), v);
+  v = buffer.version();
+  buffer.samples();  // handed out for writing
+  EXPECT_NE(buffer.version(), v);
+  v = buffer.version();
+  silenceSamples(buffer, 2, 0, 100);
+  EXPECT_NE(buffer.version(), v);
+  EXPECT_NE(allocateSingleBuffer(1.0f, 1, 2, 11025).version(), allocateSingleBuffer(1.0f, 1, 2, 11025).version());
+}
+
+TEST_F(UndoHistoryTest, UndoAndRedoPutBackBothBuffersAndTheFormat) {
+  clickBuildWaveform(wb);
+  history.reset(wb);
+  const auto single = bytesOf(wb.singleBuffer);
+  const auto composite = bytesOf(wb.compositeBuffer);
+  ASSERT_TRUE(step("stereo", [&] { changeOutputFormat(wb, {.channels = 2}); }));
+  ASSERT_TRUE(step("Add", [&] { clickOperation(wb, BufferOperation::Add); }));
+  const auto stereoComposite = bytesOf(wb.compositeBuffer);
+  EXPECT_EQ(history.undoName(), "Add");
+  history.undo(wb);
+  history.undo(wb);
+  EXPECT_EQ(wb.format, OutputFormat{});
+  EXPECT_EQ(bytesOf(wb.singleBuffer), single);
+  EXPECT_EQ(bytesOf(wb.compositeBuffer), composite);
+  EXPECT_EQ(wb.scratchBuffer.channels(), 1);  // generators work in the format again
+  EXPECT_EQ(history.redoName(), "stereo");
+  history.redo(wb);
+  history.redo(wb);
+  EXPECT_EQ(wb.format.channels, 2);
+  EXPECT_EQ(bytesOf(wb.compositeBuffer), stereoComposite);
+  EXPECT_FALSE(history.canRedo());
+}
+
+TEST_F(UndoHistoryTest, WhatMakesAStep) {
+  using Change = std::function<void(Workbench&)>;
+  struct Row {
+    const char* what;
+    Change setup;
+    Change action;
+    Kind kind;
+    bool isStep;
+  };
+  const Change nothing = [](Workbench&) {};
+  const Change build = [](Workbench& w) { clickBuildWaveform(w); };
+  const Change capture = [](Workbench& w) { w.captureOn = true; };
+  const std::vector<Row> rows = {
+      {"a command that changes a buffer", nothing, build, Kind::Command, true},
+      {"a command that changes only settings", nothing, [](Workbench& w) { clickReset(w); }, Kind::Command, true},
+      {"a setting that reruns the generator", build, [](Workbench& w) { clickSweep(w); }, Kind::Setting, true},
+      {"a setting alone", nothing, [](Workbench& w) { clickSweep(w); }, Kind::Setting, false},
+      {"a setting captured", capture, [](Workbench& w) { clickFadeIn(w); }, Kind::Setting, false},
+      {"a command captured only", capture, [](Workbench& w) { clickOperation(w, BufferOperation::Mirror); },
+       Kind::Command, true},
+      {"a command that changes nothing", nothing, nothing, Kind::Command, false},
+  };
+  for (const Row& row : rows) {
+    wb.captureOn = false;
+    clickReset(wb);                  // no generator, an empty Single
+    wb.panel.frequencyText = "300";  // so that Reset changes a setting
+    row.setup(wb);
+    history.reset(wb);
+    EXPECT_EQ(step(
+                  "x", [&] { row.action(wb); }, row.kind),
+              row.isStep)
+        << row.what;
+  }
+}
+
+TEST_F(UndoHistoryTest, NewStepDropsTheUndoneOnes) {
+  step("Build Waveform", [&] { clickBuildWaveform(wb); });
+  step("Add", [&] { clickOperation(wb, BufferOperation::Add); });
+  step("Append", [&] { clickOperation(wb, BufferOperation::Append); });
+  history.undo(wb);
+  history.undo(wb);
+  step("Mirror", [&] { clickOperation(wb, BufferOperation::Mirror); });
+  EXPECT_EQ(history.stepCount(), 2u);
+  EXPECT_FALSE(history.canRedo());
+  EXPECT_EQ(history.undoName(), "Mirror");
+}
+
+TEST_F(UndoHistoryTest, AStepCopiesOnlyTheBufferItChanged) {
+  fillBothFull();
+  const std::size_t full = AudioBuffer::kHeaderSize + wb.compositeBuffer.silentFrom();
+  ASSERT_EQ(wb.compositeBuffer.capacity(), 3840000u);
+  const std::size_t single = AudioBuffer::kHeaderSize + wb.singleBuffer.silentFrom();  // 10 s of tone
+  ASSERT_TRUE(step("Mirror", [&] { clickOperation(wb, BufferOperation::Mirror); }));
+  // Before and after: the Single once (shared), the Composite twice.
+  EXPECT_EQ(history.storedBytes(), single + 2 * full);
+  ASSERT_TRUE(step("+3dB", [&] { clickOperation(wb, BufferOperation::Plus3dB); }));
+  EXPECT_EQ(history.storedBytes(), single + 3 * full);
+}
+
+TEST_F(UndoHistoryTest, KeepsAtMostAHundredSteps) {
+  wb.panel.setDurationSlider(1);
+  for (int i = 0; i < 130; ++i) step("Build Waveform " + std::to_string(i), [&] { clickBuildWaveform(wb); });
+  EXPECT_EQ(history.stepCount(), UndoHistory::kMaxSteps);
+  int undone = 0;
+  while (history.canUndo()) {
+    history.undo(wb);
+    ++undone;
+  }
+  EXPECT_EQ(undone, 100);
+  EXPECT_EQ(history.redoName(), "Build Waveform 30");  // the oldest 30 were dropped
+}
+
+TEST_F(UndoHistoryTest, KeepsAtMost256MegabytesOfSound) {
+  fillBothFull();
+  auto hashOf = [](const AudioBuffer& b) {
+    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(b.block()), b.blockSize()});
+  };
+  std::vector<std::size_t> hashes{hashOf(wb.compositeBuffer)};  // hashes[i]: after i steps
+  for (int i = 0; i < 100; ++i) {
+    step("±3dB", [&] { clickOperation(wb, i % 2 == 0 ? BufferOperation::Plus3dB : BufferOperation::Minus3dB); });
+    hashes.push_back(hashOf(wb.compositeBuffer));
+  }
+  EXPECT_LE(history.storedBytes(), UndoHistory::kMaxBytes);
+  EXPECT_LT(history.stepCount(), 100u);
+  EXPECT_GT(history.storedBytes(), UndoHistory::kMaxBytes - 2 * 3840044);  // dropped no more than it had to
+  // The oldest kept step undoes to what it saw.
+  while (history.canUndo()) history.undo(wb);
+  EXPECT_EQ(hashOf(wb.compositeBuffer), hashes[100 - history.stepCount()]);
+}
+
+}  // namespace
+}  // namespace wobble::test
