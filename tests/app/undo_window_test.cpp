@@ -340,21 +340,25 @@ class UndoWindowTest : public QObject {
           command(7),
           command(MainWindow::kFirstDemo),
           command(MainWindow::kFirstDemo + 6),
+          button("buildRecipeButton"),
+          button("buildWaveformButton"),
       };
     }();
     auto prepare = [](MainWindow& w) {
       w.workbench().noise = NoiseGenerator(20261216);
       w.workbench().panel.setDurationSlider(3);  // 0.3 s: short sounds keep the run quick
+      // Build Recipe draws noise each time it runs this, until a demo or an erase.
+      typeRecipe(w, "Style noise\nBuildWaveform\nAppend\nStyle guidedNoise\nBuildWaveform\nAdd");
       clickButton(w, "captureButton");
       click(noteButton(w, 0));
       click(noteButton(w, 7));
-      widget<QComboBox>(w, "styleCombo")->setCurrentIndex(7);  // noise, until a Reset or a demo
+      widget<QComboBox>(w, "styleCombo")->setCurrentIndex(7);  // noise, until a Reset or a recipe run
     };
     prepare(w());
     std::mt19937 random(7);
     std::vector<int> standing;
     std::vector<int> undone;
-    for (int round = 0; round < 70; ++round) {
+    for (int round = 0; round < 80; ++round) {
       const unsigned roll = random() % 10;
       QString what;
       if (roll < 2 && !standing.empty()) {
