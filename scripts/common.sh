@@ -12,6 +12,14 @@ BUILD_PACKAGES=(
   libsndfile1-dev sox
 )
 
+# Packages that build and check the Debian package (./scripts/package-check): lintian,
+# the AppStream and desktop-entry validators, the MIME database and xdg-mime with the gio
+# backend it uses to read it, and man to read the manual page.
+PACKAGE_CHECK_PACKAGES=(
+  dpkg-dev file lintian appstream desktop-file-utils
+  shared-mime-info xdg-utils libglib2.0-bin man-db
+)
+
 # Installs the named Debian packages that are not installed yet, saying which first.
 # Offline once everything is present: apt-get is not called then.
 ensure_packages() {
