@@ -47,6 +47,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // Edit > Undo and Redo: what the menu items and their keys do.
   void undo();
   void redo();
+  // Runs `action` as one undoable step named `stepName` (nested calls are part of the
+  // outer one); an empty name makes it a setting change named after the generator.
+  void undoableStep(const std::string& stepName, const std::function<void()>& action);
 
   // Command ids of the menus and shortcuts.
   enum Command {
@@ -126,8 +129,6 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
   // then the window shows what the action changed.
   void controlEvent(const std::function<void()>& action, const std::string& stepName = "");
-  // Runs `action` as one undoable step (nested calls are part of the outer one).
-  void undoableStep(const std::string& stepName, const std::function<void()>& action);
   void updateEditMenu();
   void showFormatStatus();
   void maintainEnterShortcut();

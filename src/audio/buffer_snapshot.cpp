@@ -22,8 +22,14 @@ BufferSnapshot::BufferSnapshot(const AudioBuffer& buffer)
   if (stored_ >= kLargeCopy) {
     large_ = AudioBuffer::Block(stored_);
     std::memcpy(large_.data(), buffer.block(), stored_);
+#ifdef WOBBLE_BLOCKS_FROM_HEAP
+    held_ = stored_;
+#else
+    held_ = AudioBuffer::Block::allocator_type::mappedLength(stored_);
+#endif
   } else {
     small_.assign(buffer.block(), buffer.block() + stored_);
+    held_ = stored_;
   }
 }
 

@@ -21,8 +21,8 @@ class BufferSnapshot {
   AudioBuffer restore() const;
 
   std::uint64_t version() const { return version_; }
-  // Memory held for the stored bytes.
-  std::size_t storedBytes() const { return stored_; }
+  // Memory held for the stored bytes: a large copy holds whole huge pages.
+  std::size_t storedBytes() const { return held_; }
   bool isAbsent() const { return blockSize_ < AudioBuffer::kHeaderSize; }
 
  private:
@@ -33,6 +33,7 @@ class BufferSnapshot {
   std::vector<std::uint8_t> small_;
   AudioBuffer::Block large_;
   std::size_t stored_ = 0;
+  std::size_t held_ = 0;
   std::size_t blockSize_ = 0;
   std::size_t silentFrom_ = 0;
   int bytesPerSample_ = 0;

@@ -150,9 +150,9 @@ TEST_F(UndoHistoryTest, NewStepDropsTheUndoneOnes) {
 
 TEST_F(UndoHistoryTest, AStepCopiesOnlyTheBufferItChanged) {
   fillBothFull();
-  const std::size_t full = AudioBuffer::kHeaderSize + wb.compositeBuffer.silentFrom();
+  const std::size_t full = BufferSnapshot(wb.compositeBuffer).storedBytes();
   ASSERT_EQ(wb.compositeBuffer.capacity(), 3840000u);
-  const std::size_t single = AudioBuffer::kHeaderSize + wb.singleBuffer.silentFrom();  // 10 s of tone
+  const std::size_t single = BufferSnapshot(wb.singleBuffer).storedBytes();  // 10 s of tone
   ASSERT_TRUE(step("Mirror", [&] { clickOperation(wb, BufferOperation::Mirror); }));
   // Before and after: the Single once (shared), the Composite twice.
   EXPECT_EQ(history.storedBytes(), single + 2 * full);
@@ -185,7 +185,9 @@ TEST_F(UndoHistoryTest, KeepsAtMost256MegabytesOfSound) {
   }
   EXPECT_LE(history.storedBytes(), UndoHistory::kMaxBytes);
   EXPECT_LT(history.stepCount(), 100u);
-  EXPECT_GT(history.storedBytes(), UndoHistory::kMaxBytes - 2 * 3840044);  // dropped no more than it had to
+  EXPECT_GT(
+      history.storedBytes(),
+      UndoHistory::kMaxBytes - 2 * BufferSnapshot(wb.compositeBuffer).storedBytes());  // dropped no more than it had to
   // The oldest kept step undoes to what it saw.
   while (history.canUndo()) history.undo(wb);
   EXPECT_EQ(hashOf(wb.compositeBuffer), hashes[100 - history.stepCount()]);

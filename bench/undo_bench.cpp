@@ -1,0 +1,131 @@
+// Undo and redo in the shown window over full 20 s buffers at 48000/s stereo: Edit > Undo
+// and Redo of an Append with both views painted, what recording a step adds to an
+// action, and the memory held after 100 steps.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+
+#include "app/main_window.h"
+#include "synth/synthesize_waveform.h"
+#include "window_fixtures.h"
+#include "workbench/user_actions.h"
+
+namespace wobble {
+namespace {
+
+// The window in 48000/s stereo with a 20 s Single and a 10 s Composite; the Append that
+// then fills the Composite to 20 s is the last step.
+struct FullWindow : bench::ShownWindow {
+  FullWindow() {
+    window.runCommand(1);  // stereo
+    window.runCommand(8);  // 48000
+    Workbench& wb = window.workbench();
+    wb.panel.setDurationSlider(100);
+    QTest::mouseClick(bench::control<ImageButton>(window, "buildWaveformButton"), Qt::LeftButton);
+    QTest::mouseClick(bench::control<ImageButton>(window, "appendButton"), Qt::LeftButton);
+    // The slider stops at 10 s; a 20 s Single is made directly, as one more step.
+    window.undoableStep("fill", [&] {
+      synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{}, wb.noise);
+    });
+    QTest::mouseClick(bench::control<ImageButton>(window, "appendButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  void paint() {
+    bench::control<WaveformView>(window, "singleView")->repaint();
+    bench::control<WaveformView>(window, "compositeView")->repaint();
+  }
+};
+
+void BM_UndoAppendFull(benchmark::State& state) {
+  FullWindow w;
+  QAction* undo = w.window.commandAction(MainWindow::kUndo);
+  QAction* redo = w.window.commandAction(MainWindow::kRedo);
+  for (auto _ : state) {
+    undo->trigger();
+    w.paint();
+    state.PauseTiming();
+    redo->trigger();
+    state.ResumeTiming();
+  }
+  state.counters["composite_s"] = w.window.workbench().compositeBuffer.dataSize() / (48000.0 * 4);
+}
+BENCHMARK(BM_UndoAppendFull)->Unit(benchmark::kMillisecond);
+
+void BM_RedoAppendFull(benchmark::State& state) {
+  FullWindow w;
+  QAction* undo = w.window.commandAction(MainWindow::kUndo);
+  QAction* redo = w.window.commandAction(MainWindow::kRedo);
+  for (auto _ : state) {
+    state.PauseTiming();
+    undo->trigger();
+    state.ResumeTiming();
+    redo->trigger();
+    w.paint();
+  }
+}
+BENCHMARK(BM_RedoAppendFull)->Unit(benchmark::kMillisecond);
+
+// What an action pays for being undoable: the state taken before it and the step recorded
+// after it, here for a +3dB over the full Composite (the one buffer it changes).
+void BM_RecordStepFull(benchmark::State& state) {
+  FullWindow w;
+  Workbench& wb = w.window.workbench();
+  UndoHistory& history = w.window.undoHistory();
+  for (auto _ : state) {
+    history.begin(wb);
+    state.PauseTiming();
+    clickOperation(wb, BufferOperation::Plus3dB);
+    state.ResumeTiming();
+    history.finish(wb, "+3dB", UndoHistory::ActionKind::Command);
+  }
+}
+BENCHMARK(BM_RecordStepFull)->Unit(benchmark::kMillisecond);
+
+// The same +3dB click in the window, recording included, for comparison.
+void BM_Plus3dBClickFull(benchmark::State& state) {
+  FullWindow w;
+  auto* plus = bench::control<ImageButton>(w.window, "plus3dBButton");
+  for (auto _ : state) {
+    QTest::mouseClick(plus, Qt::LeftButton);
+    w.paint();
+  }
+}
+BENCHMARK(BM_Plus3dBClickFull)->Unit(benchmark::kMillisecond);
+
+double residentMegabytes() {
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// 100 steps that each change the full Composite (+3dB and -3dB in turn): the resident
+// memory of the process before and after, and what the history holds.
+void BM_HundredStepsResident(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    FullWindow w;
+    const double before = residentMegabytes();
+    auto* plus = bench::control<ImageButton>(w.window, "plus3dBButton");
+    auto* minus = bench::control<ImageButton>(w.window, "minus3dBButton");
+    state.ResumeTiming();
+    for (int i = 0; i < 100; ++i) QTest::mouseClick(i % 2 == 0 ? plus : minus, Qt::LeftButton);
+    state.PauseTiming();
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_after_MB"] = residentMegabytes();
+    state.counters["history_MB"] = static_cast<double>(w.window.undoHistory().storedBytes()) / (1 << 20);
+    state.counters["steps"] = static_cast<double>(w.window.undoHistory().stepCount());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HundredStepsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace wobble
