@@ -286,8 +286,8 @@ ParsedRender parseRender(const std::vector<std::string>& args) {
   return parsed;
 }
 
-// Reads the rest of `in`. A read that fails (a folder given as the recipe, an I/O error)
-// ends as badbit here; the stream-buffer iterators would let the exception out instead.
+// Reads the rest of a stream given in place of the process's standard input. A read that
+// fails ends as badbit here; the stream-buffer iterators would let the exception out instead.
 bool readAll(std::istream& in, std::string& bytes) {
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));

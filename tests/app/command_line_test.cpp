@@ -610,8 +610,16 @@ TEST_F(CommandLineTest, OptionsTakeTheirValueEitherWay) {
   }
 }
 
-// The in-process render reports a failing output stream the same way.
-TEST_F(CommandLineTest, FailingOutputStreamIsExitTwo) {
+// Streams given in-process fail as the real ones do: exit status 2 and one line.
+TEST_F(CommandLineTest, FailingStreamsAreExitTwo) {
+  std::istream brokenIn(nullptr);  // every read fails
+  std::ostringstream wav;
+  std::ostringstream readErr;
+  const char* const render[] = {"wobbletone", "render", "-", "-o", "-"};
+  EXPECT_EQ(runCommandLine(5, render, brokenIn, wav, readErr), 2);
+  EXPECT_EQ(readErr.str(), "wobbletone: cannot read standard input: Input/output error\n");
+  EXPECT_EQ(wav.str(), "");
+
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"render", "--demo", "2", "-o", "-"}}) {
     SCOPED_TRACE(args[0]);
