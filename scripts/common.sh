@@ -43,8 +43,8 @@ ensure_packages() {
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one build tree: configure_and_build DIR [cmake args...]
-configure_and_build() {
+# Configures one build tree: configure_tree DIR [cmake args...]
+configure_tree() {
   local dir="$1"
   shift
   local launcher=()
@@ -52,5 +52,10 @@ configure_and_build() {
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
-  cmake --build "$dir"
+}
+
+# Configures and builds everything in one build tree: configure_and_build DIR [cmake args...]
+configure_and_build() {
+  configure_tree "$@"
+  cmake --build "$1"
 }

@@ -1,18 +1,21 @@
 // The `wobbletone` command. Rendering, --help and --version run here, without loading the
 // window system or the sound output, so they start fast and need neither a display nor a
-// sound device. Anything else opens the window: the window program beside this one.
+// sound device. Anything else opens the window: the window program beside this one, given
+// the arguments unchanged.
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_check.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ int main(int argc, char** argv) {
   // half-way; the window program inherits this too.
   std::signal(SIGPIPE, SIG_IGN);
   if (const auto status = wobble::runCommandLine(argc, argv, std::cin, std::cout, std::cerr)) return *status;
+  // Asked here too, before the window program and its libraries are loaded.
+  if (!wobble::windowHasSomewhereToOpen(argc, argv, [](const char* name) { return std::getenv(name); })) {
+    std::cerr << wobble::kNoDisplayMessage << '\n';
+    return 1;
+  }
 
   const std::string window = programFolder(argv[0]) + "/wobbletone-window";
   std::vector<char*> args(argv, argv + argc);

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/wav_file.h"
@@ -22,50 +24,6 @@
 
 namespace wobble {
 namespace {
-
-// The help text; the rate option lists the rates of the one rate table.
-std::string usageText() {
-  std::string rateOption = "--rate " + sampleRateTexts("|", "|");
-  rateOption.resize(std::max<std::size_t>(rateOption.size() + 1, 46), ' ');
-  return "Usage:\n"
-         "  wobbletone                      open the window\n"
-         "  wobbletone render RECIPE -o OUT.wav [options]\n"
-         "  wobbletone render --demo N -o OUT.wav [options]\n"
-         "  wobbletone --help | --version\n"
-         "\n"
-         "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
-         "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav.\n"
-         "\"-o -\" writes the WAV file to standard output (nothing else goes there).\n"
-         "An existing OUT.wav is replaced whole, keeping its mode and owner; a link\n"
-         "stays a link, and a FIFO or device is written as it is.\n"
-         "Warnings go to standard error as FILE:LINE: warning: ...\n"
-         "\n"
-         "Options:\n"
-         "  --channels 1|2                                mono (default) or stereo\n"
-         "  --bits 8|16                                   sample width, default 16\n"
-         "  " +
-         rateOption +
-         "samples per second, default 44100\n"
-         "  --seed N                                      seed the noise styles for repeatable files\n"
-         "\n"
-         "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
-         "2 a usage error or a file that could not be read or written.\n";
-}
-
-// Prints each warning as FILE:LINE: warning: <first line> "<second line>". Recipe text
-// and file names go to a terminal with their control bytes spelled out.
-class WarningPrinter : public WorkbenchObserver {
- public:
-  WarningPrinter(const std::string& source, std::ostream& err) : source_(escapeForDisplay(source)), err_(err) {}
-  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
-    err_ << source_ << ':' << lineNumber << ": warning: " << escapeForDisplay(firstLine) << " \""
-         << escapeForDisplay(quoted) << "\"\n";
-  }
-
- private:
-  std::string source_;
-  std::ostream& err_;
-};
 
 struct RenderRequest {
   std::string recipePath;  // "-" for standard input
@@ -85,56 +43,295 @@ bool parseWholeNumber(const std::string& text, long long low, long long high, lo
   return value >= low && value <= high;
 }
 
-// Fills `request` from the arguments after "render"; an empty result means success.
-std::string parseRender(const std::vector<std::string>& args, RenderRequest& request) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    std::string text;
-    long long number = 0;
-    if (arg == "-o" || arg == "--output") {
-      if (!value(request.outputPath)) return "-o needs a file name";
-    } else if (arg == "--demo") {
-      if (!value(text) || !parseWholeNumber(text, 1, kDemoCount, number)) return "--demo takes a number from 1 to 12";
-      request.demo = static_cast<int>(number);
-    } else if (arg == "--channels") {
-      if (!value(text) || (text != "1" && text != "2")) return "--channels takes 1 or 2";
-      request.format.channels = text == "1" ? 1 : 2;
-    } else if (arg == "--bits") {
-      if (!value(text) || (text != "8" && text != "16")) return "--bits takes 8 or 16";
-      request.format.bytesPerSample = text == "8" ? 1 : 2;
-    } else if (arg == "--rate") {
-      if (!value(text)) return "--rate needs a value";
-      const SampleRateChoice* choice = findSampleRate(text);
-      if (choice == nullptr) return "--rate takes " + sampleRateTexts(", ", " or ");
-      request.format.sampleRate = choice->rate;
-    } else if (arg == "--seed") {
-      if (!value(text) || !parseWholeNumber(text, 0, 4294967295LL, number)) return "--seed takes a whole number";
-      request.seeded = true;
-      request.seed = static_cast<std::uint32_t>(number);
-    } else if (arg == "-" || (arg.rfind("-", 0) != 0)) {
-      if (!request.recipePath.empty()) return "only one recipe can be rendered at a time";
-      request.recipePath = arg;
-    } else {
-      return "unknown option " + arg;
+// One option of render: its names, how --help shows it, and what its value does to the
+// request. `apply` returns a problem, or nothing when the value was taken; a missing value
+// reaches it as "" and is refused there with the same words as a wrong one.
+struct RenderOption {
+  std::string shortName;  // "-o", or empty
+  std::string longName;   // "--output"
+  std::string valueName;  // "OUT.wav", as --help shows it
+  std::string help;
+  std::string (*apply)(const std::string& value, RenderRequest& request);
+};
+
+const std::vector<RenderOption>& renderOptions() {
+  static const std::vector<RenderOption> options = {
+      {"-o", "--output", "OUT.wav", "the WAV file; \"-\" is standard output",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         if (value.empty()) return "-o needs a file name";
+         request.outputPath = value;
+         return {};
+       }},
+      {"", "--demo", "N", "a built-in demo (1 to 12), not a recipe",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         long long number = 0;
+         if (!parseWholeNumber(value, 1, kDemoCount, number)) return "--demo takes a number from 1 to 12";
+         request.demo = static_cast<int>(number);
+         return {};
+       }},
+      {"", "--channels", "1|2", "mono (default) or stereo",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         if (value != "1" && value != "2") return "--channels takes 1 or 2";
+         request.format.channels = value == "1" ? 1 : 2;
+         return {};
+       }},
+      {"", "--bits", "8|16", "sample width, default 16",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         if (value != "8" && value != "16") return "--bits takes 8 or 16";
+         request.format.bytesPerSample = value == "8" ? 1 : 2;
+         return {};
+       }},
+      {"", "--rate", sampleRateTexts("|", "|"), "samples per second, default 44100",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         const SampleRateChoice* choice = findSampleRate(value);
+         if (choice == nullptr) return "--rate takes " + sampleRateTexts(", ", " or ");
+         request.format.sampleRate = choice->rate;
+         return {};
+       }},
+      {"", "--seed", "N", "seed the noise styles for repeatable files",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         long long number = 0;
+         if (!parseWholeNumber(value, 0, 4294967295LL, number)) return "--seed takes a whole number";
+         request.seeded = true;
+         request.seed = static_cast<std::uint32_t>(number);
+         return {};
+       }},
+  };
+  return options;
+}
+
+const RenderOption* findRenderOption(std::string_view name) {
+  for (const RenderOption& option : renderOptions()) {
+    if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) return &option;
+  }
+  return nullptr;
+}
+
+// The toolkit's own options, handed to the window program as they are: a session manager
+// restores the window with -session, and -platform offscreen runs it without a display.
+constexpr std::string_view kWindowOptionsWithValue[] = {
+    "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon",        "-qwindowtitle",  "-session",
+    "-display",         "-geometry",           "-style",         "-stylesheet"};
+constexpr std::string_view kWindowFlags[] = {"-reverse", "-widgetcount"};
+
+bool isWindowOptionWithValue(std::string_view arg) {
+  return std::find(std::begin(kWindowOptionsWithValue), std::end(kWindowOptionsWithValue), arg) !=
+         std::end(kWindowOptionsWithValue);
+}
+
+bool isWindowOptionWithoutValue(std::string_view arg) {
+  // -style=NAME, -stylesheet=FILE and -qmljsdebugger=PORT carry their value with them.
+  for (std::string_view joined : {"-style=", "-stylesheet=", "-qmljsdebugger="}) {
+    if (arg.starts_with(joined)) return true;
+  }
+  return std::find(std::begin(kWindowFlags), std::end(kWindowFlags), arg) != std::end(kWindowFlags);
+}
+
+std::string usageText() {
+  struct Row {
+    std::string left;
+    std::string help;
+  };
+  std::vector<Row> rows;
+  for (const RenderOption& option : renderOptions()) {
+    const std::string shortPart = option.shortName.empty() ? "    " : option.shortName + ", ";
+    rows.push_back({shortPart + option.longName + ' ' + option.valueName, option.help});
+  }
+  rows.push_back({"-h, --help", "this text"});
+  std::size_t width = 0;
+  for (const Row& row : rows) width = std::max(width, row.left.size());
+  std::string options;
+  for (const Row& row : rows) {
+    options += "  " + row.left + std::string(width + 2 - row.left.size(), ' ') + row.help + '\n';
+  }
+  return "Usage:\n"
+         "  wobbletone                      open the window\n"
+         "  wobbletone render RECIPE -o OUT.wav [options]\n"
+         "  wobbletone render --demo N -o OUT.wav [options]\n"
+         "  wobbletone --help | --version\n"
+         "\n"
+         "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
+         "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav.\n"
+         "\"-o -\" writes the WAV file to standard output (nothing else goes there).\n"
+         "An existing OUT.wav is replaced whole, keeping its mode and owner; a link\n"
+         "stays a link, and a FIFO or device is written as it is.\n"
+         "Warnings go to standard error as FILE:LINE: warning: ...\n"
+         "\n"
+         "Options of render (--name=value works as well; \"--\" ends the options):\n" +
+         options +
+         "\n"
+         "Examples:\n"
+         "  wobbletone render --demo 3 -o demo3.wav --channels 2\n"
+         "  printf 'Send 555-0199\\nAdd\\n' | wobbletone render - -o call.wav\n"
+         "  wobbletone render --demo 2 -o - | sox -t wav - -n stat\n"
+         "\n"
+         "Exit status: 0 done; 1 the recipe made no sound (no file written), or no display\n"
+         "for the window; 2 a usage error, or a file, standard input or standard output\n"
+         "that could not be read or written.\n";
+}
+
+// The number of single-character edits between a and b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
     }
   }
-  if (request.outputPath.empty()) return "-o OUT.wav is required";
-  if (request.recipePath.empty() == (request.demo == 0)) return "give either a recipe file or --demo N";
+  return row[b.size()];
+}
+
+// " (did you mean X?)" for the candidate a slip of a key or two away, dashes aside, so that
+// "rendr" finds render, "--chanels" --channels and "help" --help; nothing for short words,
+// whose near neighbours are guesses.
+std::string suggestion(std::string_view typed, const std::vector<std::string>& candidates) {
+  const auto bare = [](std::string_view word) {
+    return word.substr(std::min(word.find_first_not_of('-'), word.size()));
+  };
+  const std::string_view typedBare = bare(typed);
+  if (typedBare.size() < 3) return {};
+  for (const std::string& candidate : candidates) {
+    const std::string_view candidateBare = bare(candidate);
+    if (editDistance(typedBare, candidateBare) <= (candidateBare.size() >= 5 ? 2u : 1u)) {
+      return " (did you mean " + candidate + "?)";
+    }
+  }
   return {};
 }
 
-// Reads the rest of `in`. A read that fails (a folder given as the recipe, an I/O error)
-// ends as badbit here; the stream-buffer iterators would let the exception out instead.
+// A usage mistake: one line naming it and, for an unknown word, the usage below it.
+int usageError(std::ostream& err, const std::string& problem, bool withUsage) {
+  err << "wobbletone: " << escapeForDisplay(problem);
+  if (withUsage) {
+    err << '\n' << usageText();
+  } else {
+    err << " (see wobbletone --help)\n";
+  }
+  return 2;
+}
+
+// Writes `text` to standard output; a write that fails (a full disk, a reader that went
+// away) is exit status 2 with the reason.
+int writeStandardOutput(std::ostream& out, std::ostream& err, std::string_view text) {
+  errno = 0;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (out) return 0;
+  err << "wobbletone: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
+  return 2;
+}
+
+// What the arguments after "render" asked for.
+struct ParsedRender {
+  RenderRequest request;
+  bool helpAsked = false;
+  std::string problem;  // the first mistake, empty when none
+  bool unknownWord = false;
+};
+
+ParsedRender parseRender(const std::vector<std::string>& args) {
+  ParsedRender parsed;
+  RenderRequest& request = parsed.request;
+  const auto note = [&](std::string problem, bool unknown = false) {
+    if (!parsed.problem.empty()) return;
+    parsed.problem = std::move(problem);
+    parsed.unknownWord = unknown;
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      if (!request.recipePath.empty()) {
+        note("only one recipe can be rendered at a time");
+      } else {
+        request.recipePath = arg;
+      }
+    } else if (arg == "-h" || arg == "--help") {
+      parsed.helpAsked = true;
+    } else {
+      // --name=value, or the value in the next argument.
+      const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+      const std::string name = arg.substr(0, equals);
+      const RenderOption* option = findRenderOption(name);
+      if (option == nullptr) {
+        if (name == "--help") {
+          note("--help takes no value");
+          continue;
+        }
+        std::vector<std::string> names = {"--help"};
+        for (const RenderOption& known : renderOptions()) names.push_back(known.longName);
+        note("unknown option \"" + arg + "\"" + suggestion(name, names), true);
+        continue;
+      }
+      std::string value;
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      std::string problem = option->apply(value, request);
+      if (!problem.empty()) note(std::move(problem));
+    }
+  }
+  if (request.outputPath.empty()) note("-o OUT.wav is required");
+  if (request.recipePath.empty() == (request.demo == 0)) note("give either a recipe file or --demo N");
+  return parsed;
+}
+
+// Reads the rest of a stream given in place of the process's standard input. A read that
+// fails ends as badbit here; the stream-buffer iterators would let the exception out instead.
 bool readAll(std::istream& in, std::string& bytes) {
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
   return !in.bad();
 }
+
+// The recipe on standard input. The process's own standard input is read from its
+// descriptor, so that a read that fails (a folder, a closed descriptor) gives the system's
+// reason; the stream library would take it for the end of the input.
+FileReadResult readStandardInput(std::istream& in) {
+  if (&in == &std::cin) return readFromDescriptor(STDIN_FILENO);
+  FileReadResult result;
+  result.ok = readAll(in, result.bytes);
+  if (!result.ok) result.error = std::strerror(EIO);
+  return result;
+}
+
+// Writes the finished sound to standard output, whole or with one line saying why not.
+int writeWavToStandardOutput(const AudioBuffer& buffer, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  const WavHeader header = wavFileHeader(buffer);
+  for (const std::span<const std::uint8_t> piece : wavFileContent(buffer, header)) {
+    out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+  }
+  out.flush();
+  if (out) return 0;
+  err << "wobbletone: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
+  return 2;
+}
+
+// Prints each warning as FILE:LINE: warning: <first line> "<second line>". Recipe text
+// and file names go to a terminal with their control bytes spelled out.
+class WarningPrinter : public WorkbenchObserver {
+ public:
+  WarningPrinter(const std::string& source, std::ostream& err) : source_(escapeForDisplay(source)), err_(err) {}
+  void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
+    err_ << source_ << ':' << lineNumber << ": warning: " << escapeForDisplay(firstLine) << " \""
+         << escapeForDisplay(quoted) << "\"\n";
+  }
+
+ private:
+  std::string source_;
+  std::ostream& err_;
+};
 
 int render(const RenderRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
   // Checked before the work: a WAV file is no use on a terminal and would upset it.
@@ -148,23 +345,17 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     source = "demo " + std::to_string(request.demo);
   } else {
     source = request.recipePath;
-    std::string bytes;
-    if (request.recipePath == "-") {
-      if (!readAll(in, bytes)) {
-        err << "wobbletone: cannot read standard input\n";
-        return 2;
-      }
-    } else {
-      FileReadResult file = readFile(request.recipePath);
-      if (!file.ok) {
-        err << "wobbletone: cannot read " << escapeForDisplay(request.recipePath) << ": " << file.error << '\n';
-        return 2;
-      }
-      bytes = std::move(file.bytes);
+    const bool standardInput = request.recipePath == "-";
+    const FileReadResult file = standardInput ? readStandardInput(in) : readFile(request.recipePath);
+    if (!file.ok) {
+      err << "wobbletone: cannot read "
+          << (standardInput ? std::string("standard input") : escapeForDisplay(request.recipePath)) << ": "
+          << file.error << '\n';
+      return 2;
     }
     // Read as "load recipe" reads a file: CR LF, LF or CR between lines, and text that is
     // not UTF-8 as Latin-1, so a run here and in the window see the same characters.
-    recipe = decodeRecipeBytes(recipeEditorText(bytes)).text;
+    recipe = decodeRecipeBytes(recipeEditorText(file.bytes)).text;
   }
 
   WarningPrinter printer(source, err);
@@ -180,21 +371,10 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     runRecipe(wb);
   }
   if (wb.compositeBuffer.dataSize() == 0) {
-    err << "Audio buffer empty\n";
+    err << "wobbletone: Audio buffer empty\n";
     return 1;
   }
-  if (request.outputPath == "-") {
-    const WavHeader header = wavFileHeader(wb.compositeBuffer);
-    for (const std::span<const std::uint8_t> piece : wavFileContent(wb.compositeBuffer, header)) {
-      out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-    }
-    out.flush();
-    if (!out) {
-      err << "wobbletone: cannot write standard output: " << std::strerror(errno) << '\n';
-      return 2;
-    }
-    return 0;
-  }
+  if (request.outputPath == "-") return writeWavToStandardOutput(wb.compositeBuffer, out, err);
   const FileWriteResult written = writeWavFile(wb.compositeBuffer, request.outputPath);
   if (!written.ok) {
     err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
@@ -203,30 +383,73 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   return 0;
 }
 
+int runRender(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  const ParsedRender parsed = parseRender(args);
+  if (parsed.helpAsked) return writeStandardOutput(out, err, usageText());
+  if (!parsed.problem.empty()) return usageError(err, parsed.problem, parsed.unknownWord);
+  return render(parsed.request, in, out, err);
+}
+
+// A word the window can be given as its recipe file: an existing file, or a name ending in
+// .apr (a new recipe the window would start).
+bool isRecipeFileArgument(const std::string& arg) {
+  struct stat info {};
+  if (::stat(arg.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
+  return arg.ends_with(".apr");
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                                   std::ostream& err) {
-  if (argc < 2) return std::nullopt;
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h") {
-    out << usageText();
-    return 0;
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (!args.empty() && args[0] == "render") return runRender({args.begin() + 1, args.end()}, in, out, err);
+
+  // Everything else is for the window, or --help / --version, or a mistake.
+  bool helpAsked = false;
+  bool versionAsked = false;
+  std::string problem;
+  bool unknownWord = false;
+  int recipeFiles = 0;
+  const auto note = [&](std::string text, bool unknown) {
+    if (!problem.empty()) return;
+    problem = std::move(text);
+    unknownWord = unknown;
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.starts_with('-') && arg != "-";
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (isOption && (arg == "-h" || arg == "--help")) {
+      helpAsked = true;
+    } else if (isOption && arg == "--version") {
+      versionAsked = true;
+    } else if (isOption && isWindowOptionWithValue(arg)) {
+      if (++i == args.size()) note(arg + " needs a value", false);
+    } else if (isOption && isWindowOptionWithoutValue(arg)) {
+      // Passed on to the window as it is.
+    } else if (isOption) {
+      note("unknown option \"" + arg + "\"" + suggestion(arg, {"--help", "--version"}), true);
+    } else if (isRecipeFileArgument(arg)) {
+      ++recipeFiles;
+    } else if (!optionsEnded && arg == "render") {
+      note("render must be the first argument", false);
+    } else {
+      struct stat info {};
+      if (::stat(arg.c_str(), &info) == 0) {
+        note("\"" + arg + "\" is a folder, not a recipe file", false);
+      } else {
+        note("unknown command \"" + arg + "\"" + suggestion(arg, {"render", "--help", "--version"}), true);
+      }
+    }
   }
-  if (command == "--version") {
-    out << "wobbletone " << kVersionText << '\n';
-    return 0;
-  }
-  if (command != "render") return std::nullopt;
-  std::vector<std::string> args(argv + 2, argv + argc);
-  RenderRequest request;
-  const std::string problem = parseRender(args, request);
-  if (!problem.empty()) {
-    // A problem may quote an argument.
-    err << "wobbletone: " << escapeForDisplay(problem) << " (see wobbletone --help)\n";
-    return 2;
-  }
-  return render(request, in, out, err);
+  if (helpAsked) return writeStandardOutput(out, err, usageText());
+  if (versionAsked) return writeStandardOutput(out, err, std::string("wobbletone ") + kVersionText + '\n');
+  if (!problem.empty()) return usageError(err, problem, unknownWord);
+  if (recipeFiles > 1) return usageError(err, "the window opens one recipe file at a time", false);
+  return std::nullopt;
 }
 
 }  // namespace wobble

@@ -3,15 +3,45 @@
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "audio/sdl_sound_slots.h"
 
+namespace {
+
+QtMessageHandler toolkitMessageHandler = nullptr;
+
+// While the window system starts, a failure it cannot recover from (a display that does
+// not answer, a platform that is not installed) ends the program with status 1 and one line
+// after the toolkit's own reasons, instead of an abort and a core dump.
+void reportStartFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (toolkitMessageHandler != nullptr) toolkitMessageHandler(type, context, message);
+    return;
+  }
+  const QString firstLine = message.section(QLatin1Char('\n'), 0, 0);
+  std::fprintf(stderr, "wobbletone: cannot open the window: %s\n", firstLine.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Saving into a FIFO whose reader leaves must fail with a message, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
+  if (!wobble::windowHasSomewhereToOpen(argc, argv, [](const char* name) { return std::getenv(name); })) {
+    std::cerr << wobble::kNoDisplayMessage << '\n';
+    return 1;
+  }
+  toolkitMessageHandler = qInstallMessageHandler(reportStartFailure);
   QApplication app(argc, argv);
+  qInstallMessageHandler(toolkitMessageHandler);
   QApplication::setApplicationName(QStringLiteral("Wobbletone"));
   QApplication::setDesktopFileName(QStringLiteral("wobbletone"));
   QIcon icon;

@@ -1,14 +1,20 @@
 // The command line: `wobbletone render`, --help and --version, called in-process with string
-// streams, and a few runs of the real program with no display.
+// streams, and runs of the real program with no display: its conventions, what it does to
+// the files it writes, and what it hands to the window program.
 
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/display_check.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 
@@ -115,24 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"TwentyFourBits", {"render", "RECIPE", "-o", "OUT", "--bits", "24"}},
     UsageCase{"RateNotOffered", {"render", "RECIPE", "-o", "OUT", "--rate", "8000"}},
     UsageCase{"RateWithoutValue", {"render", "RECIPE", "-o", "OUT", "--rate"}},
-    UsageCase{"NegativeSeed", {"render", "RECIPE", "-o", "OUT", "--seed", "-3"}},
-    UsageCase{"UnknownOption", {"render", "RECIPE", "-o", "OUT", "--loud"}}),
+    UsageCase{"NegativeSeed", {"render", "RECIPE", "-o", "OUT", "--seed", "-3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
-
-TEST_F(CommandLineTest, MissingRecipeExitsTwo) {
-  const CliRun run = runCli({"render", folder.file("absent.apr"), "-o", out});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(isOneLine(run.err)) << run.err;
-  EXPECT_FALSE(fs::exists(out));
-}
-
-TEST_F(CommandLineTest, FolderAsRecipeExitsTwo) {
-  const CliRun run = runCli({"render", folder.path().string(), "-o", out});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(isOneLine(run.err)) << run.err;
-  EXPECT_FALSE(fs::exists(out));
-}
 
 TEST_F(CommandLineTest, UnwritableOutputExitsTwo) {
   const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", folder.file("no/such/folder.wav")});
@@ -144,7 +136,7 @@ TEST_F(CommandLineTest, NoSoundExitsOneAndWritesNoFile) {
   // No generator before the Add: the Composite buffer stays empty.
   const CliRun run = runCli({"render", recipe("Frequency 300\nAdd\n"), "-o", out});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Audio buffer empty\n");
+  EXPECT_EQ(run.err, "wobbletone: Audio buffer empty\n");
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -165,8 +157,9 @@ TEST_F(CommandLineTest, WarningsSpellOutControlBytesOfRecipeAndFileName) {
   const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", path, "-o", out});
   const std::string shownPath = folder.file("evil\\x1b[2J.apr");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, shownPath + ":1: warning: Unrecognized recipe process \"fr\\x1bq\"\n" + shownPath +
-                         ":2: warning: Unrecognized recipe style \"\xc3\xa9\\xc2\\x9b\"\nAudio buffer empty\n");
+  EXPECT_EQ(run.err,
+            shownPath + ":1: warning: Unrecognized recipe process \"fr\\x1bq\"\n" + shownPath +
+                ":2: warning: Unrecognized recipe style \"\xc3\xa9\\xc2\\x9b\"\nwobbletone: Audio buffer empty\n");
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
 }
 
@@ -261,7 +254,7 @@ TEST_F(CommandLineTest, ProgramReportsUsageAndEmptySound) {
 
   const test::ProgramRun empty = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "Reset\n");
   EXPECT_EQ(empty.exitStatus, 1);
-  EXPECT_EQ(empty.err, "Audio buffer empty\n");
+  EXPECT_EQ(empty.err, "wobbletone: Audio buffer empty\n");
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -456,7 +449,314 @@ TEST_F(CommandLineTest, LongLinesAreRead) {
   const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, noSpace + "\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.size(), std::string("-:1: warning: Unrecognized recipe process \"\"\n").size() + noSpace.size() +
-                                std::string("Audio buffer empty\n").size());
+                                std::string("wobbletone: Audio buffer empty\n").size());
+}
+
+// ---------------------------------------------------------------------------------------
+// The conventions of the command line, through the real program in a folder holding
+// tone.apr (a sound), silent.apr (none), a recipe named "-x", and a folder named "folder".
+// Standard error must be exactly `err`, followed by the usage when `usage` is set.
+
+constexpr const char* kHelpText = "<the text of --help>";
+
+struct ConventionCase {
+  const char* name = "";
+  std::vector<std::string> args{};
+  int status = 0;
+  std::string out{};  // exact; kHelpText for the help
+  std::string err{};
+  bool usage = false;        // the help text follows the line on standard error
+  bool writes = false;       // out.wav is written (else it must not appear)
+  bool stdinFolder = false;  // standard input is a folder: every read fails
+  bool closedPipe = false;   // standard output is a pipe whose reader has gone
+};
+void PrintTo(const ConventionCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kNoDisplayLine = std::string(kNoDisplayMessage) + "\n";
+const std::string kVersionLine = std::string("wobbletone ") + WOBBLE_PROJECT_VERSION + "\n";
+const std::string kBrokenPipe = "wobbletone: cannot write standard output: Broken pipe\n";
+
+// clang-format off
+const ConventionCase kConventionCases[] = {
+    // Help and version, to standard output.
+    {.name = "Help", .args = {"--help"}, .out = kHelpText},
+    {.name = "ShortHelp", .args = {"-h"}, .out = kHelpText},
+    {.name = "Version", .args = {"--version"}, .out = kVersionLine},
+    {.name = "RenderHelp", .args = {"render", "--help"}, .out = kHelpText},
+    {.name = "HelpAfterTheOptions", .args = {"render", "tone.apr", "-o", "out.wav", "-h"}, .out = kHelpText},
+    {.name = "HelpBeforeAMistake", .args = {"render", "--help", "--chanels", "2"}, .out = kHelpText},
+    {.name = "HelpTakesNoValue", .args = {"render", "--help=yes"}, .status = 2,
+     .err = "wobbletone: --help takes no value (see wobbletone --help)\n"},
+    // "--" ends the options.
+    {.name = "DashRecipeAfterDoubleDash", .args = {"render", "-o", "out.wav", "--", "-x"}, .writes = true},
+    {.name = "DashRecipeBeforeDoubleDash", .args = {"render", "-o", "out.wav", "-x"}, .status = 2,
+     .err = "wobbletone: unknown option \"-x\"\n", .usage = true},
+    {.name = "HelpAfterDoubleDashIsARecipe", .args = {"render", "-o", "out.wav", "--", "--help"}, .status = 2,
+     .err = "wobbletone: cannot read --help: No such file or directory\n"},
+    // --name=value.
+    {.name = "OutputAndSeedWithEquals", .args = {"render", "tone.apr", "--output=out.wav", "--seed=7"},
+     .writes = true},
+    {.name = "DemoWithEquals", .args = {"render", "--demo=2", "-o", "out.wav"}, .writes = true},
+    {.name = "EmptyValueAfterEquals", .args = {"render", "tone.apr", "--output="}, .status = 2,
+     .err = "wobbletone: -o needs a file name (see wobbletone --help)\n"},
+    {.name = "WrongValueAfterEquals", .args = {"render", "tone.apr", "-o", "out.wav", "--channels=3"}, .status = 2,
+     .err = "wobbletone: --channels takes 1 or 2 (see wobbletone --help)\n"},
+    {.name = "ValueMissingAtTheEnd", .args = {"render", "tone.apr", "-o", "out.wav", "--rate"}, .status = 2,
+     .err = "wobbletone: --rate takes 5512.5, 11025, 22050, 44100 or 48000 (see wobbletone --help)\n"},
+    // Unknown commands and options: one line naming the word, then the usage.
+    {.name = "MistypedCommand", .args = {"rendr", "--demo", "2", "-o", "out.wav"}, .status = 2,
+     .err = "wobbletone: unknown command \"rendr\" (did you mean render?)\n", .usage = true},
+    {.name = "HelpWithoutDashes", .args = {"help"}, .status = 2,
+     .err = "wobbletone: unknown command \"help\" (did you mean --help?)\n", .usage = true},
+    {.name = "ShortVersionOption", .args = {"-v"}, .status = 2,
+     .err = "wobbletone: unknown option \"-v\"\n", .usage = true},
+    {.name = "MistypedOption", .args = {"render", "tone.apr", "-o", "out.wav", "--chanels", "2"}, .status = 2,
+     .err = "wobbletone: unknown option \"--chanels\" (did you mean --channels?)\n", .usage = true},
+    {.name = "MistypedOptionWithEquals", .args = {"render", "tone.apr", "--chanels=2", "-o", "out.wav"}, .status = 2,
+     .err = "wobbletone: unknown option \"--chanels=2\" (did you mean --channels?)\n", .usage = true},
+    {.name = "UnknownOptionNoGuess", .args = {"render", "tone.apr", "-o", "out.wav", "--loud"}, .status = 2,
+     .err = "wobbletone: unknown option \"--loud\"\n", .usage = true},
+    {.name = "NeitherCommandNorFile", .args = {"song.wav"}, .status = 2,
+     .err = "wobbletone: unknown command \"song.wav\"\n", .usage = true},
+    {.name = "FolderForTheWindow", .args = {"folder"}, .status = 2,
+     .err = "wobbletone: \"folder\" is a folder, not a recipe file (see wobbletone --help)\n"},
+    {.name = "TwoFilesForTheWindow", .args = {"tone.apr", "new.apr"}, .status = 2,
+     .err = "wobbletone: the window opens one recipe file at a time (see wobbletone --help)\n"},
+    {.name = "RenderAfterAnOption", .args = {"-reverse", "render"}, .status = 2,
+     .err = "wobbletone: render must be the first argument (see wobbletone --help)\n"},
+    {.name = "WindowOptionWithoutValue", .args = {"-platform"}, .status = 2,
+     .err = "wobbletone: -platform needs a value (see wobbletone --help)\n"},
+    // What opens the window, here without a display.
+    {.name = "NoArguments", .args = {}, .status = 1, .err = kNoDisplayLine},
+    {.name = "RecipeFile", .args = {"tone.apr"}, .status = 1, .err = kNoDisplayLine},
+    {.name = "NewRecipeFile", .args = {"new.apr"}, .status = 1, .err = kNoDisplayLine},
+    {.name = "DashFileAfterDoubleDash", .args = {"--", "-x"}, .status = 1, .err = kNoDisplayLine},
+    {.name = "WindowSystemOption", .args = {"-session", "wobble-1"}, .status = 1, .err = kNoDisplayLine},
+    // Recipes that cannot be read.
+    {.name = "MissingRecipe", .args = {"render", "absent.apr", "-o", "out.wav"}, .status = 2,
+     .err = "wobbletone: cannot read absent.apr: No such file or directory\n"},
+    {.name = "FolderAsRecipe", .args = {"render", "folder", "-o", "out.wav"}, .status = 2,
+     .err = "wobbletone: cannot read folder: Is a directory\n"},
+    {.name = "StandardInputFails", .args = {"render", "-", "-o", "out.wav"}, .status = 2,
+     .err = "wobbletone: cannot read standard input: Is a directory\n", .stdinFolder = true},
+    {.name = "NoSound", .args = {"render", "silent.apr", "-o", "out.wav"}, .status = 1,
+     .err = "wobbletone: Audio buffer empty\n"},
+    // Standard output that cannot be written.
+    {.name = "HelpIntoClosedPipe", .args = {"--help"}, .status = 2, .err = kBrokenPipe, .closedPipe = true},
+    {.name = "VersionIntoClosedPipe", .args = {"--version"}, .status = 2, .err = kBrokenPipe, .closedPipe = true},
+    {.name = "RenderHelpIntoClosedPipe", .args = {"render", "-h"}, .status = 2, .err = kBrokenPipe,
+     .closedPipe = true},
+    {.name = "WavIntoClosedPipe", .args = {"render", "--demo", "2", "-o", "-"}, .status = 2, .err = kBrokenPipe,
+     .closedPipe = true},
+};
+// clang-format on
+
+class ConventionTest : public CommandLineTest, public ::testing::WithParamInterface<ConventionCase> {};
+
+TEST_P(ConventionTest, StatusAndMessages) {
+  const ConventionCase& c = GetParam();
+  const std::string tone = "Duration 0.1\nBuildWaveform\nAdd\n";
+  recipe(tone, "tone.apr");
+  recipe(tone, "-x");
+  recipe("Frequency 300\nAdd\n", "silent.apr");
+  fs::create_directory(folder.path() / "folder");
+
+  test::ProgramSetting setting;
+  setting.workingFolder = folder.path().string();
+  if (c.stdinFolder) setting.standardInputPath = folder.file("folder");
+  int pipeEnds[2] = {-1, -1};
+  if (c.closedPipe) {
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    ::close(pipeEnds[0]);
+    setting.standardOutput = pipeEnds[1];
+  }
+  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, c.args, setting);
+  if (c.closedPipe) ::close(pipeEnds[1]);
+
+  const std::string help = test::runProgram(WOBBLETONE_PROGRAM, {"--help"}).out;
+  ASSERT_TRUE(help.starts_with("Usage:"));
+  EXPECT_EQ(run.exitStatus, c.status);
+  EXPECT_EQ(run.out, c.out == kHelpText ? help : c.out);
+  EXPECT_EQ(run.err, c.usage ? c.err + help : c.err);
+  if (c.writes) {
+    const test::SndfileContent wav = test::readWithSndfile(out);
+    ASSERT_TRUE(wav.opened);
+    EXPECT_GT(wav.frames, 0);
+  } else {
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ConventionTest, ::testing::ValuesIn(kConventionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every long option also as --name=value, with the same file as a result.
+TEST_F(CommandLineTest, OptionsTakeTheirValueEitherWay) {
+  const std::string tone = recipe("Style square\nBuildWaveform\nAdd\n");
+  const std::vector<std::vector<std::string>> spellings = {
+      {"render", tone, "--channels", "2", "--bits", "8", "--rate", "22050", "--seed", "3", "--output", out},
+      {"render", tone, "--channels=2", "--bits=8", "--rate=22050", "--seed=3", "--output=" + out},
+  };
+  for (const std::vector<std::string>& args : spellings) {
+    SCOPED_TRACE(args[2]);
+    std::filesystem::remove(out);
+    const CliRun run = runCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const test::SndfileContent wav = test::readWithSndfile(out);
+    ASSERT_TRUE(wav.opened);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.sampleRate, 22050);
+    EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_U8);
+  }
+}
+
+// Streams given in-process fail as the real ones do: exit status 2 and one line.
+TEST_F(CommandLineTest, FailingStreamsAreExitTwo) {
+  std::istream brokenIn(nullptr);  // every read fails
+  std::ostringstream wav;
+  std::ostringstream readErr;
+  const char* const render[] = {"wobbletone", "render", "-", "-o", "-"};
+  EXPECT_EQ(runCommandLine(5, render, brokenIn, wav, readErr), 2);
+  EXPECT_EQ(readErr.str(), "wobbletone: cannot read standard input: Input/output error\n");
+  EXPECT_EQ(wav.str(), "");
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"render", "--demo", "2", "-o", "-"}}) {
+    SCOPED_TRACE(args[0]);
+    std::istringstream in;
+    std::ostream broken(nullptr);  // every write fails
+    std::ostringstream err;
+    std::vector<const char*> argv = {"wobbletone"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    EXPECT_EQ(runCommandLine(static_cast<int>(argv.size()), argv.data(), in, broken, err), 2);
+    EXPECT_TRUE(err.str().starts_with("wobbletone: cannot write standard output: ")) << err.str();
+    EXPECT_TRUE(isOneLine(err.str())) << err.str();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Where the window may open.
+
+struct DisplayCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::string> args;  // after the program name
+  bool opens;
+};
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayCheckTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayCheckTest, WindowHasSomewhereToOpen) {
+  const DisplayCase& c = GetParam();
+  std::vector<const char*> argv = {"wobbletone-window"};
+  for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+  const auto lookup = [&](const char* name) -> const char* {
+    for (const auto& [variable, value] : c.environment) {
+      if (variable == name) return value.c_str();
+    }
+    return nullptr;
+  };
+  EXPECT_EQ(windowHasSomewhereToOpen(static_cast<int>(argv.size()), argv.data(), lookup), c.opens);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Settings, DisplayCheckTest, ::testing::Values(
+    DisplayCase{"Nothing", {{"HOME", "/root"}}, {}, false},
+    DisplayCase{"X11", {{"DISPLAY", ":0"}}, {}, true},
+    DisplayCase{"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, true},
+    DisplayCase{"PlatformChosen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, true},
+    DisplayCase{"EmptyIsUnset", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, {}, false},
+    DisplayCase{"PlatformArgument", {}, {"-platform", "offscreen"}, true},
+    DisplayCase{"DisplayArgument", {}, {"-display", ":1"}, true},
+    DisplayCase{"PlatformWithoutValue", {}, {"-platform"}, false},
+    DisplayCase{"FileAfterDoubleDash", {}, {"--", "-platform", "offscreen"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// What goes to the window reaches the window program with its arguments unchanged: started
+// offscreen with silent sound, the process becomes the window program beside `wobbletone`,
+// and is then ended by its id.
+TEST_F(CommandLineTest, WindowArgumentsReachTheWindowProgram) {
+  recipe("BuildWaveform\nAdd\n", "tone.apr");
+  const std::string window = fs::canonical(fs::path(WOBBLETONE_PROGRAM).parent_path() / "wobbletone-window").string();
+  struct Start {
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+  };
+  const std::vector<Start> starts = {
+      {{"QT_QPA_PLATFORM=offscreen"}, {}},
+      {{}, {"-platform", "offscreen"}},
+      {{"QT_QPA_PLATFORM=offscreen"}, {"tone.apr"}},
+      {{"QT_QPA_PLATFORM=offscreen"}, {"-session", "wobble-1", "--", "new.apr"}},
+  };
+  for (const Start& start : starts) {
+    std::string shown;
+    for (const std::string& arg : start.args) shown += ' ' + arg;
+    SCOPED_TRACE("wobbletone" + shown);
+    std::vector<std::string> command = {"env",
+                                        "-u",
+                                        "DISPLAY",
+                                        "-u",
+                                        "WAYLAND_DISPLAY",
+                                        "-u",
+                                        "QT_QPA_PLATFORM",
+                                        "-C",
+                                        folder.path().string(),
+                                        "SDL_AUDIODRIVER=dummy",
+                                        "XDG_RUNTIME_DIR=" + folder.path().string()};
+    command.insert(command.end(), start.environment.begin(), start.environment.end());
+    command.push_back(WOBBLETONE_PROGRAM);
+    command.insert(command.end(), start.args.begin(), start.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = folder.file("window.log");
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "env", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // The process id stays the same through both exec calls; wait for the last one.
+    const std::string procFolder = "/proc/" + std::to_string(pid);
+    std::string running;
+    for (int tries = 0; tries < 200 && running != window; ++tries) {
+      std::error_code error;
+      running = fs::read_symlink(procFolder + "/exe", error).string();
+      if (running != window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string commandLine = test::readFileBytes(procFolder + "/cmdline");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(running, window) << test::readFileBytes(log);
+    std::string expected = window + '\0';
+    for (const std::string& arg : start.args) expected += arg + '\0';
+    EXPECT_EQ(commandLine, expected);
+  }
+}
+
+// A window program that cannot reach its platform ends with status 1 and a line saying
+// why, instead of aborting; started directly without a display it says so as `wobbletone`
+// does.
+TEST_F(CommandLineTest, WindowProgramDoesNotAbort) {
+  const std::string window = (fs::path(WOBBLETONE_PROGRAM).parent_path() / "wobbletone-window").string();
+  const test::ProgramRun direct = test::runProgram(window, {});
+  EXPECT_EQ(direct.exitStatus, 1);
+  EXPECT_EQ(direct.err, kNoDisplayLine);
+
+  for (const std::string& program : {std::string(WOBBLETONE_PROGRAM), window}) {
+    SCOPED_TRACE(program);
+    const test::ProgramRun missing = test::runProgram(program, {"-platform", "no-such-platform"});
+    EXPECT_EQ(missing.exitStatus, 1);
+    const std::size_t lastLine = missing.err.rfind('\n', missing.err.size() - 2);
+    const std::string last = missing.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    EXPECT_TRUE(last.starts_with("wobbletone: cannot open the window: ")) << missing.err;
+    EXPECT_TRUE(isOneLine(last)) << last;
+  }
 }
 
 }  // namespace

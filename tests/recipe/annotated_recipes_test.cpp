@@ -7,7 +7,7 @@
 //   < expect peak P [FROM TO]              the largest |sample| of the data, or of its bytes
 //                                          FROM (inclusive) to TO (exclusive)
 //
-// A file whose Composite ends empty must make `render` fail with "Audio buffer empty".
+// A file whose Composite ends empty must make `render` fail with "wobbletone: Audio buffer empty".
 
 #include <gtest/gtest.h>
 
@@ -203,7 +203,7 @@ TEST_P(AnnotatedRecipe, RenderedByTheProgram) {
   }
   if (*expected.compositeBytes == 0) {
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, expectedErr + "Audio buffer empty\n");
+    EXPECT_EQ(run.err, expectedErr + "wobbletone: Audio buffer empty\n");
     EXPECT_FALSE(fs::exists(out));
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Runs a built program of ours as a user would from a shell, with no display: DISPLAY and
-// QT_QPA_PLATFORM are removed from its environment, so anything that needed a window
-// system would fail.
+// Runs a built program of ours as a user would from a shell, with no display: DISPLAY,
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed from its environment, so anything that
+// needed a window system would fail.
 
 #include <string>
 #include <vector>
@@ -16,8 +16,18 @@ struct ProgramRun {
   std::string err;
 };
 
+// How a run differs from the plain one.
+struct ProgramSetting {
+  std::string standardInput;
+  std::string standardInputPath;         // opened as standard input instead (a folder, say)
+  int standardOutput = -1;               // a descriptor to write to instead of a captured file
+  std::string workingFolder;             // empty: the test's own
+  std::vector<std::string> environment;  // NAME=VALUE, set on top of the test's own
+};
+
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& standardInput = {});
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const ProgramSetting& setting);
 
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
