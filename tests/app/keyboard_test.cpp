@@ -2,6 +2,7 @@
 // view-start bars, the menu mnemonics, F10 and the Ctrl shortcuts. Expected labels, lines
 // and sizes are worked out by hand from the slider and capture rules.
 
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -270,6 +271,56 @@ class KeyboardTest : public QObject {
     QTest::keyClick(focus(), static_cast<Qt::Key>(key), Qt::ControlModifier);
     QCOMPARE(session_->dialogs.shown, byMenu);
     QCOMPARE(recipe(), recipeText);
+  }
+
+  // The whole road with the keyboard alone, from the focus at start: Capture on, Duration
+  // 2.5 s, Amplitude 60 %, a chord of A, C# and E, Add, Ctrl+S, Ctrl+Q.
+  void aSessionWithTheKeyboardAlone() {
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    w().programFolder = program.path();
+    auto tabTo = [this](const char* name) {
+      QWidget* target = widget<QWidget>(w(), name);
+      for (int i = 0; i < 80 && focus() != target; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
+      return focus() == target;
+    };
+    auto space = [this] { QTest::keyClick(focus(), Qt::Key_Space); };
+    QVERIFY(tabTo("captureButton"));
+    space();
+    QVERIFY(tabTo("durationSlider"));
+    // From 10: ten up, then five single steps, each one line.
+    QTest::keyClick(focus(), Qt::Key_PageUp);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(focus(), Qt::Key_Right);
+    QVERIFY(tabTo("amplitudeSlider"));
+    for (int i = 0; i < 4; ++i) QTest::keyClick(focus(), Qt::Key_PageUp);
+    QCOMPARE(widget<QLabel>(w(), "durationValueLabel")->text(), QStringLiteral("2.5"));
+    QCOMPARE(widget<QLabel>(w(), "amplitudeValueLabel")->text(), QStringLiteral("60"));
+    for (const char* note : {"noteButton0", "noteButton4", "noteButton7"}) {
+      QVERIFY(tabTo(note));
+      space();
+    }
+    QVERIFY(tabTo("buildChordButton"));
+    space();
+    QVERIFY(tabTo("addButton"));
+    space();
+    // 2.5 s of 16-bit mono at 44100 frames per second.
+    QCOMPARE(wb().compositeBuffer.dataSize(), 220500u);
+
+    // Tab passed through the Frequency field on its way round, and leaving a field captures
+    // it. No Recipes folder beside the program yet: Yes makes it, then the dialog's answer.
+    const QString recipes = program.path() + QStringLiteral("/Recipes/");
+    session_->dialogs.yesNoAnswers.push_back(true);
+    session_->dialogs.paths.push_back(recipes + QStringLiteral("chord.apr"));
+    QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
+    QFile saved(recipes + QStringLiteral("chord.apr"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("< Wobbletone recipe >\r\n< Name: chord.apr >\r\nFrequency 440\r\n"
+                                         "Duration 2.0\r\nDuration 2.1\r\nDuration 2.2\r\nDuration 2.3\r\n"
+                                         "Duration 2.4\r\nDuration 2.5\r\n"
+                                         "Amplitude 30\r\nAmplitude 40\r\nAmplitude 50\r\nAmplitude 60\r\n"
+                                         "BuildChord A C# E \r\nAdd"));
+    QTest::keyClick(focus(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(session_->exitCalls, 1);
   }
 
   void ctrlQExits() {
