@@ -81,19 +81,32 @@ def read_line(fd, timeout_s):
     return data.decode().strip()
 
 
-def start_display(procs):
-    read_end, write_end = os.pipe()
-    try:
-        procs.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    except FileNotFoundError:
-        raise Skip("Xvfb is not installed")
-    os.close(write_end)
-    number = read_line(read_end, 15)
-    os.close(read_end)
-    if not number:
-        raise Skip("Xvfb did not start")
-    return ":" + number
+def start_display(procs, home):
+    """An Xvfb of our own. The number is drawn from a range others seldom use (the usual
+    :0, :1 and :99 are taken by desktops and other test runs), and drawn again when it is
+    busy."""
+    import random
+
+    for attempt in range(8):
+        number = random.randrange(200, 900)
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(home, "xvfb-%d.log" % number), "wb")
+        try:
+            # -noreset: an X server resets when its last client leaves, and the bus launcher
+            # is a client that leaves; a program connecting during the reset is refused.
+            server = procs.start(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
+                                  "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+        except FileNotFoundError:
+            raise Skip("Xvfb is not installed")
+        finally:
+            os.close(write_end)
+            log.close()
+        ready = read_line(read_end, 15)
+        os.close(read_end)
+        if ready and server.poll() is None:
+            return ":" + ready, server, log.name
+    raise Skip("Xvfb did not start on any display tried")
 
 
 def start_session_bus(procs, env):
@@ -174,6 +187,8 @@ def wait_for(what, condition, timeout_s=10):
         try:
             if condition():
                 return
+        except Failed:
+            raise
         except Exception:  # the tree changes under a walk while the program works
             pass
         if time.monotonic() > deadline:
@@ -323,12 +338,14 @@ def run(program):
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND"))}
         env.update(HOME=home, XDG_RUNTIME_DIR=home, XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"), NO_AT_BRIDGE="0")
-        env["DISPLAY"] = start_display(procs)
+        env["DISPLAY"], display_server, display_log = start_display(procs, home)
         env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(procs, env)
         start_accessibility_bus(procs, env)
 
         app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", SDL_AUDIODRIVER="dummy")
-        app = procs.start([program], env=app_env)
+        app_log = os.path.join(home, "program.log")
+        with open(app_log, "wb") as log:
+            app = procs.start([program], env=app_env, stdout=log, stderr=subprocess.STDOUT)
 
         # pyatspi connects when imported, to the buses named in the environment.
         os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR")})
@@ -339,8 +356,14 @@ def run(program):
         frames = []
 
         def window_is_there():
+            if display_server.poll() is not None:
+                raise Failed("Xvfb ended with status %d" % display_server.returncode)
             if app.poll() is not None:
-                raise Failed("the program ended with status %d" % app.returncode)
+                with open(app_log, errors="replace") as log:
+                    said = log.read()[-2000:]
+                with open(display_log, errors="replace") as log:
+                    said += "\nXvfb said:\n" + log.read()[-2000:]
+                raise Failed("the program ended with status %d, saying:\n%s" % (app.returncode, said))
             for i in range(desktop.childCount):
                 application = desktop.getChildAtIndex(i)
                 if application is not None and application.name == "Wobbletone":
@@ -354,9 +377,11 @@ def run(program):
         wait_for("the main window on the accessibility bus", window_is_there, timeout_s=40)
         frame = frames[0]
         problems = []
-        check_tree(frame, problems)
-        check_toggles(frame, problems)
-        check_slider_setting(frame, problems)
+        for check in (check_tree, check_toggles, check_slider_setting):
+            try:
+                check(frame, problems)
+            except Failed as failure:  # the later checks still run
+                problems.append(str(failure))
         if app.poll() is not None:
             problems.append("the program ended with status %d" % app.returncode)
         return problems
