@@ -20,6 +20,12 @@ PACKAGE_CHECK_PACKAGES=(
   shared-mime-info xdg-utils libglib2.0-bin man-db
 )
 
+# Packages the tests need beyond the build: the accessibility test runs the window under
+# Xvfb with its own session bus and AT-SPI bus, and reads the tree with pyatspi.
+TEST_PACKAGES=(
+  xvfb dbus-daemon at-spi2-core python3-pyatspi qt6-qpa-plugins
+)
+
 # Installs the named Debian packages that are not installed yet, saying which first.
 # Offline once everything is present: apt-get is not called then.
 ensure_packages() {

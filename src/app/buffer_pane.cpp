@@ -6,6 +6,7 @@
 
 #include "app/window_controls.h"
 #include "ui/view_math.h"
+#include "ui/view_start_bar.h"
 
 namespace wobble {
 namespace {
@@ -42,13 +43,12 @@ QSlider* makeSpanBar(QWidget* parent, int x, int y) {
 }
 
 QScrollBar* makeScrollBar(QWidget* parent, int x, int y) {
-  auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  auto* bar = new ViewStartBar(parent);
   bar->setGeometry(x, y, 265, 20);
   // Range 0..100 with page 10: the thumb can travel to 100 - 10 + 1.
   bar->setRange(0, 100 - 10 + 1);
   bar->setPageStep(10);
   bar->setValue(0);
-  bar->setFocusPolicy(Qt::NoFocus);
   return bar;
 }
 

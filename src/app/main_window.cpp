@@ -16,6 +16,7 @@
 #include <QTimerEvent>
 #include <cstdlib>
 
+#include "app/control_descriptions.h"
 #include "app/format_menu.h"
 #include "app/recipe_commands.h"
 #include "app/wav_export.h"
@@ -192,9 +193,11 @@ void MainWindow::startUp() {
   enterShortcutActive_ = true;
 
   createMenus();
+  addMenuKeys();
   wb_.lastDtmfDuration = 0.1f;
   wb_.blinkingButton = BlinkButton::None;
   createControls();
+  describeControls(*this);
   connectControls();
 
   // The window: 800 x 535 below the menu bar, the status bar over the bottom of that.
@@ -203,7 +206,9 @@ void MainWindow::startUp() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
 
   startUpBuffers(wb_);
-  pane(BufferId::Single).playButton->setFocus();  // refused while the button is disabled by its empty look
+  // A control that takes the focus at start and shows it: the Single Play button, the
+  // older choice, is disabled by its empty look then and would refuse it.
+  buildWaveformButton_->setFocus();
   syncPanel();
   history_.reset(wb_);
   updateEditMenu();
@@ -230,7 +235,7 @@ void MainWindow::createMenus() {
     return action;
   };
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(QStringLiteral("File"));
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
   addCommand(file, kSaveSingle, QStringLiteral("SaveSingle"));
   addCommand(file, kSaveComposite, QStringLiteral("SaveComposite"));
   addCommand(file, kExit, QStringLiteral("Exit"));
@@ -252,7 +257,7 @@ void MainWindow::createMenus() {
   };
   std::array<QActionGroup*, 3> groups{};
   for (QActionGroup*& group : groups) group = new QActionGroup(this);
-  QMenu* options = bar->addMenu(QStringLiteral("Options"));
+  QMenu* options = bar->addMenu(QStringLiteral("&Options"));
   QMenu* channels = options->addMenu(QStringLiteral("channels"));
   addFormatCommand(channels, groups[0], 0, QStringLiteral("mono"), wb_.format.channels == 1);
   addFormatCommand(channels, groups[0], 1, QStringLiteral("stereo"), wb_.format.channels == 2);
@@ -271,18 +276,32 @@ void MainWindow::createMenus() {
   wb_.formatStatusTexts[2] = startupSampleRateText(wb_.format);
   showFormatStatus();
 
-  QMenu* recipe = bar->addMenu(QStringLiteral("Recipe"));
+  QMenu* recipe = bar->addMenu(QStringLiteral("&Recipe"));
   addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"));
   addCommand(recipe, kSaveRecipe, QStringLiteral("save recipe"));
 
-  QMenu* demo = bar->addMenu(QStringLiteral("Demo"));
+  QMenu* demo = bar->addMenu(QStringLiteral("&Demo"));
   for (int id = kFirstDemo; id <= kLastDemo; ++id) {
     addCommand(demo, id, QStringLiteral("Demo %1").arg(id - kFirstDemo + 1, 2, 10, QLatin1Char('0')));
   }
 
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   addCommand(help, kHelp, QStringLiteral("Help...   F1"));
   addCommand(help, kAbout, QStringLiteral("About"));
+}
+
+void MainWindow::addMenuKeys() {
+  // The usual keys of the file-like commands, with the same dialogs and questions as the
+  // menu items they trigger.
+  commandAction(kLoadRecipe)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  commandAction(kSaveRecipe)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  commandAction(kExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  // F10 opens the first menu, from where the arrow keys reach every other.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuKey->setContext(Qt::WindowShortcut);
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().constFirst());
+  });
 }
 
 QAction* MainWindow::commandAction(int id) const {
@@ -374,7 +393,7 @@ void MainWindow::createRightSide() {
   dtmfDurationSpin_->setValue(1);
   dtmfDurationSpin_->setTextQuietly(QString::fromStdString(dtmfSpinText(1)));
   dtmfDurationSpin_->setToolTip(QStringLiteral("tone duration (seconds)"));
-  setBackground(dtmfDurationSpin_, kFieldColour);
+  setFieldColours(dtmfDurationSpin_);
 
   // Group 6: the recipe.
   named(makeCaption(w, 460, 325, 55, 20, QStringLiteral("Recipe")), "recipeCaption");
@@ -385,7 +404,7 @@ void MainWindow::createRightSide() {
   recipeEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   recipeEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   recipeEditor_->setTabChangesFocus(true);
-  setBackground(recipeEditor_, kFieldColour);
+  setFieldColours(recipeEditor_);
   ImageButton* buildRecipe = named(button(w, 460, 480, 105, 25, "Build Recipe"), "buildRecipeButton");
   ImageButton* eraseRecipe = named(button(w, 595, 480, 105, 25, "Erase Recipe"), "eraseRecipeButton");
   eraseRecipe->setToolTip(QStringLiteral("erase recipe"));

@@ -115,6 +115,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
  private:
   void startUp();
   void createMenus();
+  void addMenuKeys();
   void createStatusBar();
   void createControls();
   void createGenerator();

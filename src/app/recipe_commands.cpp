@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/recipe_folder.h"
 #include "core/display_text.h"
 #include "core/read_file.h"
 #include "core/save_file.h"
@@ -27,7 +28,7 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
     return;
   }
   const QString defaultName = QString::fromStdString(defaultRecipeName(wb.recipeText));
-  const QString folder = recipesFolder(programFolder);
+  const QString folder = recipeFoldersFor(programFolder).working;
   if (!QFileInfo(folder).isDir()) {
     if (!dialogs.askYesNo(QStringLiteral("Recipe folder Not found."), QStringLiteral("Would you like to create it?"))) {
       return;
@@ -59,8 +60,20 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
 }
 
 void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programFolder) {
-  const QString path =
-      dialogs.openFileName(QStringLiteral("Select recipe file to load"), recipesFolder(programFolder), kFilter);
+  const RecipeFolders folders = recipeFoldersFor(programFolder);
+  QString path;
+  if (folders.ownFolder()) {
+    // Until the user has saved a recipe of their own, start among the ones that came with
+    // the program; either way both folders are one click away.
+    const bool ownExists = QFileInfo(folders.working).isDir();
+    QStringList places;
+    if (ownExists) places << folders.working;
+    if (QFileInfo(folders.bundled).isDir()) places << folders.bundled;
+    path = dialogs.openFileNameWithPlaces(QStringLiteral("Select recipe file to load"),
+                                          ownExists ? folders.working : folders.bundled, kFilter, places);
+  } else {
+    path = dialogs.openFileName(QStringLiteral("Select recipe file to load"), folders.bundled, kFilter);
+  }
   if (path.isEmpty()) return;
   // Read it whole before the recipe is touched, so a file that cannot be read loses
   // nothing.

@@ -1,6 +1,7 @@
 #pragma once
 // Recipe > "load recipe" and "save recipe": the recipe text to and from ".apr" files,
-// starting in the Recipes folder beside the program.
+// starting in the Recipes folder beside the program, or in the user's own when that one
+// cannot be written (recipe_folder.h).
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QUrl>
 
 namespace wobble {
 namespace {
@@ -15,8 +16,17 @@ QString displayText(const QString& text) {
 }
 
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& initialPath,
-                      const QString& filter) {
+                      const QString& filter, const QStringList& places = {}) {
   QFileDialog dialog(parent, title, initialPath);
+  if (!places.isEmpty()) {
+    // The sidebar keeps the usual entries and adds the places after them.
+    QList<QUrl> sidebar = dialog.sidebarUrls();
+    for (const QString& place : places) {
+      const QUrl url = QUrl::fromLocalFile(place);
+      if (!sidebar.contains(url)) sidebar << url;
+    }
+    dialog.setSidebarUrls(sidebar);
+  }
   dialog.setAcceptMode(mode);
   // Both dialogs let a name through whose folder exists, even when no such file does.
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -60,6 +70,11 @@ QString QtUserDialogs::saveFileName(const QString& title, const QString& initial
 
 QString QtUserDialogs::openFileName(const QString& title, const QString& initialPath, const QString& filter) {
   return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter);
+}
+
+QString QtUserDialogs::openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
+                                              const QStringList& places) {
+  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter, places);
 }
 
 }  // namespace wobble

@@ -3,6 +3,7 @@
 // interface so tests can answer in its place.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,14 @@ class UserDialogs {
   // extension, and give the full path, or an empty text when cancelled.
   virtual QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) = 0;
   virtual QString openFileName(const QString& title, const QString& initialPath, const QString& filter) = 0;
+  // The open-file dialog that also offers `places`, folders one click away beside the file
+  // list (the recipes that come with the program, when the user keeps their own elsewhere).
+  // Dialogs that cannot show places ask as openFileName does.
+  virtual QString openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
+                                         const QStringList& places) {
+    (void)places;
+    return openFileName(title, initialPath, filter);
+  }
 };
 
 // The real boxes and dialogs, owned by `parent`.
@@ -31,6 +40,8 @@ class QtUserDialogs : public UserDialogs {
   bool askYesNo(const QString& title, const QString& text) override;
   QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) override;
   QString openFileName(const QString& title, const QString& initialPath, const QString& filter) override;
+  QString openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
+                                 const QStringList& places) override;
 
  private:
   QWidget* parent_;

@@ -19,6 +19,13 @@ void setBackground(QWidget* widget, const QColor& colour) {
   widget->setAutoFillBackground(true);
 }
 
+void setFieldColours(QWidget* widget) {
+  setBackground(widget, kFieldColour);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledFieldText);
+  widget->setPalette(palette);
+}
+
 QLabel* makeCaption(QWidget* parent, int x, int y, int w, int h, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(x, y, w, h);
@@ -50,7 +57,7 @@ QLineEdit* makeTitleBox(QWidget* parent, int x, int y, int w, int h, const QStri
 QLineEdit* makeTextField(QWidget* parent, int x, int y, int w, int h, const QString& text) {
   auto* field = new QLineEdit(text, parent);
   field->setGeometry(x, y, w, h);
-  setBackground(field, kFieldColour);
+  setFieldColours(field);
   return field;
 }
 

@@ -14,9 +14,15 @@ namespace wobble {
 
 inline const QColor kWindowColour(0xB1, 0xC9, 0xA9);
 inline const QColor kFieldColour(0x96, 0xDB, 0xAF);
+// The text of a disabled field: dark enough to read on the field colour (contrast 5.0:1,
+// above the 4.5:1 that WCAG AA asks of text), lighter than the black of an enabled field.
+inline const QColor kDisabledFieldText(0x50, 0x50, 0x50);
 
 QColor rgb(unsigned value);
 void setBackground(QWidget* widget, const QColor& colour);
+// The field colour behind the text, and the disabled text colour, for a field, the spin
+// box and the recipe editor.
+void setFieldColours(QWidget* widget);
 
 // Gives `widget` the object name by which tests and tools find it.
 template <class W>

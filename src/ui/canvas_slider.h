@@ -2,7 +2,9 @@
 // The owner-drawn slider of the generator panel: a thin band, red left of a dark rounded
 // knob and olive right of it, on a canvas with a sunken border. The mouse sets the value
 // (1..maximum); the slider reports when the left button is released, so a generator runs
-// once per drag rather than on every move.
+// once per drag rather than on every move. The keyboard moves it too (arrows one step,
+// Page Up/Down ten, Home/End to the ends), each key acting as a press and a release at the
+// new value. Disabled, it draws its band and knob grey.
 
 #include <QColor>
 #include <QFrame>
@@ -27,6 +29,17 @@ class CanvasSlider : public QFrame {
   // else returns 0.
   int handleSliderEvent(EventType type, int explicitValue, int mouseX = 0, bool leftButtonHeld = false);
 
+  // A change made with the keyboard or by assistive technology: a press at `value`
+  // (limited to 1..maximum) followed by a release, so the owner sees exactly what a click
+  // there gives it. Nothing happens when the value would not change.
+  void setValueAsUser(int value);
+
+  // How the label shows a value v: v * perStep + offset with `decimals` decimals. Only
+  // assistive technology reads these; the label stays the owner's.
+  void setShownUnits(double perStep, double offset, int decimals);
+  double shownValue(int v) const { return v * shownPerStep_ + shownOffset_; }
+  QString shownText(int v) const;
+
   int value() const { return value_; }
   int maximum() const { return maximum_; }
   int knobX() const { return knobX_; }
@@ -40,6 +53,8 @@ class CanvasSlider : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -47,6 +62,7 @@ class CanvasSlider : public QFrame {
  private:
   float pixelsPerUnit() const { return static_cast<float>(w_) / static_cast<float>(maximum_); }
   void drawValue(int v);
+  void paintCanvas();
   int mouseXInDrawingArea(const QMouseEvent* event) const;
 
   int w_;
@@ -57,6 +73,9 @@ class CanvasSlider : public QFrame {
   int value_ = 1;
   int lastSetValue_ = 0;  // by a press, a drag or an explicit value; what a release reports
   int knobX_ = 0;
+  double shownPerStep_ = 1.0;
+  double shownOffset_ = 0.0;
+  int shownDecimals_ = 0;
   QColor background_;
   QImage canvas_;
 };

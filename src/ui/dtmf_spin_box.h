@@ -8,6 +8,11 @@ namespace wobble {
 
 class DtmfSpinBox : public QAbstractSpinBox {
   Q_OBJECT
+  // What assistive technology reads as the spin box's value: seconds, as the box shows them.
+  Q_PROPERTY(double value READ seconds)
+  Q_PROPERTY(double minimum READ minimumSeconds CONSTANT)
+  Q_PROPERTY(double maximum READ maximumSeconds CONSTANT)
+  Q_PROPERTY(double singleStep READ stepSeconds CONSTANT)
 
  public:
   explicit DtmfSpinBox(QWidget* parent);
@@ -16,6 +21,10 @@ class DtmfSpinBox : public QAbstractSpinBox {
   void setValue(int value);  // no signal
   int minimum() const { return 1; }
   int maximum() const { return 10; }
+  double seconds() const { return value_ / 10.0; }
+  double minimumSeconds() const { return minimum() / 10.0; }
+  double maximumSeconds() const { return maximum() / 10.0; }
+  double stepSeconds() const { return 0.1; }
 
   void stepBy(int steps) override;
 

@@ -1,7 +1,10 @@
 #include "ui/image_button.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+
+#include "ui/accessible_controls.h"
 
 namespace wobble {
 namespace {
@@ -36,9 +39,12 @@ ImageButton::ImageButton(QWidget* parent, int x, int y, int width, int height, c
       font_(font),
       onImage_(width, height, QImage::Format_RGB32),
       offImage_(width, height, QImage::Format_RGB32) {
+  // Before anything that would tell assistive technology about the button, or Qt makes a
+  // plain button's interface for it and keeps that.
+  installAccessibleControls();
   setGeometry(x, y, width, height);
   setFocusPolicy(Qt::StrongFocus);
-  setText(offText_);  // for accessibility; the face shows the text
+  setText(offText_);  // the face shows the text; assistive technology reads the face
   drawButtonFaces();
 }
 
@@ -95,6 +101,16 @@ void ImageButton::setToggleState(bool on) {
   if (isOn_ == on) return;
   isOn_ = on;
   update();  // only the shown image changes; the faces are not repainted
+  if (isToggle_) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (onText_ != offText_ && accessibleName().isEmpty()) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void ImageButton::setEmptyLook(bool empty) {

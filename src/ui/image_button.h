@@ -38,6 +38,9 @@ class ImageButton : public QAbstractButton {
   void setToggleState(bool on);
   void toggleButton() { setToggleState(!isOn_); }
   bool getToggleState() const { return isOn_; }
+  // A toggle tells assistive technology its on state as "checked"; a plain button does not.
+  void setToggle(bool toggle) { isToggle_ = toggle; }
+  bool isToggle() const { return isToggle_; }
   QString getFaceText(bool onFace) const { return onFace ? onText_ : offText_; }
 
   // The empty look: grey faces, and the button is disabled while it lasts.
@@ -61,6 +64,7 @@ class ImageButton : public QAbstractButton {
   QString onText_;
   QString offText_;
   bool isOn_ = false;
+  bool isToggle_ = false;
   bool isEmpty_ = false;
   QFont font_;
   QColor onTop_{0xFF, 0xFF, 0x68};

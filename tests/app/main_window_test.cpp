@@ -131,6 +131,9 @@ QString controlName(MainWindow& w, QWidget* widget) {
   return QStringLiteral("(none)");
 }
 
+// A menu title as the menu bar draws it: the "&" that marks the mnemonic is not shown.
+QString shownTitle(const QString& title) { return QString(title).remove(QLatin1Char('&')); }
+
 // Where a menu item sits, found from the menu bar down: "Options > channels" for a
 // submenu, "" when it is in no menu.
 QString menuPlace(QMenuBar* bar, const QAction* action) {
@@ -138,7 +141,7 @@ QString menuPlace(QMenuBar* bar, const QAction* action) {
     for (QAction* item : menu->actions()) {
       if (item == action) return path;
       if (item->menu() != nullptr) {
-        const QString found = search(item->menu(), path + QStringLiteral(" > ") + item->menu()->title());
+        const QString found = search(item->menu(), path + QStringLiteral(" > ") + shownTitle(item->menu()->title()));
         if (!found.isEmpty()) return found;
       }
     }
@@ -146,7 +149,7 @@ QString menuPlace(QMenuBar* bar, const QAction* action) {
   };
   for (QAction* top : bar->actions()) {
     if (top->menu() == nullptr) continue;
-    const QString found = search(top->menu(), top->menu()->title());
+    const QString found = search(top->menu(), shownTitle(top->menu()->title()));
     if (!found.isEmpty()) return found;
   }
   return {};
@@ -262,8 +265,8 @@ class MainWindowTest : public QObject {
 
   void startUpMenuTitles() {
     QStringList titles;
-    for (QAction* a : w().menuBar()->actions()) titles << a->text();
-    QCOMPARE(titles, (QStringList{"File", "&Edit", "Options", "Recipe", "Demo", "Help"}));
+    for (QAction* a : w().menuBar()->actions()) titles << shownTitle(a->text());
+    QCOMPARE(titles, (QStringList{"File", "Edit", "Options", "Recipe", "Demo", "Help"}));
     QStringList options;
     for (QAction* a : w().menuBar()->actions().at(2)->menu()->actions()) options << a->text();
     QCOMPARE(options, (QStringList{"channels", "resolution", "sample rate"}));
@@ -279,8 +282,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("9") << 9 << "File" << "SaveSingle" << false;
     QTest::newRow("10") << 10 << "File" << "SaveComposite" << false;
     QTest::newRow("11") << 11 << "File" << "Exit" << false;
-    QTest::newRow("31") << 31 << "&Edit" << "Undo" << false;
-    QTest::newRow("32") << 32 << "&Edit" << "Redo" << false;
+    QTest::newRow("31") << 31 << "Edit" << "Undo" << false;
+    QTest::newRow("32") << 32 << "Edit" << "Redo" << false;
     QTest::newRow("0") << 0 << "Options > channels" << "mono" << true;
     QTest::newRow("1") << 1 << "Options > channels" << "stereo" << false;
     QTest::newRow("2") << 2 << "Options > resolution" << "8 bits" << false;
@@ -380,7 +383,7 @@ class MainWindowTest : public QObject {
         QVERIFY(countNear(*face, QColor(0xD0D0D0), 8) > 5);
       }
     }
-    // The focus was given to the Single Play button while its empty look disabled it.
+    // Disabled by its empty look, the Single Play button does not hold the focus.
     QVERIFY(!widget<ImageButton>(w(), "singlePlayButton")->hasFocus());
   }
 
@@ -550,10 +553,14 @@ class MainWindowTest : public QObject {
     click(widget<QLineEdit>(w(), "frequencyField"));
     QCOMPARE(controlName(w(), QApplication::focusWidget()), QStringLiteral("frequencyField"));
     // freqStopField is disabled and both Play buttons are empty, so Tab passes them by.
-    expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "sweepButton", "fadeInButton", "fadeOutButton",
-                                 "singleLoopButton", "compositeLoopButton", "captureButton", "singleStopButton",
-                                 "compositeStopButton", "resetButton", "clearButton", "noteButton0", "noteButton1"});
+    expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "durationSlider", "amplitudeSlider",
+                                 "sweepButton", "fadeInButton", "fadeOutButton", "singleLoopButton",
+                                 "compositeLoopButton", "captureButton", "singleStopButton", "compositeStopButton",
+                                 "resetButton", "clearButton", "noteButton0", "noteButton1"});
     expectSequence(Qt::Key_Backtab, {"noteButton0", "clearButton"});
+    // The span and view-start bars of both panes come before the generator panel.
+    click(widget<QLineEdit>(w(), "frequencyField"));
+    expectSequence(Qt::Key_Backtab, {"compositeScrollBar", "compositeSpanBar", "singleScrollBar", "singleSpanBar"});
     click(widget<QLineEdit>(w(), "dtmfField"));
     expectSequence(Qt::Key_Tab, {"dtmfSendButton", "dtmfDurationSpin", "recipeEditor", "buildRecipeButton",
                                  "eraseRecipeButton", "addButton", "appendButton"});

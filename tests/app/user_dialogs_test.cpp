@@ -60,6 +60,28 @@ class UserDialogsTest : public QObject {
     QVERIFY(answer.answered());
   }
 
+  void loadDialogListsThePlacesInItsSidebar() {
+    QTemporaryDir own;
+    QTemporaryDir bundled;
+    wobble::QtUserDialogs dialogs;
+    QList<QUrl> sidebar;
+    QString startedIn;
+    const ModalAnswer answer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      sidebar = dialog->sidebarUrls();
+      startedIn = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    dialogs.openFileNameWithPlaces(QStringLiteral("Select recipe file to load"), own.path(),
+                                   QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*"),
+                                   {own.path(), bundled.path()});
+    QVERIFY(answer.answered());
+    QCOMPARE(startedIn, own.path());
+    QVERIFY(sidebar.contains(QUrl::fromLocalFile(own.path())));
+    QVERIFY(sidebar.contains(QUrl::fromLocalFile(bundled.path())));
+  }
+
   void messageBoxesShowTheirTextsAndAnswers() {
     wobble::QtUserDialogs dialogs;
     QString shownText;

@@ -29,6 +29,12 @@ class ScriptedDialogs : public UserDialogs {
     shown << "open " + title + "|" + initialPath + "|" + filter;
     return nextPath();
   }
+  // Recorded as an open dialog with "|places " and the places joined by ";" after it.
+  QString openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
+                                 const QStringList& places) override {
+    shown << "open " + title + "|" + initialPath + "|" + filter + "|places " + places.join(';');
+    return nextPath();
+  }
 
   QStringList shown;
   std::deque<bool> yesNoAnswers;

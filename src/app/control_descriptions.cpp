@@ -1,0 +1,101 @@
+#include "app/control_descriptions.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "core/panel_state.h"
+#include "ui/canvas_slider.h"
+#include "ui/image_button.h"
+
+namespace wobble {
+namespace {
+
+struct Description {
+  const char* control;  // object name
+  const char* name;     // accessible name; null where the control's own text says it all
+  const char* caption;  // object name of the caption that labels it, or null
+};
+
+// Buttons whose face already names them ("Build Waveform", "Sweep Off", "Add") keep it: a
+// toggle's name then follows the face it shows.
+constexpr std::array kDescriptions{
+    Description{"singleTitle", "Single buffer", nullptr},
+    Description{"singleView", "Single waveform", nullptr},
+    Description{"singleSpanBar", "Single span", "singleSpanCaption"},
+    Description{"singleScrollBar", "Single view start", "singleViewStartCaption"},
+    Description{"singleLoopButton", "Single Loop", nullptr},
+    Description{"singlePlayButton", "Single Play", nullptr},
+    Description{"singleStopButton", "Single Stop", nullptr},
+    Description{"compositeTitle", "Composite buffer", nullptr},
+    Description{"compositeView", "Composite waveform", nullptr},
+    Description{"compositeSpanBar", "Composite span", "compositeSpanCaption"},
+    Description{"compositeScrollBar", "Composite view start", "compositeViewStartCaption"},
+    Description{"compositeLoopButton", "Composite Loop", nullptr},
+    Description{"compositePlayButton", "Composite Play", nullptr},
+    Description{"compositeStopButton", "Composite Stop", nullptr},
+    Description{"clearButton", "Composite Clear", nullptr},
+    Description{"generatorPanel", "Generator", nullptr},
+    Description{"frequencyField", "Frequency in hertz", "frequencyCaption"},
+    Description{"styleCombo", "Waveform style", "styleCaption"},
+    Description{"durationSlider", "Duration in seconds", "durationCaption"},
+    Description{"amplitudeSlider", "Amplitude in percent", "amplitudeCaption"},
+    Description{"freqStopField", "FreqStop, sweep end frequency in hertz", "freqStopCaption"},
+    Description{"musicPanel", "Music", nullptr},
+    Description{"dtmfPanel", "DTMF", nullptr},
+    Description{"dtmfField", "DTMF keys to send", nullptr},
+    Description{"dtmfDurationSpin", "DTMF tone length in seconds", nullptr},
+    Description{"recipeEditor", "Recipe", "recipeCaption"},
+    Description{"operationsPanel", "Operations", nullptr},
+};
+
+// Buttons with an on state that the face shows: the switches, the notes, and the three
+// generator buttons, whose on face marks the current generator.
+constexpr std::array kToggles{
+    "sweepButton",   "fadeInButton",        "fadeOutButton",    "singleLoopButton", "compositeLoopButton",
+    "captureButton", "buildWaveformButton", "buildChordButton", "dtmfSendButton",
+};
+
+template <class W>
+W* find(QWidget& window, const char* name) {
+  W* found = window.findChild<W*>(QLatin1String(name));
+  if (found == nullptr) qWarning("no control named %s to describe", name);
+  return found;
+}
+
+// "A#" is read aloud as "A number sign"; "Note A sharp" is what a musician would say.
+QString noteName(std::string_view caption) {
+  QString name = QStringLiteral("Note ") + QLatin1Char(caption.front());
+  if (caption.size() > 1) name += QStringLiteral(" sharp");
+  return name;
+}
+
+}  // namespace
+
+void describeControls(QWidget& window) {
+  for (const Description& d : kDescriptions) {
+    QWidget* control = find<QWidget>(window, d.control);
+    if (control == nullptr) continue;
+    if (d.name != nullptr) control->setAccessibleName(QString::fromUtf8(d.name));
+    if (d.caption != nullptr) {
+      if (QLabel* caption = find<QLabel>(window, d.caption)) caption->setBuddy(control);
+    }
+  }
+  for (const char* name : kToggles) {
+    if (ImageButton* button = find<ImageButton>(window, name)) button->setToggle(true);
+  }
+  for (int i = 0; i < kNoteCount; ++i) {
+    const std::string object = "noteButton" + std::to_string(i);
+    if (ImageButton* note = find<ImageButton>(window, object.c_str())) {
+      note->setToggle(true);
+      note->setAccessibleName(noteName(kNoteCaptions[static_cast<std::size_t>(i)]));
+    }
+  }
+  // The labels show tenths of a second as seconds with one decimal, and percent + 1 as
+  // percent.
+  if (auto* duration = find<CanvasSlider>(window, "durationSlider")) duration->setShownUnits(0.1, 0.0, 1);
+  if (auto* amplitude = find<CanvasSlider>(window, "amplitudeSlider")) amplitude->setShownUnits(1.0, -1.0, 0);
+}
+
+}  // namespace wobble

@@ -1,0 +1,419 @@
+#!/usr/bin/python3
+"""The window program as a screen reader sees it, over the AT-SPI accessibility bus.
+
+Usage: atspi_tree_test.py WINDOW_PROGRAM
+
+Starts its own Xvfb, session bus and accessibility bus, starts the program on them, and
+walks the accessible tree with pyatspi: the name, role and states of every control, the
+caption that labels each field, the slider values, and a toggle before and after a press.
+Everything it started is stopped again, also on failure or timeout.
+
+Exit status: 0 passed, 1 failed, 77 skipped because the display or a bus could not start
+(a missing pyatspi is a failure: it is in the project's test package list).
+"""
+
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+WHOLE_RUN_S = 150  # the CTest limit is longer, so cleanup still runs on a hang
+
+
+class Skip(Exception):
+    pass
+
+
+class Failed(Exception):
+    pass
+
+
+class Processes:
+    """What this test started, each in its own process group, stopped in reverse order."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **kwargs):
+        proc = subprocess.Popen(args, start_new_session=True, **kwargs)
+        self.started.append(proc)
+        return proc
+
+    def stop_all(self):
+        for proc in reversed(self.started):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait(timeout=5)
+            # Helpers a daemon started in its group (the accessibility bus's own
+            # dbus-daemon and registry) go with it.
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+def read_line(fd, timeout_s):
+    """One line from a pipe, or None when nothing came in time."""
+    data = b""
+    deadline = time.monotonic() + timeout_s
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            return None
+        chunk = os.read(fd, 1)
+        if not chunk:
+            return None
+        data += chunk
+    return data.decode().strip()
+
+
+def start_display(procs, home):
+    """An Xvfb of our own. The number is drawn from a range others seldom use (the usual
+    :0, :1 and :99 are taken by desktops and other test runs), and drawn again when it is
+    busy."""
+    import random
+
+    for attempt in range(8):
+        number = random.randrange(200, 900)
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(home, "xvfb-%d.log" % number), "wb")
+        try:
+            # -noreset: an X server resets when its last client leaves, and the bus launcher
+            # is a client that leaves; a program connecting during the reset is refused.
+            server = procs.start(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
+                                  "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+        except FileNotFoundError:
+            raise Skip("Xvfb is not installed")
+        finally:
+            os.close(write_end)
+            log.close()
+        ready = read_line(read_end, 15)
+        os.close(read_end)
+        if ready and server.poll() is None:
+            return ":" + ready, server, log.name
+    raise Skip("Xvfb did not start on any display tried")
+
+
+def start_session_bus(procs, env):
+    try:
+        bus = procs.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    except FileNotFoundError:
+        raise Skip("dbus-daemon is not installed")
+    address = read_line(bus.stdout.fileno(), 15)
+    if not address:
+        raise Skip("the session bus did not start")
+    return address
+
+
+def start_accessibility_bus(procs, env):
+    launcher = "/usr/libexec/at-spi-bus-launcher"
+    if not os.path.exists(launcher):
+        raise Skip("at-spi-bus-launcher is not installed")
+    procs.start([launcher, "--launch-immediately"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    from gi.repository import Gio, GLib
+
+    bus = Gio.DBusConnection.new_for_address_sync(
+        env["DBUS_SESSION_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        try:
+            reply = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                  GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 2000, None)
+            if reply.unpack()[0]:
+                return
+        except GLib.Error:
+            pass
+        time.sleep(0.2)
+    raise Skip("the accessibility bus did not start")
+
+
+# ---- the tree ----
+
+
+def states(acc):
+    import pyatspi
+
+    return {pyatspi.stateToString(s) for s in acc.getState().getStates()}
+
+
+def walk(acc, found):
+    found.append(acc)
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            walk(child, found)
+
+
+def in_menu_or_list(acc):
+    """Menu items and the style list's items: named by their texts, not controls of the panel."""
+    a = acc
+    while a is not None:
+        if a.getRoleName() in ("menu bar", "popup menu", "list"):
+            return True
+        a = a.parent
+    return False
+
+
+def labels_of(acc):
+    import pyatspi
+
+    names = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def wait_for(what, condition, timeout_s=10):
+    deadline = time.monotonic() + timeout_s
+    while True:
+        try:
+            if condition():
+                return
+        except Failed:
+            raise
+        except Exception:  # the tree changes under a walk while the program works
+            pass
+        if time.monotonic() > deadline:
+            raise Failed("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+NOTES = ["A", "A sharp", "B", "C", "C sharp", "D", "D sharp", "E", "F", "F sharp", "G", "G sharp"]
+
+# role, name, states it must have, states it must not have, (value, minimum, maximum) or None,
+# the caption that labels it or None. "checked" absent from both sets means not checked.
+CONTROLS = [
+    ("slider", "Single span", {"enabled", "focusable"}, set(), (6, 1, 17), "Span"),
+    ("scroll bar", "Single view start", {"enabled", "focusable"}, set(), None, "View start"),
+    ("push button", "Single Loop", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("push button", "Single Play", {"focusable"}, {"enabled"}, None, None),
+    ("push button", "Single Stop", {"enabled", "focusable"}, set(), None, None),
+    ("push button", "Reset", {"enabled", "focusable"}, set(), None, None),
+    ("slider", "Composite span", {"enabled", "focusable"}, set(), (6, 1, 17), "Span"),
+    ("scroll bar", "Composite view start", {"enabled", "focusable"}, set(), None, "View start"),
+    ("push button", "Composite Loop", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("push button", "Composite Play", {"focusable"}, {"enabled"}, None, None),
+    ("push button", "Composite Stop", {"enabled", "focusable"}, set(), None, None),
+    ("push button", "Composite Clear", {"enabled", "focusable"}, set(), None, None),
+    ("text", "Frequency in hertz", {"enabled", "editable", "focusable"}, set(), None, "Frequency (Hz)"),
+    ("push button", "Build Waveform", {"enabled", "focusable"}, {"checked"}, None, None),
+    # On Linux Qt names a list by its current item and relies on the caption's relation.
+    ("combo box", "sine", {"enabled", "focusable"}, set(), None, "Style"),
+    ("slider", "Duration in seconds", {"enabled", "focusable"}, set(), (1.0, 0.1, 10.0), "Duration[Sec]"),
+    ("slider", "Amplitude in percent", {"enabled", "focusable"}, set(), (20, 0, 100), "Amplitude[%]"),
+    ("text", "FreqStop, sweep end frequency in hertz", {"focusable"}, {"enabled"}, None, "FreqStop (Hz)"),
+    ("push button", "Sweep Off", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("push button", "Fade In", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("push button", "Fade Out", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("push button", "Capture Off", {"enabled", "focusable"}, {"checked"}, None, None),
+] + [("push button", "Note " + n, {"enabled", "focusable"}, {"checked"}, None, None) for n in NOTES] + [
+    ("push button", "Build Chord", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("text", "DTMF keys to send", {"enabled", "editable", "focusable"}, set(), None, None),
+    ("push button", "DTMF Send", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("spin button", "DTMF tone length in seconds", {"enabled", "focusable"}, set(), (0.1, 0.1, 1.0), None),
+    ("text", "Recipe", {"enabled", "editable", "focusable"}, set(), None, "Recipe"),
+    ("push button", "Build Recipe", {"enabled", "focusable"}, set(), None, None),
+    ("push button", "Erase Recipe", {"enabled", "focusable"}, set(), None, None),
+] + [("push button", op, {"enabled", "focusable"}, set(), None, None)
+     for op in ("Add", "Append", "Mult", "Mirror", "+3dB", "-3dB")]
+
+# Buttons whose "Toggle" action turns them on and off.
+TOGGLES = {"Single Loop", "Composite Loop", "Build Waveform", "Sweep Off", "Fade In", "Fade Out", "Capture Off",
+           "Build Chord", "DTMF Send"} | {"Note " + n for n in NOTES}
+
+
+def close(a, b):
+    return abs(a - b) < 1e-6
+
+
+def check_tree(frame, problems):
+    everything = []
+    walk(frame, everything)
+    panel = [a for a in everything if not in_menu_or_list(a)]
+    by_name = {}
+    for acc in panel:
+        by_name.setdefault(acc.name, []).append(acc)
+
+    # Every control the keyboard reaches has a name, and no two share one.
+    focusable = [a for a in panel if "focusable" in states(a)]
+    for acc in focusable:
+        if not acc.name:
+            problems.append("a %s without a name" % acc.getRoleName())
+    names = [a.name for a in focusable]
+    for name in sorted(set(n for n in names if names.count(n) > 1)):
+        problems.append("%d controls named %r" % (names.count(name), name))
+
+    for role, name, must, must_not, value, caption in CONTROLS:
+        matches = [a for a in by_name.get(name, []) if a.getRoleName() == role]
+        if len(matches) != 1:
+            problems.append("%d %s named %r" % (len(matches), role, name))
+            continue
+        acc = matches[0]
+        have = states(acc)
+        for s in sorted(must - have):
+            problems.append("%r is not %s" % (name, s))
+        for s in sorted(must_not & have):
+            problems.append("%r is %s" % (name, s))
+        if value is not None:
+            v = acc.queryValue()
+            got = (v.currentValue, v.minimumValue, v.maximumValue)
+            if not all(close(g, e) for g, e in zip(got, value)):
+                problems.append("%r has value, minimum, maximum %r, not %r" % (name, got, value))
+        if caption is not None and caption not in labels_of(acc):
+            problems.append("%r is labelled by %r, not %r" % (name, labels_of(acc), caption))
+        if name in TOGGLES:
+            action = acc.queryAction()
+            if action.getName(0) != "Toggle":
+                problems.append("%r offers %r, not Toggle" % (name, action.getName(0)))
+    return by_name
+
+
+def find_one(frame, role, name):
+    everything = []
+    walk(frame, everything)
+    found = [a for a in everything if a.getRoleName() == role and a.name == name and not in_menu_or_list(a)]
+    if len(found) != 1:
+        raise Failed("%d %s named %r" % (len(found), role, name))
+    return found[0]
+
+
+def press(acc):
+    action = acc.queryAction()
+    action.doAction(0)
+
+
+def check_toggles(frame, problems):
+    sweep = find_one(frame, "push button", "Sweep Off")
+    freq_stop = find_one(frame, "text", "FreqStop, sweep end frequency in hertz")
+    press(sweep)
+    # The same control now shows and says "Sweep On", checked; FreqStop takes input.
+    wait_for("Sweep On", lambda: sweep.name == "Sweep On" and "checked" in states(sweep))
+    wait_for("FreqStop enabled", lambda: "enabled" in states(freq_stop))
+    press(sweep)
+    wait_for("Sweep Off again", lambda: sweep.name == "Sweep Off" and "checked" not in states(sweep))
+    wait_for("FreqStop disabled", lambda: "enabled" not in states(freq_stop))
+
+    loop = find_one(frame, "push button", "Single Loop")
+    press(loop)
+    wait_for("Single Loop checked", lambda: "checked" in states(loop))
+    if loop.name != "Single Loop":
+        problems.append("the Single Loop button is named %r once on" % loop.name)
+
+
+def check_slider_setting(frame, problems):
+    amplitude = find_one(frame, "slider", "Amplitude in percent")
+    amplitude.queryValue().currentValue = 60
+    wait_for("amplitude 60", lambda: close(amplitude.queryValue().currentValue, 60))
+    # The label beside it says the same.
+    wait_for("the amplitude label 60", lambda: find_one(frame, "label", "60") is not None)
+    duration = find_one(frame, "slider", "Duration in seconds")
+    duration.queryValue().currentValue = 2.5
+    wait_for("duration 2.5", lambda: close(duration.queryValue().currentValue, 2.5))
+    wait_for("the duration label 2.5", lambda: find_one(frame, "label", "2.5") is not None)
+
+
+def run(program):
+    procs = Processes()
+    home = tempfile.mkdtemp(prefix="wobble-atspi-")
+    os.chmod(home, 0o700)
+    try:
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "DBUS_", "AT_SPI", "WAYLAND"))}
+        env.update(HOME=home, XDG_RUNTIME_DIR=home, XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), NO_AT_BRIDGE="0")
+        env["DISPLAY"], display_server, display_log = start_display(procs, home)
+        env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(procs, env)
+        start_accessibility_bus(procs, env)
+
+        app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", SDL_AUDIODRIVER="dummy")
+        app_log = os.path.join(home, "program.log")
+        with open(app_log, "wb") as log:
+            app = procs.start([program], env=app_env, stdout=log, stderr=subprocess.STDOUT)
+
+        # pyatspi connects when imported, to the buses named in the environment.
+        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR")})
+        import pyatspi
+
+        pyatspi.setTimeout(10000, 30000)
+        desktop = pyatspi.Registry.getDesktop(0)
+        frames = []
+
+        def window_is_there():
+            if display_server.poll() is not None:
+                raise Failed("Xvfb ended with status %d" % display_server.returncode)
+            if app.poll() is not None:
+                with open(app_log, errors="replace") as log:
+                    said = log.read()[-2000:]
+                with open(display_log, errors="replace") as log:
+                    said += "\nXvfb said:\n" + log.read()[-2000:]
+                raise Failed("the program ended with status %d, saying:\n%s" % (app.returncode, said))
+            for i in range(desktop.childCount):
+                application = desktop.getChildAtIndex(i)
+                if application is not None and application.name == "Wobbletone":
+                    for j in range(application.childCount):
+                        frame = application.getChildAtIndex(j)
+                        if frame.getRoleName() == "frame" and frame.name == "Wobbletone 2.00" and frame.childCount:
+                            frames.append(frame)
+                            return True
+            return False
+
+        wait_for("the main window on the accessibility bus", window_is_there, timeout_s=40)
+        frame = frames[0]
+        problems = []
+        for check in (check_tree, check_toggles, check_slider_setting):
+            try:
+                check(frame, problems)
+            except Failed as failure:  # the later checks still run
+                problems.append(str(failure))
+        if app.poll() is not None:
+            problems.append("the program ended with status %d" % app.returncode)
+        return problems
+    finally:
+        procs.stop_all()
+        subprocess.run(["rm", "-rf", "--", home], check=False)
+
+
+def on_alarm(signum, frame):
+    raise Failed("no result after %d s" % WHOLE_RUN_S)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(WHOLE_RUN_S)
+    try:
+        problems = run(os.path.abspath(sys.argv[1]))
+    except Skip as skip:
+        print("SKIPPED: " + str(skip))
+        return SKIP
+    except Failed as failure:
+        print("FAILED: " + str(failure))
+        return 1
+    for problem in problems:
+        print("FAILED: " + problem)
+    if not problems:
+        print("passed: every control named, labelled and in the right state; toggles and sliders answer")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
