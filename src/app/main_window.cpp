@@ -496,8 +496,9 @@ void MainWindow::connectControls() {
     }
     controlEvent([this, upper] { editDtmfField(wb_, upper.toStdString()); });
   });
-  frequencyField_->installEventFilter(this);
-  freqStopField_->installEventFilter(this);
+  for (QWidget* field : std::initializer_list<QWidget*>{frequencyField_, freqStopField_, dtmfField_, recipeEditor_}) {
+    field->installEventFilter(this);
+  }
 
   connect(styleCombo_, &QComboBox::currentIndexChanged, this,
           [this](int index) { controlEvent([this, index] { selectStyle(wb_, index); }); });
@@ -529,6 +530,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel && watched == styleCombo_ && !styleCombo_->hasFocus()) {
     return true;
   }
+  if (event->type() == QEvent::ShortcutOverride && !fieldTakesUndoKey(watched, *static_cast<QKeyEvent*>(event))) {
+    // Nothing typed there to undo or redo: the keys go on to Edit > Undo and Redo.
+    event->ignore();
+    return true;
+  }
   if (event->type() == QEvent::FocusOut && (watched == frequencyField_ || watched == freqStopField_)) {
     const auto* focus = static_cast<QFocusEvent*>(event);
     // A context menu takes the keyboard but the field keeps its place.
@@ -541,6 +547,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::fieldTakesUndoKey(QObject* field, const QKeyEvent& key) const {
+  const bool undoKey = key.matches(QKeySequence::Undo);
+  const bool redoKey = key.matches(QKeySequence::Redo) ||
+                       key.keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+                       key.keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+  if (!undoKey && !redoKey) return true;
+  if (field == recipeEditor_) {
+    const QTextDocument* text = recipeEditor_->document();
+    return undoKey ? text->isUndoAvailable() : text->isRedoAvailable();
+  }
+  if (const auto* line = qobject_cast<const QLineEdit*>(field)) {
+    return undoKey ? line->isUndoAvailable() : line->isRedoAvailable();
+  }
+  return true;
 }
 
 void MainWindow::controlEvent(const std::function<void()>& action, const std::string& stepName) {

@@ -130,6 +130,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
   // then the window shows what the action changed.
   void controlEvent(const std::function<void()>& action, const std::string& stepName = "");
+  // Whether Ctrl+Z or a redo key pressed in `field` is for the typing there: only while it
+  // has typing to undo or redo; otherwise Edit > Undo and Redo get it.
+  bool fieldTakesUndoKey(QObject* field, const QKeyEvent& key) const;
   void updateEditMenu();
   void showFormatStatus();
   void maintainEnterShortcut();

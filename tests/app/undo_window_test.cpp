@@ -312,6 +312,23 @@ class UndoWindowTest : public QObject {
     QVERIFY(w().workbench().compositeBuffer.dataSize() > 0);
   }
 
+  // A demo replaces the typed recipe; with the editor still holding the keyboard and no
+  // typing of its own left to undo, Ctrl+Z takes the demo back and the typed text returns.
+  void demoOverTypedRecipeUndoneFromTheEditor() {
+    typeRecipe(w(), "Frequency 330\nBuildWaveform");
+    QTextEdit* editor = widget<QTextEdit>(w(), "recipeEditor");
+    const std::string typed = editorText(w());
+    w().runCommand(MainWindow::kFirstDemo + 4);
+    QVERIFY(editor->hasFocus());
+    QVERIFY(editorText(w()) != typed);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editorText(w()), typed);
+    QCOMPARE(w().workbench().compositeBuffer.dataSize(), 0u);
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(editorText(w()) != typed);
+    QVERIFY(w().workbench().compositeBuffer.dataSize() > 0);
+  }
+
   // A long random run of steps, undos and redos: after each, the buffers and the recipe
   // equal those of a new window that runs only the steps that stand.
   void randomRunEqualsReplay() {
