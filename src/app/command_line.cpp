@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/encoded_file.h"
 #include "audio/wav_file.h"
 #include "core/display_text.h"
 #include "core/number_text.h"
@@ -27,6 +28,8 @@ namespace {
 std::string usageText() {
   std::string rateOption = "--rate " + sampleRateTexts("|", "|");
   rateOption.resize(std::max<std::size_t>(rateOption.size() + 1, 46), ' ');
+  std::string formatOption = "--format " + fileFormatWords("|", "|");
+  formatOption.resize(std::max<std::size_t>(formatOption.size() + 1, 46), ' ');
   return "Usage:\n"
          "  wobbletone                      open the window\n"
          "  wobbletone render RECIPE -o OUT.wav [options]\n"
@@ -40,12 +43,20 @@ std::string usageText() {
          "stays a link, and a FIFO or device is written as it is.\n"
          "Warnings go to standard error as FILE:LINE: warning: ...\n"
          "\n"
+         "The file format follows OUT's extension: .wav (or none), .flac, .ogg (Ogg Vorbis),\n"
+         ".opus or .mp3; --format names it instead (with \"-o -\" there is no extension).\n"
+         "FLAC keeps every sample exactly; Ogg Vorbis, Opus and MP3 are lossy. Opus files are\n"
+         "always 48000/s and MP3 files at least 8000/s: other rates are resampled.\n"
+         "\n"
          "Options:\n"
          "  --channels 1|2                                mono (default) or stereo\n"
          "  --bits 8|16                                   sample width, default 16\n"
          "  " +
          rateOption +
          "samples per second, default 44100\n"
+         "  " +
+         formatOption +
+         "file format, default from OUT's extension\n"
          "  --seed N                                      seed the noise styles for repeatable files\n"
          "\n"
          "Exit status: 0 written; 1 the recipe made no sound (\"Audio buffer empty\", no file);\n"
@@ -72,6 +83,7 @@ struct RenderRequest {
   int demo = 0;
   std::string outputPath;
   OutputFormat format;
+  std::optional<FileFormat> fileFormat;  // from --format; otherwise the output's extension
   bool seeded = false;
   std::uint32_t seed = 0;
 };
@@ -112,6 +124,10 @@ std::string parseRender(const std::vector<std::string>& args, RenderRequest& req
       const SampleRateChoice* choice = findSampleRate(text);
       if (choice == nullptr) return "--rate takes " + sampleRateTexts(", ", " or ");
       request.format.sampleRate = choice->rate;
+    } else if (arg == "--format") {
+      if (!value(text) || !(request.fileFormat = fileFormatNamed(text))) {
+        return "--format takes " + fileFormatWords(", ", " or ");
+      }
     } else if (arg == "--seed") {
       if (!value(text) || !parseWholeNumber(text, 0, 4294967295LL, number)) return "--seed takes a whole number";
       request.seeded = true;
@@ -140,6 +156,12 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   // Checked before the work: a WAV file is no use on a terminal and would upset it.
   if (request.outputPath == "-" && &out == &std::cout && ::isatty(STDOUT_FILENO) != 0) {
     err << "wobbletone: standard output is a terminal; redirect it or give -o FILE\n";
+    return 2;
+  }
+  const FileFormat fileFormat =
+      request.fileFormat.value_or(fileFormatOfName(request.outputPath).value_or(FileFormat::wav));
+  if (!canWriteFileFormat(fileFormat)) {
+    err << "wobbletone: the installed libsndfile cannot write " << namesOf(fileFormat).label << " files\n";
     return 2;
   }
   std::string source;
@@ -184,8 +206,12 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     return 1;
   }
   if (request.outputPath == "-") {
-    const WavHeader header = wavFileHeader(wb.compositeBuffer);
-    for (const std::span<const std::uint8_t> piece : wavFileContent(wb.compositeBuffer, header)) {
+    const AudioFileImage image(wb.compositeBuffer, fileFormat);
+    if (!image.ok()) {
+      err << "wobbletone: cannot write standard output: " << image.error() << '\n';
+      return 2;
+    }
+    for (const std::span<const std::uint8_t> piece : image.content()) {
       out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
     }
     out.flush();
@@ -195,7 +221,7 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     }
     return 0;
   }
-  const FileWriteResult written = writeWavFile(wb.compositeBuffer, request.outputPath);
+  const FileWriteResult written = writeAudioFile(wb.compositeBuffer, fileFormat, request.outputPath);
   if (!written.ok) {
     err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
     return 2;

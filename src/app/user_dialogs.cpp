@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
 namespace wobble {
 namespace {
@@ -14,8 +15,8 @@ QString displayText(const QString& text) {
   return shown;
 }
 
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& initialPath,
-                      const QString& filter) {
+UserDialogs::SaveChoice runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                                      const QString& initialPath, const QString& filter) {
   QFileDialog dialog(parent, title, initialPath);
   dialog.setAcceptMode(mode);
   // Both dialogs let a name through whose folder exists, even when no such file does.
@@ -23,10 +24,12 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   // The name is used exactly as typed: no extension is added and nothing is asked here.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setDefaultSuffix(QString());
-  dialog.setNameFilters(qtNameFilters(filter).split(QStringLiteral(";;")));
+  const QStringList nameFilters = qtNameFilters(filter).split(QStringLiteral(";;"));
+  dialog.setNameFilters(nameFilters);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
-  return chosen.isEmpty() ? QString() : chosen.first();
+  if (chosen.isEmpty()) return {};
+  return {chosen.first(), std::max<int>(0, static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())))};
 }
 
 }  // namespace
@@ -55,11 +58,16 @@ bool QtUserDialogs::askYesNo(const QString& title, const QString& text) {
 }
 
 QString QtUserDialogs::saveFileName(const QString& title, const QString& initialPath, const QString& filter) {
-  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter);
+  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter).path;
 }
 
 QString QtUserDialogs::openFileName(const QString& title, const QString& initialPath, const QString& filter) {
-  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter);
+  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter).path;
+}
+
+UserDialogs::SaveChoice QtUserDialogs::saveFileChoice(const QString& title, const QString& initialPath,
+                                                      const QString& filter) {
+  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter);
 }
 
 }  // namespace wobble

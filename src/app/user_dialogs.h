@@ -20,6 +20,16 @@ class UserDialogs {
   // extension, and give the full path, or an empty text when cancelled.
   virtual QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) = 0;
   virtual QString openFileName(const QString& title, const QString& initialPath, const QString& filter) = 0;
+
+  // The save dialog, also telling which label|pattern pair of `filter` was selected when
+  // the name was given (0 for the first). Dialogs that offer no choice of filter keep this.
+  struct SaveChoice {
+    QString path;
+    int filterIndex = 0;
+  };
+  virtual SaveChoice saveFileChoice(const QString& title, const QString& initialPath, const QString& filter) {
+    return {saveFileName(title, initialPath, filter), 0};
+  }
 };
 
 // The real boxes and dialogs, owned by `parent`.
@@ -31,6 +41,7 @@ class QtUserDialogs : public UserDialogs {
   bool askYesNo(const QString& title, const QString& text) override;
   QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) override;
   QString openFileName(const QString& title, const QString& initialPath, const QString& filter) override;
+  SaveChoice saveFileChoice(const QString& title, const QString& initialPath, const QString& filter) override;
 
  private:
   QWidget* parent_;

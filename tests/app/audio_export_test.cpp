@@ -1,4 +1,4 @@
-#include "app/wav_export.h"
+#include "app/audio_export.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -24,7 +24,7 @@ const QString kSaveDialog =
     QStringLiteral("save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*");
 const QString kOverwriteQuestion = QStringLiteral("ask File Exists!|Do you wish to overwrite?");
 
-class WavExportTest : public testing::Test {
+class AudioExportTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("wobble-export-" + std::to_string(::getpid()) + "-" +
@@ -60,19 +60,19 @@ class WavExportTest : public testing::Test {
   test::ScriptedDialogs dialogs_;
 };
 
-TEST_F(WavExportTest, AnEmptyBufferGivesTheAlertAndNoDialog) {
+TEST_F(AudioExportTest, AnEmptyBufferGivesTheAlertAndNoDialog) {
   AudioBuffer empty = allocateSingleBuffer(20.0f, 1, 2, 44100);
   empty.setDataSize(0);
   dialogs_.paths.push_back(pathOf("never.wav"));
-  saveBufferAsWav(empty, QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(empty, QStringLiteral("single.wav"), dialogs_);
   EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral("message Alert!|Audio buffer empty")});
   EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(WavExportTest, ASavedToneReadsBackWithTheSameFormatAndSamples) {
+TEST_F(AudioExportTest, ASavedToneReadsBackWithTheSameFormatAndSamples) {
   const AudioBuffer b = tone(2, 2, 22050, 1.0f);
   dialogs_.paths.push_back(pathOf("tone.wav"));
-  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
   EXPECT_EQ(dialogs_.shown, QStringList{kSaveDialog});
 
   const test::SndfileContent content = test::readWithSndfile((folder_ / "tone.wav").string());
@@ -87,11 +87,11 @@ TEST_F(WavExportTest, ASavedToneReadsBackWithTheSameFormatAndSamples) {
   }
 }
 
-TEST_F(WavExportTest, AnOddEightBitDataSizeIsWrittenWithoutPad) {
+TEST_F(AudioExportTest, AnOddEightBitDataSizeIsWrittenWithoutPad) {
   AudioBuffer b = allocateSingleBuffer(20.0f, 1, 1, 5513);
   b.setDataSize(551);
   dialogs_.paths.push_back(pathOf("odd.wav"));
-  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
   const auto bytes = read(folder_ / "odd.wav");
   ASSERT_EQ(bytes.size(), 44u + 551u);
   EXPECT_EQ(readLe32(bytes.data() + 4), 36u + 551u);
@@ -99,27 +99,27 @@ TEST_F(WavExportTest, AnOddEightBitDataSizeIsWrittenWithoutPad) {
   EXPECT_TRUE(test::readWithSndfile((folder_ / "odd.wav").string()).opened);
 }
 
-TEST_F(WavExportTest, TheNameIsUsedExactlyAsTyped) {
+TEST_F(AudioExportTest, TheNameIsUsedExactlyAsTyped) {
   dialogs_.paths.push_back(pathOf("mysound"));
-  saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
   EXPECT_EQ(entries(), std::vector<fs::path>{"mysound"});
 }
 
-TEST_F(WavExportTest, ACancelledDialogWritesNothing) {
-  saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("composite.wav"), dialogs_);
+TEST_F(AudioExportTest, ACancelledDialogWritesNothing) {
+  saveBufferAsAudioFile(tone(1, 2, 44100, 0.1f), QStringLiteral("composite.wav"), dialogs_);
   EXPECT_EQ(dialogs_.shown.size(), 1);
   EXPECT_TRUE(dialogs_.shown[0].startsWith(QStringLiteral("save Select file to save|composite.wav|")));
   EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(WavExportTest, AnExistingFileIsReplacedOnlyOnYes) {
+TEST_F(AudioExportTest, AnExistingFileIsReplacedOnlyOnYes) {
   const fs::path target = folder_ / "old.wav";
   std::ofstream(target, std::ios::binary) << "old content";
   const AudioBuffer b = tone(1, 2, 44100, 0.1f);
 
   dialogs_.paths.push_back(pathOf("old.wav"));
   dialogs_.yesNoAnswers.push_back(false);
-  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
   EXPECT_EQ(dialogs_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   const std::string old = "old content";
   EXPECT_EQ(read(target), std::vector<std::uint8_t>(old.begin(), old.end()));
@@ -127,22 +127,22 @@ TEST_F(WavExportTest, AnExistingFileIsReplacedOnlyOnYes) {
   dialogs_.shown.clear();
   dialogs_.paths.push_back(pathOf("old.wav"));
   dialogs_.yesNoAnswers.push_back(true);
-  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
   EXPECT_EQ(read(target).size(), 44u + b.dataSize());
   EXPECT_EQ(entries(), std::vector<fs::path>{"old.wav"});
 }
 
-TEST_F(WavExportTest, APathThatCannotBeCreatedGivesAnAlertAndLeavesNothing) {
+TEST_F(AudioExportTest, APathThatCannotBeCreatedGivesAnAlertAndLeavesNothing) {
   std::ofstream(folder_ / "plain") << "a file, not a folder";
   dialogs_.paths.push_back(pathOf("plain") + QStringLiteral("/out.wav"));
-  saveBufferAsWav(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
   ASSERT_EQ(dialogs_.shown.size(), 2);
   EXPECT_EQ(dialogs_.shown[1], QStringLiteral("message Alert!|Could not write ") + pathOf("plain") +
                                    QStringLiteral("/out.wav\r\nNot a directory"));
   EXPECT_EQ(entries(), std::vector<fs::path>{"plain"});
 }
 
-TEST_F(WavExportTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+TEST_F(AudioExportTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   const fs::path target = folder_ / "keep.wav";
   std::ofstream(target, std::ios::binary) << "precious";
   setWriteFailureHookForTesting([](std::size_t written) { return written == 0; });  // fails after the first write
@@ -150,7 +150,7 @@ TEST_F(WavExportTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   dialogs_.yesNoAnswers.push_back(true);
   // A large buffer so the content takes more than one write.
   AudioBuffer b = allocateSingleBuffer(20.0f, 2, 2, 48000);
-  saveBufferAsWav(b, QStringLiteral("single.wav"), dialogs_);
+  saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
   ASSERT_EQ(dialogs_.shown.size(), 3);
   EXPECT_TRUE(dialogs_.shown[2].startsWith(QStringLiteral("message Alert!|Could not write ")));
   const std::string old = "precious";
