@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "audio/encoded_file.h"
+#include "audio/wav_file.h"
 #include "core/little_endian.h"
 #include "core/save_file.h"
 #include "support/scripted_dialogs.h"
@@ -20,8 +22,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString kSaveDialog =
-    QStringLiteral("save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*");
+// The save dialog's filter: WAV first, then each format the installed libsndfile can write,
+// then every file.
+QString saveDialogFilter() {
+  const std::pair<FileFormat, const char*> offered[] = {
+      {FileFormat::wav, "Audio (*.wav)|*.wav|"},
+      {FileFormat::flac, "FLAC (*.flac)|*.flac|"},
+      {FileFormat::oggVorbis, "Ogg Vorbis (*.ogg)|*.ogg|"},
+      {FileFormat::opus, "Opus (*.opus)|*.opus|"},
+      {FileFormat::mp3, "MP3 (*.mp3)|*.mp3|"},
+  };
+  QString filter;
+  for (const auto& [format, text] : offered) {
+    if (canWriteFileFormat(format)) filter += QString::fromLatin1(text);
+  }
+  return filter + QStringLiteral("All files (*.*)|*.*");
+}
+
+const QString kSaveDialog = QStringLiteral("save Select file to save|single.wav|") + saveDialogFilter();
 const QString kOverwriteQuestion = QStringLiteral("ask File Exists!|Do you wish to overwrite?");
 
 class AudioExportTest : public testing::Test {
@@ -156,6 +174,70 @@ TEST_F(AudioExportTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   const std::string old = "precious";
   EXPECT_EQ(read(target), std::vector<std::uint8_t>(old.begin(), old.end()));
   EXPECT_EQ(entries(), std::vector<fs::path>{"keep.wav"});
+}
+
+// Which format a save writes: the extension the user typed, in any case, or else the
+// selected filter's format, or WAV under "All files".
+struct ChoiceCase {
+  const char* name;
+  const char* typed;
+  std::optional<FileFormat> filter;  // nothing: "All files (*.*)"
+  int sndfileFormat;                 // what libsndfile must find in the file
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveChoiceTest : public AudioExportTest, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SaveChoiceTest, WritesTheFormatOfTheNameOrTheFilter) {
+  const ChoiceCase& c = GetParam();
+  const std::vector<FileFormat> writable = writableFileFormats();
+  const std::optional<FileFormat> typed = fileFormatOfName(c.typed);
+  for (const std::optional<FileFormat> needed : {c.filter, typed}) {
+    if (needed && !canWriteFileFormat(*needed))
+      GTEST_SKIP() << "the installed libsndfile cannot write " << namesOf(*needed).label;
+  }
+  const AudioBuffer b = tone(2, 2, 22050, 0.5f);
+  dialogs_.paths.push_back(pathOf(c.typed));
+  dialogs_.filterIndexes.push_back(
+      static_cast<int>(c.filter ? std::find(writable.begin(), writable.end(), *c.filter) - writable.begin()
+                                : static_cast<std::ptrdiff_t>(writable.size())));
+  saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
+  EXPECT_EQ(dialogs_.shown, QStringList{kSaveDialog});
+  EXPECT_EQ(entries(), std::vector<fs::path>{c.typed});
+
+  const test::SndfileContent content = test::readWithSndfile((folder_ / c.typed).string());
+  ASSERT_TRUE(content.opened);
+  EXPECT_EQ(content.format, c.sndfileFormat);
+  EXPECT_EQ(content.channels, 2);
+  // WAV is still the program's own writer, byte for byte.
+  if (c.sndfileFormat == (SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
+    EXPECT_EQ(read(folder_ / c.typed), wavFileBytes(b));
+  }
+}
+
+const ChoiceCase kChoiceCases[] = {
+    {"NoExtensionFollowsTheFilter", "beep", FileFormat::flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {"NoExtensionUnderMp3", "beep", FileFormat::mp3, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    {"TypedExtensionOverTheWavFilter", "beep.ogg", FileFormat::wav, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"TypedExtensionInCapitals", "Beep.OPUS", FileFormat::flac, SF_FORMAT_OGG | SF_FORMAT_OPUS},
+    {"TypedWavUnderTheOpusFilter", "beep.wav", FileFormat::opus, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {"AnotherExtensionFollowsTheFilter", "beep.snd", FileFormat::oggVorbis, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {"AllFilesWithoutExtensionIsWav", "beep", std::nullopt, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+};
+INSTANTIATE_TEST_SUITE_P(Names, SaveChoiceTest, testing::ValuesIn(kChoiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The write-failure alert names the file and the reason for an encoded format too, and
+// leaves nothing.
+TEST_F(AudioExportTest, AnEncodedFileThatCannotBeCreatedGivesTheAlert) {
+  if (!canWriteFileFormat(FileFormat::flac)) GTEST_SKIP() << "the installed libsndfile cannot write FLAC";
+  std::ofstream(folder_ / "plain") << "a file, not a folder";
+  dialogs_.paths.push_back(pathOf("plain") + QStringLiteral("/out.flac"));
+  saveBufferAsAudioFile(tone(1, 2, 44100, 0.1f), QStringLiteral("single.wav"), dialogs_);
+  ASSERT_EQ(dialogs_.shown.size(), 2);
+  EXPECT_EQ(dialogs_.shown[1], QStringLiteral("message Alert!|Could not write ") + pathOf("plain") +
+                                   QStringLiteral("/out.flac\r\nNot a directory"));
+  EXPECT_EQ(entries(), std::vector<fs::path>{"plain"});
 }
 
 }  // namespace
