@@ -48,10 +48,6 @@ struct FormatCase {
 };
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-// MP3 frames carry a decoder delay and padding that only a decoder reading the LAME tag
-// removes (libsndfile does, sox's libmad does not): up to two frames of 1152 samples.
-constexpr double kMp3Padding(int rate) { return 2 * 1152.0 / rate; }
-
 const FormatCase kCases[] = {
     {"FlacMono16", FileFormat::flac, 1, 2, 44100, 44100, SF_FORMAT_FLAC, 0.0},
     {"FlacStereo8BitAtTheOddRate", FileFormat::flac, 2, 1, 5513, 5513, SF_FORMAT_FLAC, 0.0},
@@ -61,37 +57,15 @@ const FormatCase kCases[] = {
     {"OpusMonoResampledFrom44100", FileFormat::opus, 1, 2, 44100, 48000, SF_FORMAT_OGG, 0.0},
     {"OpusStereoAt48000", FileFormat::opus, 2, 2, 48000, 48000, SF_FORMAT_OGG, 0.0},
     {"Opus8BitResampledFromTheOddRate", FileFormat::opus, 1, 1, 5513, 48000, SF_FORMAT_OGG, 0.0},
-    {"Mp3Mono", FileFormat::mp3, 1, 2, 44100, 44100, SF_FORMAT_MPEG, kMp3Padding(44100)},
-    {"Mp3StereoAt11025", FileFormat::mp3, 2, 2, 11025, 11025, SF_FORMAT_MPEG, kMp3Padding(11025)},
-    {"Mp3ResampledFromTheOddRate", FileFormat::mp3, 2, 1, 5513, 8000, SF_FORMAT_MPEG, kMp3Padding(8000)},
+    {"Mp3Mono", FileFormat::mp3, 1, 2, 44100, 44100, SF_FORMAT_MPEG, test::mp3PaddingSeconds(44100)},
+    {"Mp3StereoAt11025", FileFormat::mp3, 2, 2, 11025, 11025, SF_FORMAT_MPEG, test::mp3PaddingSeconds(11025)},
+    {"Mp3ResampledFromTheOddRate", FileFormat::mp3, 2, 1, 5513, 8000, SF_FORMAT_MPEG, test::mp3PaddingSeconds(8000)},
 };
 
 class EncodedFileTest : public testing::TestWithParam<FormatCase> {
  protected:
   test::TempFolder folder;
 };
-
-// The decoded sound against the buffer it came from.
-void expectSameSound(const test::DecodedSound& decoded, const test::DecodedSound& original, const FormatCase& c,
-                     double extraSeconds) {
-  ASSERT_EQ(decoded.problem, "");
-  EXPECT_EQ(decoded.channels, c.channels);
-  EXPECT_EQ(decoded.sampleRate, c.fileRate);
-  // The length to the frame (to the nearest frame after resampling), plus what a decoder
-  // without gapless playback adds.
-  EXPECT_GE(decoded.seconds(), original.seconds() - 0.5 / c.fileRate);
-  EXPECT_LE(decoded.seconds(), original.seconds() + extraSeconds + 0.5 / c.fileRate);
-  for (int ch = 0; ch < c.channels; ++ch) {
-    const auto& got = decoded.samples[static_cast<std::size_t>(ch)];
-    const auto& want = original.samples[static_cast<std::size_t>(ch)];
-    // The middle of the tone, away from the codecs' start-up and the decoder's padding.
-    const double hz = test::crossingFrequency(got, decoded.sampleRate, 0.1, 0.9);
-    EXPECT_NEAR(hz, test::crossingFrequency(want, original.sampleRate, 0.1, 0.9), 0.01 * kToneHz) << "channel " << ch;
-    EXPECT_NEAR(test::levelDb(got, decoded.sampleRate, 0.1, 0.9), test::levelDb(want, original.sampleRate, 0.1, 0.9),
-                1.0)
-        << "channel " << ch;
-  }
-}
 
 TEST_P(EncodedFileTest, ReadsBackAsTheSameSound) {
   const FormatCase& c = GetParam();
@@ -107,11 +81,12 @@ TEST_P(EncodedFileTest, ReadsBackAsTheSameSound) {
   EXPECT_EQ(bySndfile.sndfileFormat & SF_FORMAT_TYPEMASK, c.sndfileMajor);
   {
     SCOPED_TRACE("libsndfile");
-    expectSameSound(bySndfile, original, c, 0.0);
+    test::expectSameTone(bySndfile, original, c.fileRate, 0.0, kToneHz);
   }
   {
     SCOPED_TRACE("sox / opusdec");
-    expectSameSound(test::decodeWithCommandLineTool(path, folder.path().string()), original, c, c.soxExtraSeconds);
+    test::expectSameTone(test::decodeWithCommandLineTool(path, folder.path().string()), original, c.fileRate,
+                         c.soxExtraSeconds, kToneHz);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "support/decoded_sound.h"
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -92,6 +93,28 @@ double levelDb(const std::vector<double>& samples, int sampleRate, double beginS
   const auto begin = static_cast<std::size_t>(beginSecond * sampleRate);
   const auto end = std::min(samples.size(), static_cast<std::size_t>(endSecond * sampleRate));
   return 20.0 * std::log10(rms(samples, begin, end));
+}
+
+void expectSameTone(const DecodedSound& decoded, const DecodedSound& original, int fileRate, double extraSeconds,
+                    double toneHz) {
+  ASSERT_EQ(decoded.problem, "");
+  EXPECT_EQ(decoded.channels, original.channels);
+  EXPECT_EQ(decoded.sampleRate, fileRate);
+  EXPECT_GE(decoded.seconds(), original.seconds() - 0.5 / fileRate);
+  EXPECT_LE(decoded.seconds(), original.seconds() + extraSeconds + 0.5 / fileRate);
+  const double middle = original.seconds() / 10;
+  for (std::size_t ch = 0; ch < decoded.samples.size() && ch < original.samples.size(); ++ch) {
+    const auto& got = decoded.samples[ch];
+    const auto& want = original.samples[ch];
+    // Away from the codecs' start-up and a decoder's padding.
+    const double begin = middle;
+    const double end = original.seconds() - middle;
+    EXPECT_NEAR(crossingFrequency(got, decoded.sampleRate, begin, end),
+                crossingFrequency(want, original.sampleRate, begin, end), 0.01 * toneHz)
+        << "channel " << ch;
+    EXPECT_NEAR(levelDb(got, decoded.sampleRate, begin, end), levelDb(want, original.sampleRate, begin, end), 1.0)
+        << "channel " << ch;
+  }
 }
 
 }  // namespace wobble::test

@@ -38,4 +38,15 @@ double crossingFrequency(const std::vector<double>& samples, int sampleRate, dou
 // Root-mean-square level of a channel in [beginSecond, endSecond), in dB of full scale.
 double levelDb(const std::vector<double>& samples, int sampleRate, double beginSecond, double endSecond);
 
+// Checks `decoded` against the `original` sound it was encoded from: the same channels, the
+// rate `fileRate`, as long to the frame (to the nearest frame after resampling) or up to
+// `extraSeconds` longer, and on every channel the same tone, `toneHz`, within 1 % and its
+// level within 1 dB, measured over the middle of the sound.
+void expectSameTone(const DecodedSound& decoded, const DecodedSound& original, int fileRate, double extraSeconds,
+                    double toneHz);
+
+// MP3 frames carry an encoder delay and padding that only a decoder reading the LAME tag
+// removes (libsndfile does, sox's libmad does not): up to two frames of 1152 samples.
+constexpr double mp3PaddingSeconds(int rate) { return 2 * 1152.0 / rate; }
+
 }  // namespace wobble::test
