@@ -27,11 +27,8 @@ int sndfileFormat(FileFormat format, int bitsPerSample) {
 }
 
 // The encoder quality of each lossy format, on libsndfile's scale from 0 (smallest file) to
-// 1 (best sound); chosen so that a sound keeps its tone colour at a size fit for a game or
-// a web page (rates measured on the demos, mono 44100/s, are in the help page):
-//  - Vorbis 0.5: libvorbis quality 5, about 160 kbit/s for stereo music;
-//  - Opus 0.25: about 70 kbit/s per channel, where Opus is transparent for most sounds;
-//  - MP3 0.7: a LAME VBR setting near its standard preset.
+// 1 (best sound): a middle setting each. Over the twelve demos (mono, 44100/s) they average
+// about 66 kbit/s for Vorbis, 71 for Opus and 81 for MP3, a tenth of the WAV's 706.
 double lossyQuality(FileFormat format) {
   switch (format) {
     case FileFormat::oggVorbis: return 0.5;
