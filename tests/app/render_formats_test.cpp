@@ -5,7 +5,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
         FormatChoice{"DashOutputWithoutFormatIsWav", {"-o", "-", ">", "OUT"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The value on the line of sox's "stat" report that starts with `label`.
+std::string statValue(const std::string& report, const std::string& label) {
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(label, 0) != 0) continue;
+    std::istringstream rest(line.substr(label.size()));
+    std::string value;
+    rest >> value;
+    return value;
+  }
+  return "(no line " + label + ")";
+}
+
 // The pipe of the README: a FLAC stream on standard output that sox reads as it comes.
 TEST(FlacRender, StandardOutputIntoSox) {
   if (!canWriteFileFormat(FileFormat::flac)) GTEST_SKIP() << "the installed libsndfile cannot write FLAC";
@@ -164,8 +176,8 @@ TEST(FlacRender, StandardOutputIntoSox) {
       {"-c", "set -o pipefail; \"$0\" render --demo 1 -o - --format flac | sox -t flac - -n stat", WOBBLETONE_PROGRAM});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   // Demo 1 lasts five seconds at the default 44100/s.
-  EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(Samples read: +220500\n)"))) << run.err;
-  EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(Length \(seconds\): +5\.000000\n)"))) << run.err;
+  EXPECT_EQ(statValue(run.err, "Samples read:"), "220500") << run.err;
+  EXPECT_EQ(statValue(run.err, "Length (seconds):"), "5.000000") << run.err;
 }
 
 // A format word it does not know is a usage error of one line.
