@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
   qt6-base-dev fonts-liberation2
   libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev sox
+  libsndfile1-dev libsamplerate0-dev sox libsox-fmt-mp3 opus-tools
 )
 
 # Packages that build and check the Debian package (./scripts/package-check): lintian,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/encoded_file.h"
 #include "audio/wav_file.h"
 #include "core/display_text.h"
 #include "core/number_text.h"
@@ -30,6 +31,7 @@ struct RenderRequest {
   int demo = 0;
   std::string outputPath;
   OutputFormat format;
+  std::optional<FileFormat> fileFormat;  // from --format; otherwise the output's extension
   bool seeded = false;
   std::uint32_t seed = 0;
 };
@@ -56,7 +58,7 @@ struct RenderOption {
 
 const std::vector<RenderOption>& renderOptions() {
   static const std::vector<RenderOption> options = {
-      {"-o", "--output", "OUT.wav", "the WAV file; \"-\" is standard output",
+      {"-o", "--output", "OUT.wav", "the sound file; \"-\" is standard output",
        [](const std::string& value, RenderRequest& request) -> std::string {
          if (value.empty()) return "-o needs a file name";
          request.outputPath = value;
@@ -86,6 +88,12 @@ const std::vector<RenderOption>& renderOptions() {
          const SampleRateChoice* choice = findSampleRate(value);
          if (choice == nullptr) return "--rate takes " + sampleRateTexts(", ", " or ");
          request.format.sampleRate = choice->rate;
+         return {};
+       }},
+      {"", "--format", fileFormatWords("|", "|"), "file format, default from OUT's extension",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         request.fileFormat = fileFormatNamed(value);
+         if (!request.fileFormat) return "--format takes " + fileFormatWords(", ", " or ");
          return {};
        }},
       {"", "--seed", "N", "seed the noise styles for repeatable files",
@@ -153,10 +161,15 @@ std::string usageText() {
          "\n"
          "render runs a recipe file (\"-\" reads standard input) or built-in demo N (1 to 12)\n"
          "exactly as Build Recipe does, and writes the Composite buffer to OUT.wav.\n"
-         "\"-o -\" writes the WAV file to standard output (nothing else goes there).\n"
+         "\"-o -\" writes the file to standard output (nothing else goes there).\n"
          "An existing OUT.wav is replaced whole, keeping its mode and owner; a link\n"
          "stays a link, and a FIFO or device is written as it is.\n"
          "Warnings go to standard error as FILE:LINE: warning: ...\n"
+         "\n"
+         "The file format follows OUT's extension: .wav (or none), .flac, .ogg (Ogg Vorbis),\n"
+         ".opus or .mp3; --format names it instead (with \"-o -\" there is no extension).\n"
+         "FLAC keeps every sample exactly; Ogg Vorbis, Opus and MP3 are lossy. Opus files are\n"
+         "always 48000/s (other rates are resampled), and MP3 resamples 5512.5/s to 8000/s.\n"
          "\n"
          "Options of render (--name=value works as well; \"--\" ends the options):\n" +
          options +
@@ -165,6 +178,8 @@ std::string usageText() {
          "  wobbletone render --demo 3 -o demo3.wav --channels 2\n"
          "  printf 'Send 555-0199\\nAdd\\n' | wobbletone render - -o call.wav\n"
          "  wobbletone render --demo 2 -o - | sox -t wav - -n stat\n"
+         "  wobbletone render --demo 4 -o demo4.ogg\n"
+         "  wobbletone render --demo 1 -o - --format flac | sox -t flac - -n stat\n"
          "\n"
          "Exit status: 0 done; 1 the recipe made no sound (no file written), or no display\n"
          "for the window; 2 a usage error, or a file, standard input or standard output\n"
@@ -306,10 +321,14 @@ FileReadResult readStandardInput(std::istream& in) {
 }
 
 // Writes the finished sound to standard output, whole or with one line saying why not.
-int writeWavToStandardOutput(const AudioBuffer& buffer, std::ostream& out, std::ostream& err) {
+int writeToStandardOutput(const AudioBuffer& buffer, FileFormat format, std::ostream& out, std::ostream& err) {
+  const AudioFileImage image(buffer, format);
+  if (!image.ok()) {
+    err << "wobbletone: cannot write standard output: " << image.error() << '\n';
+    return 2;
+  }
   errno = 0;
-  const WavHeader header = wavFileHeader(buffer);
-  for (const std::span<const std::uint8_t> piece : wavFileContent(buffer, header)) {
+  for (const std::span<const std::uint8_t> piece : image.content()) {
     out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
   }
   out.flush();
@@ -337,6 +356,12 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   // Checked before the work: a WAV file is no use on a terminal and would upset it.
   if (request.outputPath == "-" && &out == &std::cout && ::isatty(STDOUT_FILENO) != 0) {
     err << "wobbletone: standard output is a terminal; redirect it or give -o FILE\n";
+    return 2;
+  }
+  const FileFormat fileFormat =
+      request.fileFormat.value_or(fileFormatOfName(request.outputPath).value_or(FileFormat::wav));
+  if (!canWriteFileFormat(fileFormat)) {
+    err << "wobbletone: the installed libsndfile cannot write " << namesOf(fileFormat).label << " files\n";
     return 2;
   }
   std::string source;
@@ -374,8 +399,8 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     err << "wobbletone: Audio buffer empty\n";
     return 1;
   }
-  if (request.outputPath == "-") return writeWavToStandardOutput(wb.compositeBuffer, out, err);
-  const FileWriteResult written = writeWavFile(wb.compositeBuffer, request.outputPath);
+  if (request.outputPath == "-") return writeToStandardOutput(wb.compositeBuffer, fileFormat, out, err);
+  const FileWriteResult written = writeAudioFile(wb.compositeBuffer, fileFormat, request.outputPath);
   if (!written.ok) {
     err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
     return 2;

@@ -16,10 +16,10 @@
 #include <QTimerEvent>
 #include <cstdlib>
 
+#include "app/audio_export.h"
 #include "app/control_descriptions.h"
 #include "app/format_menu.h"
 #include "app/recipe_commands.h"
-#include "app/wav_export.h"
 #include "app/window_controls.h"
 #include "core/display_text.h"
 #include "core/output_format.h"
@@ -629,8 +629,8 @@ void MainWindow::runCommand(int id) {
   switch (id) {
     case kExit: shutdown(); break;
     case kAbout: showAbout(); break;
-    case kSaveSingle: saveBufferAsWav(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
-    case kSaveComposite: saveBufferAsWav(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_); break;
+    case kSaveSingle: saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
+    case kSaveComposite: saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_); break;
     case kLoadRecipe: undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); }); break;
     case kSaveRecipe: saveRecipeFile(wb_, dialogs_, programFolder); break;
     case kHelp:

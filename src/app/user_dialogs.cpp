@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace wobble {
 namespace {
@@ -15,8 +16,9 @@ QString displayText(const QString& text) {
   return shown;
 }
 
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& initialPath,
-                      const QString& filter, const QStringList& places = {}) {
+UserDialogs::SaveChoice runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                                      const QString& initialPath, const QString& filter,
+                                      const QStringList& places = {}) {
   QFileDialog dialog(parent, title, initialPath);
   if (!places.isEmpty()) {
     // The sidebar keeps the usual entries and adds the places after them.
@@ -33,10 +35,12 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   // The name is used exactly as typed: no extension is added and nothing is asked here.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setDefaultSuffix(QString());
-  dialog.setNameFilters(qtNameFilters(filter).split(QStringLiteral(";;")));
+  const QStringList nameFilters = qtNameFilters(filter).split(QStringLiteral(";;"));
+  dialog.setNameFilters(nameFilters);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
-  return chosen.isEmpty() ? QString() : chosen.first();
+  if (chosen.isEmpty()) return {};
+  return {chosen.first(), std::max<int>(0, static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())))};
 }
 
 }  // namespace
@@ -65,16 +69,21 @@ bool QtUserDialogs::askYesNo(const QString& title, const QString& text) {
 }
 
 QString QtUserDialogs::saveFileName(const QString& title, const QString& initialPath, const QString& filter) {
-  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter);
+  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter).path;
 }
 
 QString QtUserDialogs::openFileName(const QString& title, const QString& initialPath, const QString& filter) {
-  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter);
+  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter).path;
+}
+
+UserDialogs::SaveChoice QtUserDialogs::saveFileChoice(const QString& title, const QString& initialPath,
+                                                      const QString& filter) {
+  return runFileDialog(parent_, QFileDialog::AcceptSave, title, initialPath, filter);
 }
 
 QString QtUserDialogs::openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
                                               const QStringList& places) {
-  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter, places);
+  return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter, places).path;
 }
 
 }  // namespace wobble

@@ -29,6 +29,16 @@ class UserDialogs {
     (void)places;
     return openFileName(title, initialPath, filter);
   }
+
+  // The save dialog, also telling which label|pattern pair of `filter` was selected when
+  // the name was given (0 for the first). Dialogs that offer no choice of filter keep this.
+  struct SaveChoice {
+    QString path;
+    int filterIndex = 0;
+  };
+  virtual SaveChoice saveFileChoice(const QString& title, const QString& initialPath, const QString& filter) {
+    return {saveFileName(title, initialPath, filter), 0};
+  }
 };
 
 // The real boxes and dialogs, owned by `parent`.
@@ -42,6 +52,7 @@ class QtUserDialogs : public UserDialogs {
   QString openFileName(const QString& title, const QString& initialPath, const QString& filter) override;
   QString openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
                                  const QStringList& places) override;
+  SaveChoice saveFileChoice(const QString& title, const QString& initialPath, const QString& filter) override;
 
  private:
   QWidget* parent_;

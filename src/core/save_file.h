@@ -1,5 +1,5 @@
 #pragma once
-// The one way the program writes a file: WAV files and recipe files, from the
+// The one way the program writes a file: sound files and recipe files, from the
 // window and from the command line. It keeps what the user pointed at:
 //  - a symbolic link stays a link; the file it resolves to gets the new
 //  content;

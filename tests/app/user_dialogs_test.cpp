@@ -4,6 +4,7 @@
 
 #include "app/user_dialogs.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -44,6 +45,35 @@ class UserDialogsTest : public QObject {
     QCOMPARE(title, QStringLiteral("Select file to save"));
     QCOMPARE(filters, (QStringList{QStringLiteral("Audio (*.wav)"), QStringLiteral("All files (*.*)")}));
     QCOMPARE(chosen, folder.path() + "/mysound");  // no extension added
+  }
+
+  // The filter the user picks comes back with the name, for the save to choose its format.
+  void saveChoiceTellsTheSelectedFilter() {
+    QTemporaryDir folder;
+    wobble::QtUserDialogs dialogs;
+    QString nameAfterPick;
+    const ModalAnswer answer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      // Pick the second filter with the keyboard, as a user would, then type a bare name.
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types != nullptr);
+      types->setFocus();
+      QTest::keyClick(types, Qt::Key_Down);
+      auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(nameEdit != nullptr);
+      nameAfterPick = nameEdit->text();
+      nameEdit->setText(folder.path() + "/mysound");
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    });
+    const wobble::UserDialogs::SaveChoice choice =
+        dialogs.saveFileChoice(QStringLiteral("Select file to save"), folder.path() + "/composite.wav",
+                               QStringLiteral("Audio (*.wav)|*.wav|FLAC (*.flac)|*.flac|All files (*.*)|*.*"));
+    QVERIFY(answer.answered());
+    QCOMPARE(choice.path, folder.path() + "/mysound");
+    QCOMPARE(choice.filterIndex, 1);
+    // Qt itself gives the offered name the picked filter's extension.
+    QCOMPARE(nameAfterPick, QStringLiteral("composite.flac"));
   }
 
   void aCancelledDialogGivesAnEmptyText() {

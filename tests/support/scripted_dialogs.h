@@ -10,7 +10,8 @@ namespace wobble::test {
 
 // Answers the window's boxes and dialogs from queued answers and records what was shown,
 // e.g. "message Alert!|Audio buffer empty", "ask File Exists!|Do you wish to overwrite?",
-// "save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*".
+// "save Select file to save|single.wav|Audio (*.wav)|*.wav|All files (*.*)|*.*". A save
+// choice answers with the next queued filter index too (0, the first filter, when none is).
 class ScriptedDialogs : public UserDialogs {
  public:
   void showMessage(const QString& title, const QString& text) override { shown << "message " + title + "|" + text; }
@@ -35,10 +36,19 @@ class ScriptedDialogs : public UserDialogs {
     shown << "open " + title + "|" + initialPath + "|" + filter + "|places " + places.join(';');
     return nextPath();
   }
+  SaveChoice saveFileChoice(const QString& title, const QString& initialPath, const QString& filter) override {
+    SaveChoice choice{saveFileName(title, initialPath, filter), 0};
+    if (!filterIndexes.empty()) {
+      choice.filterIndex = filterIndexes.front();
+      filterIndexes.pop_front();
+    }
+    return choice;
+  }
 
   QStringList shown;
   std::deque<bool> yesNoAnswers;
   std::deque<QString> paths;
+  std::deque<int> filterIndexes;
 
  private:
   QString nextPath() {

@@ -1,0 +1,78 @@
+#pragma once
+// A buffer saved as a FLAC, Ogg Vorbis, Opus or MP3 file. libsndfile encodes it into
+// memory, and the bytes go out by the program's save rules (core/save_file.h) like every
+// other file. WAV stays the program's own writer (audio/wav_file.h), byte for byte.
+//
+// Each file holds the buffer's channels and sample values: 8-bit samples go into FLAC as
+// 8-bit PCM, and into the lossy formats as the same values on a 16-bit scale. The sample
+// rate is kept wherever the format can hold it, and only where it cannot is the sound
+// resampled (encodedSampleRate).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/audio_buffer.h"
+#include "audio/file_format.h"
+#include "audio/wav_file.h"
+#include "core/save_file.h"
+
+namespace wobble {
+
+// Whether the installed libsndfile can write `format`, asked of it at run time (the
+// answer is kept for the rest of the run). WAV is always writable.
+bool canWriteFileFormat(FileFormat format);
+// The writable formats, in the order of kFileFormats.
+std::vector<FileFormat> writableFileFormats();
+
+// The rate a file in `format` is written at for a buffer at `bufferRate`: the buffer's own,
+// except that Opus holds only 8000, 12000, 16000, 24000 and 48000/s and is always written at
+// 48000 (the rate its decoders play), and MP3 holds none below 8000, so 5513 goes up to 8000.
+int encodedSampleRate(FileFormat format, int bufferRate);
+
+// Interleaved signed 16-bit frames as the encoder takes them. `bitsPerSample` 8 says the
+// values are 8-bit samples shifted left by 8, which FLAC then stores as 8-bit PCM.
+struct PcmFrames {
+  std::span<const std::int16_t> samples;
+  int channels = 1;
+  int sampleRate = 44100;
+  int bitsPerSample = 16;
+};
+
+struct EncodedFile {
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // libsndfile's reason when the encoding failed; then there are no bytes
+};
+
+// The frames as a whole file in `format` (not WAV), at their own rate: nothing is
+// resampled here, and a rate the format cannot hold is libsndfile's error.
+EncodedFile encodeFrames(const PcmFrames& frames, FileFormat format);
+
+// A buffer as the bytes of a file in `format`: for WAV the buffer's own header and samples,
+// read in place; for the others the encoded file. The buffer must outlive the image.
+class AudioFileImage {
+ public:
+  AudioFileImage(const AudioBuffer& buffer, FileFormat format);
+  AudioFileImage(const AudioFileImage&) = delete;
+  AudioFileImage& operator=(const AudioFileImage&) = delete;
+
+  // False when the buffer cannot be saved or the encoding failed; error() says why.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  // What to write; empty unless ok().
+  FileContent content() const;
+
+ private:
+  const AudioBuffer& buffer_;
+  FileFormat format_;
+  WavHeader wavHeader_{};
+  std::vector<std::uint8_t> encoded_;
+  std::string error_;
+};
+
+// Writes the buffer as a `format` file by the save rules. A buffer that cannot be saved or
+// encoded is an error, reported before the target is touched.
+FileWriteResult writeAudioFile(const AudioBuffer& buffer, FileFormat format, const std::string& path);
+
+}  // namespace wobble
