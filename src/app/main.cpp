@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qInstallMessageHandler(toolkitMessageHandler);
   QApplication::setApplicationName(QStringLiteral("Wobbletone"));
-  QApplication::setDesktopFileName(QStringLiteral("wobbletone"));
+  QApplication::setDesktopFileName(QStringLiteral(WOBBLE_APP_ID));
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/wobbletone-%1.png").arg(size));
   QApplication::setWindowIcon(icon);
@@ -52,5 +52,9 @@ int main(int argc, char** argv) {
   wobble::MainWindow window(sound, dialogs);
   dialogs.setParent(&window);
   window.show();
+  // `wobbletone FILE.apr`, as a file manager starts it: the toolkit has taken its own
+  // options out, so what is left after the program's name is the recipe file.
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() == 2) window.openRecipeFile(arguments.at(1));
   return app.exec();
 }

@@ -3,10 +3,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -14,6 +17,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimerEvent>
+#include <QUrl>
 #include <cstdlib>
 
 #include "app/audio_export.h"
@@ -83,6 +87,15 @@ std::string formatStepName(int id) {
     return kNames[id];
   }
   return "sample rate " + std::string(kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].text);
+}
+
+// The recipe file a drag brings: one local file named *.apr; otherwise an empty text.
+QString draggedRecipe(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  return path.endsWith(QStringLiteral(".apr"), Qt::CaseInsensitive) ? path : QString();
 }
 
 bool isUserInput(QEvent::Type type) {
@@ -499,6 +512,8 @@ void MainWindow::connectControls() {
   for (QWidget* field : std::initializer_list<QWidget*>{frequencyField_, freqStopField_, dtmfField_, recipeEditor_}) {
     field->installEventFilter(this);
   }
+  recipeEditor_->viewport()->installEventFilter(this);
+  setAcceptDrops(true);
 
   connect(styleCombo_, &QComboBox::currentIndexChanged, this,
           [this](int index) { controlEvent([this, index] { selectStyle(wb_, index); }); });
@@ -529,6 +544,18 @@ void MainWindow::connectControls() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel && watched == styleCombo_ && !styleCombo_->hasFocus()) {
     return true;
+  }
+  if (watched == recipeEditor_->viewport() &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+    // A recipe file dropped on the editor loads it, as anywhere on the window, instead of
+    // pasting its name.
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = draggedRecipe(drop->mimeData());
+    if (!path.isEmpty()) {
+      drop->acceptProposedAction();
+      if (event->type() == QEvent::Drop) openRecipeFile(path);
+      return true;
+    }
   }
   if (event->type() == QEvent::ShortcutOverride && !fieldTakesUndoKey(watched, *static_cast<QKeyEvent*>(event))) {
     // Nothing typed there to undo or redo: the keys go on to Edit > Undo and Redo.
@@ -727,6 +754,22 @@ void MainWindow::showEvent(QShowEvent* event) {
   centred_ = true;
   // Centred with its frame, which exists only once the window is about to appear.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
+}
+
+void MainWindow::openRecipeFile(const QString& path) {
+  if (shuttingDown_) return;
+  undoableStep("load recipe", [&] { loadRecipeFromPath(wb_, dialogs_, path); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!draggedRecipe(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = draggedRecipe(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  openRecipeFile(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -47,6 +47,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // Edit > Undo and Redo: what the menu items and their keys do.
   void undo();
   void redo();
+  // Loads a recipe file as Recipe > load recipe does after its dialog: from the command
+  // line or dropped on the window. One undoable step.
+  void openRecipeFile(const QString& path);
   // Runs `action` as one undoable step named `stepName` (nested calls are part of the
   // outer one); an empty name makes it a setting change named after the generator.
   void undoableStep(const std::string& stepName, const std::function<void()>& action);
@@ -108,6 +111,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -75,6 +75,10 @@ void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
     path = dialogs.openFileName(QStringLiteral("Select recipe file to load"), folders.bundled, kFilter);
   }
   if (path.isEmpty()) return;
+  loadRecipeFromPath(wb, dialogs, path);
+}
+
+void loadRecipeFromPath(Workbench& wb, UserDialogs& dialogs, const QString& path) {
   // Read it whole before the recipe is touched, so a file that cannot be read loses
   // nothing.
   const FileReadResult file = readFile(QFile::encodeName(path).toStdString());

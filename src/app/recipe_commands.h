@@ -18,6 +18,9 @@ void saveRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& p
 // Replaces the recipe with a file's lines. A file that cannot be read is reported and the
 // recipe is left as it was.
 void loadRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& programFolder);
+// The same for a file named without the dialog: given on the command line or dropped on
+// the window.
+void loadRecipeFromPath(Workbench& workbench, UserDialogs& dialogs, const QString& path);
 
 // The Recipes folder of a program folder, ending in "/".
 QString recipesFolder(const QString& programFolder);

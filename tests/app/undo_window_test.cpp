@@ -3,8 +3,13 @@
 // following the keyboard focus.
 
 #include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTextEdit>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <random>
@@ -327,6 +332,55 @@ class UndoWindowTest : public QObject {
     QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(editorText(w()) != typed);
     QVERIFY(w().workbench().compositeBuffer.dataSize() > 0);
+  }
+
+  // A recipe file given on the command line or dropped on the window (on the editor too)
+  // loads as Recipe > load recipe does, as one step; a folder gives the same alert.
+  void recipeFileFromOutsideLoadsAsTheMenuDoes() {
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.file("bells.apr"));
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("Frequency 660\r\nStyle organ\r\nBuildWaveform\r\nAdd\r\n");
+    }
+    typeRecipe(w(), "Reset");
+    session_->dialogs.paths.push_back(path);
+    w().runCommand(MainWindow::kLoadRecipe);
+    const std::string viaMenu = editorText(w());
+    QVERIFY(viaMenu.find("Frequency 660") != std::string::npos);
+    w().undo();
+    QCOMPARE(editorText(w()), std::string("Reset"));
+
+    w().openRecipeFile(path);
+    QCOMPARE(editorText(w()), viaMenu);
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo load recipe"));
+    w().undo();
+
+    auto drop = [&](QWidget* target, const QString& file) {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(file)});
+      const QPoint at = target->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &enter);
+      QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &dropped);
+      return enter.isAccepted();
+    };
+    QVERIFY(drop(&w(), path));
+    QCOMPARE(editorText(w()), viaMenu);
+    w().undo();
+    QVERIFY(drop(widget<QTextEdit>(w(), "recipeEditor")->viewport(), path));
+    QCOMPARE(editorText(w()), viaMenu);
+    w().undo();
+    QVERIFY(!drop(&w(), QString::fromStdString(folder.file("sound.wav"))));  // not a recipe
+    QCOMPARE(editorText(w()), std::string("Reset"));
+
+    session_->dialogs.shown.clear();
+    w().openRecipeFile(QString::fromStdString(folder.path().string()));  // a folder
+    QCOMPARE(session_->dialogs.shown.size(), 1);
+    QVERIFY(session_->dialogs.shown.first().startsWith("message Alert!|Could not read "));
+    QCOMPARE(editorText(w()), std::string("Reset"));
   }
 
   // A long random run of steps, undos and redos: after each, the buffers and the recipe

@@ -7,6 +7,8 @@ manual="${2:?}"
 completion="${3:?}"
 
 help_text=$("$program" --help) || { echo "FAILED: $program --help"; exit 1; }
+# The examples that end the help use other programs' options too (sox -n).
+help_text=$(sed '/^Examples:/,$d' <<<"$help_text")
 mapfile -t options < <(grep -oE '(^|[ [|])--?[a-z][a-z-]*' <<<"$help_text" | sed 's/^[ [|]//' | sort -u)
 if ((${#options[@]} < 2)); then
   echo "FAILED: no options found in the help text"
