@@ -1,9 +1,11 @@
 // Renders the main window offscreen into PNG files, for the README and for looking at the
-// layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8
+// layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8 edit-menu
 // sweep-dtmf demoN help.
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTest>
 #include <cstdio>
@@ -90,6 +92,19 @@ int main(int argc, char** argv) {
       window.runCommand(wobble::MainWindow::kHelpKey);
       QTest::qWait(100);
       window.helpWindow()->grab().save(outDir + "/help-window.png");
+    } else if (scenario == "edit-menu") {
+      // Four steps, one taken back: the menu names the step to undo and the one to redo.
+      QTest::mouseClick(control(window, "noteButton0"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "buildChordButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "addButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "appendButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "mirrorButton"), Qt::LeftButton);
+      window.undo();
+      QMenu* edit = window.menuBar()->actions().at(1)->menu();
+      edit->popup(window.mapToGlobal(QPoint(40, 20)));
+      QTest::qWait(50);
+      edit->grab().save(outDir + "/edit-menu-popup.png");
+      edit->hide();
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);
