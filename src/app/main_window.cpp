@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -77,16 +78,6 @@ std::string generatorStepName(Generator generator) {
     case Generator::None: break;
   }
   return "Reset";
-}
-
-// The name of a format item's step: its submenu and the item, "sample rate 22050".
-std::string formatStepName(int id) {
-  if (id < kFirstRateCommand) {
-    static constexpr const char* kNames[] = {"channels mono", "channels stereo", "resolution 8 bits",
-                                             "resolution 16 bits"};
-    return kNames[id];
-  }
-  return "sample rate " + std::string(kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)].text);
 }
 
 // The recipe file a drag brings: one local file named *.apr; otherwise an empty text.
@@ -650,7 +641,10 @@ void MainWindow::maintainEnterShortcut() {
 void MainWindow::runCommand(int id) {
   if (shuttingDown_) return;
   if (id >= kFirstFormatCommand && id <= kLastFormatCommand) {
-    undoableStep(formatStepName(id), [this, id] { changeOutputFormat(id); });
+    // Named by its submenu and the item, "sample rate 22050".
+    QAction* item = commandAction(id);
+    const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
+    undoableStep((menu + QLatin1Char(' ') + item->text()).toStdString(), [this, id] { changeOutputFormat(id); });
     return;
   }
   switch (id) {

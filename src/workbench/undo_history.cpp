@@ -23,7 +23,8 @@ bool startsWith(const std::string& text, const std::string& start) { return text
 std::string movedRecipeText(const std::string& current, const std::string& from, const std::string& to) {
   if (from == to) return current;
   if (startsWith(from, to) || startsWith(to, from)) {
-    // Captured lines: the text edited since in front of them is left as the user made it.
+    // Captured lines, taken out or put back behind the text they followed; when the
+    // user has edited that text since, it is left as the user made it.
     return startsWith(current, from) ? to + current.substr(from.size()) : current;
   }
   return to;
@@ -59,7 +60,8 @@ void moveSettings(PanelState& current, const PanelState& from, const PanelState&
   move(&PanelState::frequencyEnabled);
 }
 
-// Whether a buffer holding `buffer` now needs `to` restored.
+// Puts snapshot `to` back into the buffer unless it holds that state already; says
+// whether it did.
 bool restoreBuffer(Workbench& wb, BufferId id, const SharedSnapshot& to) {
   AudioBuffer& buffer = wb.buffer(id);
   if (!to || buffer.version() == to->version()) return false;

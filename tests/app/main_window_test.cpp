@@ -20,6 +20,7 @@ using wobble::BlinkButton;
 using wobble::Generator;
 using wobble::ImageButton;
 using wobble::MainWindow;
+using wobble::test::buildBuzzSawAt220AndAdd;
 using wobble::test::click;
 using wobble::test::colourAt;
 using wobble::test::countColour;
@@ -655,12 +656,8 @@ class MainWindowTest : public QObject {
   void captureSequenceFromStartUp() {
     captureOn();
     // Typing "B" picks the one style that begins with it: a single selection change.
-    QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_B);
+    buildBuzzSawAt220AndAdd(w());
     QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("BuzzSaw"));
-    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("220"));
-    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
-    click(widget<ImageButton>(w(), "buildWaveformButton"));
-    click(widget<ImageButton>(w(), "addButton"));
     QCOMPARE(recipe(), QStringLiteral("Style BuzzSaw\nFrequency 220\nBuildWaveform\nAdd"));
     QCOMPARE(wb().compositeBuffer.dataSize(), 88200u);
   }

@@ -22,6 +22,7 @@ using wobble::Generator;
 using wobble::HelpWindow;
 using wobble::ImageButton;
 using wobble::MainWindow;
+using wobble::test::buildBuzzSawAt220AndAdd;
 using wobble::test::click;
 using wobble::test::downwardCrossings;
 using wobble::test::noteButton;
@@ -210,12 +211,8 @@ class RecipeWindowTest : public QObject {
 
   void capturedActionsReplayToTheSameSound() {
     click(widget<ImageButton>(w(), "captureButton"));
-    QTest::keyClick(widget<QComboBox>(w(), "styleCombo"), Qt::Key_B);
+    buildBuzzSawAt220AndAdd(w());
     QCOMPARE(widget<QComboBox>(w(), "styleCombo")->currentText(), QStringLiteral("BuzzSaw"));
-    typeInto(widget<QLineEdit>(w(), "frequencyField"), QStringLiteral("220"));
-    QTest::keyClick(widget<QLineEdit>(w(), "frequencyField"), Qt::Key_Return);
-    click(widget<ImageButton>(w(), "buildWaveformButton"));
-    click(widget<ImageButton>(w(), "addButton"));
     const QString captured = QStringLiteral("Style BuzzSaw\nFrequency 220\nBuildWaveform\nAdd");
     QCOMPARE(recipe(), captured);
     const std::vector<unsigned char> recorded = dataBytes(wb().compositeBuffer);

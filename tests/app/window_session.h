@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -86,6 +87,17 @@ inline void typeInto(QWidget* field, const QString& text) {
   } else {
     QTest::keyClicks(field, text);
   }
+}
+
+// With capture on: BuzzSaw chosen by typing "B" in the list, 220 typed into Frequency and
+// applied with Enter, Build Waveform, Add. Captures "Style BuzzSaw", "Frequency 220",
+// "BuildWaveform" and "Add"; the Composite gets one second at 44100/s.
+inline void buildBuzzSawAt220AndAdd(QWidget& window) {
+  QTest::keyClick(widget<QComboBox>(window, "styleCombo"), Qt::Key_B);
+  typeInto(widget<QLineEdit>(window, "frequencyField"), QStringLiteral("220"));
+  QTest::keyClick(widget<QLineEdit>(window, "frequencyField"), Qt::Key_Return);
+  click(widget<ImageButton>(window, "buildWaveformButton"));
+  click(widget<ImageButton>(window, "addButton"));
 }
 
 // One notch of the mouse wheel turned towards the user over the middle of `widget`, as the
