@@ -720,22 +720,26 @@ TEST_F(CommandLineTest, WindowArgumentsReachTheWindowProgram) {
     ASSERT_EQ(posix_spawnp(&pid, "env", &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // The process id stays the same through both exec calls; wait for the last one.
+    // The process id stays the same through both exec calls; wait for the last one. The
+    // kernel names the new program a moment before it has laid out the arguments, so the
+    // command line is read until it is there too.
     const std::string procFolder = "/proc/" + std::to_string(pid);
     std::string running;
-    for (int tries = 0; tries < 200 && running != window; ++tries) {
+    std::string commandLine;
+    for (int tries = 0; tries < 200; ++tries) {
       std::error_code error;
       running = fs::read_symlink(procFolder + "/exe", error).string();
-      if (running != window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      commandLine = running == window ? test::readFileBytes(procFolder + "/cmdline") : std::string();
+      if (!commandLine.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const std::string commandLine = test::readFileBytes(procFolder + "/cmdline");
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_EQ(running, window) << test::readFileBytes(log);
     std::string expected = window + '\0';
     for (const std::string& arg : start.args) expected += arg + '\0';
-    EXPECT_EQ(commandLine, expected);
+    EXPECT_EQ(commandLine, expected) << test::readFileBytes(log);
   }
 }
 
