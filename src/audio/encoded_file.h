@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/audio_buffer.h"
+#include "audio/encoder_types.h"
 #include "audio/file_format.h"
 #include "audio/wav_file.h"
 #include "core/save_file.h"
@@ -30,20 +31,6 @@ std::vector<FileFormat> writableFileFormats();
 // except that Opus holds only 8000, 12000, 16000, 24000 and 48000/s and is always written at
 // 48000 (the rate its decoders play), and MP3 holds none below 8000, so 5513 goes up to 8000.
 int encodedSampleRate(FileFormat format, int bufferRate);
-
-// Interleaved signed 16-bit frames as the encoder takes them. `bitsPerSample` 8 says the
-// values are 8-bit samples shifted left by 8, which FLAC then stores as 8-bit PCM.
-struct PcmFrames {
-  std::span<const std::int16_t> samples;
-  int channels = 1;
-  int sampleRate = 44100;
-  int bitsPerSample = 16;
-};
-
-struct EncodedFile {
-  std::vector<std::uint8_t> bytes;
-  std::string error;  // libsndfile's reason when the encoding failed; then there are no bytes
-};
 
 // The frames as a whole file in `format` (not WAV), at their own rate: nothing is
 // resampled here, and a rate the format cannot hold is libsndfile's error.
