@@ -25,7 +25,8 @@ QString filterText(const std::vector<FileFormat>& formats) {
 
 }  // namespace
 
-void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName, UserDialogs& dialogs) {
+void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName, UserDialogs& dialogs,
+                           const std::string& title) {
   if (buffer.dataSize() == 0) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Audio buffer empty"));
     return;
@@ -42,7 +43,7 @@ void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName
       !dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?"))) {
     return;
   }
-  const FileWriteResult result = writeAudioFile(buffer, format, path);
+  const FileWriteResult result = writeAudioFile(buffer, format, path, fileTags(title));
   if (!result.ok) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") +
                                                       QString::fromStdString(escapeForDisplay(path)) +

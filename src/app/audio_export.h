@@ -1,8 +1,9 @@
 #pragma once
 // File > SaveSingle and SaveComposite: a buffer written as a sound file chosen by the user,
-// in any format the installed libsndfile can write, WAV first.
+// in any format the codec module can write, WAV first.
 
 #include <QString>
+#include <string>
 
 #include "app/user_dialogs.h"
 #include "audio/audio_buffer.h"
@@ -16,7 +17,8 @@ namespace wobble {
 // format (WAV for "All files"), and the name is used exactly as typed.
 // An empty buffer gives the "Audio buffer empty" alert and no dialog; a file that cannot be
 // written or encoded gives an alert with the file name and the reason, and leaves any old
-// file as it was.
-void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName, UserDialogs& dialogs);
+// file as it was. Formats that hold tags carry `title` where it is not empty.
+void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName, UserDialogs& dialogs,
+                           const std::string& title = {});
 
 }  // namespace wobble

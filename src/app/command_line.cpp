@@ -33,8 +33,11 @@ struct RenderRequest {
   OutputFormat format;
   std::optional<FileFormat> fileFormat;  // from --format; otherwise the output's extension
   bool seeded = false;
-  std::uint32_t seed = 0;
+  std::uint64_t seed = 0;
 };
+
+// The largest --seed: the 18 digits parseWholeNumber reads.
+constexpr long long kLargestSeed = 999999999999999999LL;
 
 bool parseWholeNumber(const std::string& text, long long low, long long high, long long& value) {
   if (text.empty() || text.size() > 18) return false;
@@ -99,9 +102,9 @@ const std::vector<RenderOption>& renderOptions() {
       {"", "--seed", "N", "seed the noise styles for repeatable files",
        [](const std::string& value, RenderRequest& request) -> std::string {
          long long number = 0;
-         if (!parseWholeNumber(value, 0, 4294967295LL, number)) return "--seed takes a whole number";
+         if (!parseWholeNumber(value, 0, kLargestSeed, number)) return "--seed takes a whole number";
          request.seeded = true;
-         request.seed = static_cast<std::uint32_t>(number);
+         request.seed = static_cast<std::uint64_t>(number);
          return {};
        }},
   };
@@ -321,8 +324,9 @@ FileReadResult readStandardInput(std::istream& in) {
 }
 
 // Writes the finished sound to standard output, whole or with one line saying why not.
-int writeToStandardOutput(const AudioBuffer& buffer, FileFormat format, std::ostream& out, std::ostream& err) {
-  const AudioFileImage image(buffer, format);
+int writeToStandardOutput(const AudioBuffer& buffer, FileFormat format, const FileTags& tags, std::ostream& out,
+                          std::ostream& err) {
+  const AudioFileImage image(buffer, format, tags);
   if (!image.ok()) {
     err << "wobbletone: cannot write standard output: " << image.error() << '\n';
     return 2;
@@ -360,8 +364,8 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   }
   const FileFormat fileFormat =
       request.fileFormat.value_or(fileFormatOfName(request.outputPath).value_or(FileFormat::wav));
-  if (!canWriteFileFormat(fileFormat)) {
-    err << "wobbletone: the installed libsndfile cannot write " << namesOf(fileFormat).label << " files\n";
+  if (const std::string why = whyFileFormatCannotBeWritten(fileFormat); !why.empty()) {
+    err << "wobbletone: cannot write " << namesOf(fileFormat).label << " files: " << escapeForDisplay(why) << '\n';
     return 2;
   }
   std::string source;
@@ -387,7 +391,7 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   Workbench wb;
   wb.observer = &printer;
   wb.format = request.format;
-  if (request.seeded) wb.noise.seed(request.seed);
+  if (request.seeded) wb.noise = NoiseGenerator::seededByUser(request.seed);
   startUpBuffers(wb);
   if (request.demo != 0) {
     loadDemo(wb, request.demo);
@@ -399,8 +403,13 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
     err << "wobbletone: Audio buffer empty\n";
     return 1;
   }
-  if (request.outputPath == "-") return writeToStandardOutput(wb.compositeBuffer, fileFormat, out, err);
-  const FileWriteResult written = writeAudioFile(wb.compositeBuffer, fileFormat, request.outputPath);
+  // Files that hold tags name the demo or the recipe file; a recipe on standard input by
+  // the name line it carries, if any.
+  const FileTags tags = fileTags(request.demo != 0                ? recipeTitle(demoText(request.demo))
+                                 : request.recipePath == "-" ? recipeTitle(recipe)
+                                                             : recipeFileTitle(request.recipePath));
+  if (request.outputPath == "-") return writeToStandardOutput(wb.compositeBuffer, fileFormat, tags, out, err);
+  const FileWriteResult written = writeAudioFile(wb.compositeBuffer, fileFormat, request.outputPath, tags);
   if (!written.ok) {
     err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
     return 2;

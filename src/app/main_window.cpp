@@ -30,6 +30,7 @@
 #include "core/output_format.h"
 #include "core/version.h"
 #include "recipe/demos.h"
+#include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
 #include "ui/view_math.h"
 #include "ui/window_placement.h"
@@ -651,7 +652,10 @@ void MainWindow::runCommand(int id) {
     case kExit: shutdown(); break;
     case kAbout: showAbout(); break;
     case kSaveSingle: saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
-    case kSaveComposite: saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_); break;
+    case kSaveComposite:
+      // The Composite is what the recipe makes: its file carries the recipe's title.
+      saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_, recipeTitle(wb_.recipeText));
+      break;
     case kLoadRecipe: undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); }); break;
     case kSaveRecipe: saveRecipeFile(wb_, dialogs_, programFolder); break;
     case kHelp:

@@ -1,7 +1,8 @@
 #pragma once
-// A buffer saved as a FLAC, Ogg Vorbis, Opus or MP3 file. libsndfile encodes it into
-// memory, and the bytes go out by the program's save rules (core/save_file.h) like every
-// other file. WAV stays the program's own writer (audio/wav_file.h), byte for byte.
+// A buffer saved as a FLAC, Ogg Vorbis, Opus or MP3 file. The codec module, loaded at first
+// use (audio/codec_library.h), encodes it into memory, and the bytes go out by the
+// program's save rules (core/save_file.h) like every other file. WAV stays the program's
+// own writer (audio/wav_file.h), byte for byte, and loads no codec.
 //
 // Each file holds the buffer's channels and sample values: 8-bit samples go into FLAC as
 // 8-bit PCM, and into the lossy formats as the same values on a 16-bit scale. The sample
@@ -21,9 +22,12 @@
 
 namespace wobble {
 
-// Whether the installed libsndfile can write `format`, asked of it at run time (the
-// answer is kept for the rest of the run). WAV is always writable.
+// Whether `format` can be written: asked of the codec module at run time (the answer is
+// kept for the rest of the run). WAV is always writable.
 bool canWriteFileFormat(FileFormat format);
+// Why `format` cannot be written, in a few words for "cannot write FLAC files: ..."; empty
+// when it can.
+std::string whyFileFormatCannotBeWritten(FileFormat format);
 // The writable formats, in the order of kFileFormats.
 std::vector<FileFormat> writableFileFormats();
 
@@ -32,15 +36,19 @@ std::vector<FileFormat> writableFileFormats();
 // 48000 (the rate its decoders play), and MP3 holds none below 8000, so 5513 goes up to 8000.
 int encodedSampleRate(FileFormat format, int bufferRate);
 
+// The tags every file the program writes carries: "Wobbletone 2.00" as its software, and
+// `title` where there is one (a recipe's name, "Demo 03").
+FileTags fileTags(std::string title);
+
 // The frames as a whole file in `format` (not WAV), at their own rate: nothing is
-// resampled here, and a rate the format cannot hold is libsndfile's error.
-EncodedFile encodeFrames(const PcmFrames& frames, FileFormat format);
+// resampled here, and a rate the format cannot hold is the encoder's error.
+EncodedFile encodeFrames(const PcmFrames& frames, FileFormat format, const FileTags& tags = fileTags({}));
 
 // A buffer as the bytes of a file in `format`: for WAV the buffer's own header and samples,
 // read in place; for the others the encoded file. The buffer must outlive the image.
 class AudioFileImage {
  public:
-  AudioFileImage(const AudioBuffer& buffer, FileFormat format);
+  AudioFileImage(const AudioBuffer& buffer, FileFormat format, const FileTags& tags = fileTags({}));
   AudioFileImage(const AudioFileImage&) = delete;
   AudioFileImage& operator=(const AudioFileImage&) = delete;
 
@@ -60,6 +68,7 @@ class AudioFileImage {
 
 // Writes the buffer as a `format` file by the save rules. A buffer that cannot be saved or
 // encoded is an error, reported before the target is touched.
-FileWriteResult writeAudioFile(const AudioBuffer& buffer, FileFormat format, const std::string& path);
+FileWriteResult writeAudioFile(const AudioBuffer& buffer, FileFormat format, const std::string& path,
+                               const FileTags& tags = fileTags({}));
 
 }  // namespace wobble

@@ -77,6 +77,28 @@ std::string defaultRecipeName(std::string_view editorText) {
   return name;
 }
 
+namespace {
+
+std::string withoutExtension(std::string name) {
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+std::string recipeTitle(std::string_view editorText) {
+  const std::vector<std::string> lines = recipeLines(editorText);
+  constexpr std::string_view kDemoPrefix = "< Demo: ";
+  if (!lines.empty() && lines[0].starts_with(kDemoPrefix) && lines[0].ends_with(" >")) {
+    return "Demo " + lines[0].substr(kDemoPrefix.size(), lines[0].size() - kDemoPrefix.size() - 2);
+  }
+  if (lines.size() < 2 || !lines[1].starts_with("< Name: ")) return {};
+  return withoutExtension(defaultRecipeName(editorText));
+}
+
+std::string recipeFileTitle(std::string_view path) { return withoutExtension(fileNameOf(path)); }
+
 std::string withMarkerLines(std::string_view editorText, std::string_view name) {
   std::vector<std::string> lines = recipeLines(editorText);
   if (lines.empty() || lines[0] != kRecipeHeaderLine) lines.insert(lines.begin(), std::string(kRecipeHeaderLine));

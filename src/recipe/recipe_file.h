@@ -50,6 +50,14 @@ std::string defaultRecipeName(std::string_view editorText);
 // removed.
 std::string withMarkerLines(std::string_view editorText, std::string_view name);
 
+// The title a sound file made from this recipe carries: "Demo 03" for a demo's text (first
+// line "< Demo: 03 >"), else the stored name of a second line "< Name: x >" without its
+// extension, else nothing.
+std::string recipeTitle(std::string_view editorText);
+
+// A recipe file's title: its name without folder and extension ("bells" for a/bells.apr).
+std::string recipeFileTitle(std::string_view path);
+
 // The part of a path after its last "/" or "\".
 std::string fileNameOf(std::string_view path);
 

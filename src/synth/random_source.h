@@ -19,6 +19,10 @@ class NoiseGenerator {
   explicit NoiseGenerator(std::uint64_t seed = 1) { this->seed(seed); }
   // Seeded from the clock: different noise in every run.
   static NoiseGenerator seededFromClock();
+  // Seeded from a number the user chose (`render --seed`). The number is mixed first, so
+  // that seeds the generator itself would fold together (0, 2^31 - 1 and 2^32 - 2 all
+  // reduce to one state) give different noise.
+  static NoiseGenerator seededByUser(std::uint64_t userSeed);
 
   void seed(std::uint64_t s) {
     state_ = static_cast<std::uint32_t>(s % kModulus);

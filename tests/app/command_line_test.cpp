@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"TwentyFourBits", {"render", "RECIPE", "-o", "OUT", "--bits", "24"}},
     UsageCase{"RateNotOffered", {"render", "RECIPE", "-o", "OUT", "--rate", "8000"}},
     UsageCase{"RateWithoutValue", {"render", "RECIPE", "-o", "OUT", "--rate"}},
-    UsageCase{"NegativeSeed", {"render", "RECIPE", "-o", "OUT", "--seed", "-3"}}),
+    UsageCase{"NegativeSeed", {"render", "RECIPE", "-o", "OUT", "--seed", "-3"}},
+    UsageCase{"SeedOfNineteenDigits", {"render", "RECIPE", "-o", "OUT", "--seed", "1000000000000000000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -225,6 +226,16 @@ TEST_F(CommandLineTest, SeedMakesNoiseRepeatable) {
   ASSERT_EQ(first.size(), 44u + 88200u);
   EXPECT_EQ(first, again);
   EXPECT_NE(first, other);
+  // 0, 2^31 - 1 and 2^32 - 2 once made the same noise; 2^32 was refused.
+  const std::string zero = renderWithSeed("0", "zero.wav");
+  const std::string modulus = renderWithSeed("2147483647", "modulus.wav");
+  const std::string wide = renderWithSeed("4294967294", "wide.wav");
+  const std::string beyond = renderWithSeed("4294967296", "beyond.wav");
+  EXPECT_NE(zero, modulus);
+  EXPECT_NE(zero, wide);
+  EXPECT_NE(modulus, wide);
+  EXPECT_EQ(beyond.size(), first.size());
+  EXPECT_NE(beyond, zero);
 }
 
 // ---------------------------------------------------------------------------------------

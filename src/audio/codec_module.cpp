@@ -1,0 +1,88 @@
+// The codec module's entry point (see codec_module.h): resampling where the file's rate
+// differs from the sound's, then the format's encoder.
+
+#include "audio/codec_module.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "audio/encoder_types.h"
+#include "audio/file_format.h"
+#include "audio/resample.h"
+#include "audio/sndfile_encoder.h"
+
+namespace wobble {
+namespace {
+
+EncodedFile encodeRequest(const WobbleEncodeRequest& request) {
+  const auto format = static_cast<FileFormat>(request.format);
+  PcmFrames frames{{request.samples, request.sampleCount}, request.channels, request.sampleRate,
+                   request.bitsPerSample};
+  const FileTags tags{request.software != nullptr ? request.software : "",
+                      request.title != nullptr ? request.title : ""};
+  ResampledFrames resampled;
+  if (request.fileRate != request.sampleRate) {
+    resampled = resampleFrames(frames.samples, frames.channels, frames.sampleRate, request.fileRate);
+    if (!resampled.error.empty()) {
+      return {{}, "cannot resample to " + std::to_string(request.fileRate) + "/s: " + resampled.error};
+    }
+    frames.samples = resampled.samples;
+    frames.sampleRate = request.fileRate;
+  }
+  return encodeWithSndfile(frames, tags, format);
+}
+
+int canEncode(int format) {
+  // Asked once per format and run: the answer needs a trial encoding.
+  static std::array<int, kFileFormats.size()> answers = [] {
+    std::array<int, kFileFormats.size()> all{};
+    for (std::size_t i = 0; i < kFileFormats.size(); ++i) {
+      const FileFormat f = kFileFormats[i].format;
+      all[i] = f != FileFormat::wav && sndfileCanEncode(f) ? 1 : 0;
+    }
+    return all;
+  }();
+  for (std::size_t i = 0; i < kFileFormats.size(); ++i) {
+    if (static_cast<int>(kFileFormats[i].format) == format) return answers[i];
+  }
+  return 0;
+}
+
+int encode(const WobbleEncodeRequest* request, void* sinkContext, WobbleByteSink sink, char* error,
+           std::size_t errorSize) {
+  std::string reason;
+  try {
+    if (request->channels < 1 || request->sampleCount % static_cast<std::size_t>(request->channels) != 0) {
+      reason = "no whole frames";
+    } else if (canEncode(request->format) == 0) {
+      reason = "this format cannot be written";
+    } else {
+      const EncodedFile encoded = encodeRequest(*request);
+      if (encoded.error.empty()) {
+        sink(sinkContext, encoded.bytes.data(), encoded.bytes.size());
+        return 1;
+      }
+      reason = encoded.error;
+    }
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory";
+  }
+  if (errorSize > 0) {
+    const std::size_t n = std::min(reason.size(), errorSize - 1);
+    std::memcpy(error, reason.data(), n);
+    error[n] = '\0';
+  }
+  return 0;
+}
+
+constexpr WobbleCodecApi kApi{kWobbleCodecAbiVersion, &canEncode, &encode};
+
+}  // namespace
+}  // namespace wobble
+
+extern "C" __attribute__((visibility("default"))) const WobbleCodecApi* wobble_codec_api(void) {
+  return &wobble::kApi;
+}
