@@ -9,7 +9,8 @@ BUILD_PACKAGES=(
   qt6-base-dev fonts-liberation2
   libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libsamplerate0-dev sox libsox-fmt-mp3 opus-tools
+  libsndfile1-dev libflac-dev libmp3lame-dev libvorbis-dev libopus-dev libogg-dev
+  sox libsox-fmt-mp3 opus-tools vorbis-tools flac mpg123
 )
 
 # Packages that build and check the Debian package (./scripts/package-check): lintian,

@@ -11,6 +11,8 @@
 
 #include "audio/encoder_types.h"
 #include "audio/file_format.h"
+#include "audio/flac_encoder.h"
+#include "audio/mp3_encoder.h"
 #include "audio/resample.h"
 #include "audio/sndfile_encoder.h"
 
@@ -32,7 +34,14 @@ EncodedFile encodeRequest(const WobbleEncodeRequest& request) {
     frames.samples = resampled.samples;
     frames.sampleRate = request.fileRate;
   }
-  return encodeWithSndfile(frames, tags, format);
+  switch (format) {
+    case FileFormat::flac: return encodeFlac(frames, tags);
+    case FileFormat::mp3: return encodeMp3(frames, tags);
+    case FileFormat::oggVorbis:
+    case FileFormat::opus: return encodeWithSndfile(frames, tags, format);
+    case FileFormat::wav: break;
+  }
+  return {{}, "WAV files are not encoded by the codec module"};
 }
 
 int canEncode(int format) {

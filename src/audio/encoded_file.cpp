@@ -6,6 +6,7 @@
 
 #include "audio/codec_library.h"
 #include "audio/pcm16.h"
+#include "core/utf8.h"
 #include "core/version.h"
 
 namespace wobble {
@@ -102,7 +103,17 @@ int encodedSampleRate(FileFormat format, int bufferRate) {
   return bufferRate;
 }
 
-FileTags fileTags(std::string title) { return {std::string("Wobbletone ") + kVersionText, std::move(title)}; }
+FileTags fileTags(std::string title) {
+  // A title from a file name may be any bytes; a tag must be UTF-8.
+  std::string text;
+  for (std::size_t i = 0; i < title.size();) {
+    char32_t code = 0;
+    const std::size_t length = utf8SequenceAt(title, i, code);
+    appendUtf8(text, length == 0 ? U'\uFFFD' : code);
+    i += length == 0 ? 1 : length;
+  }
+  return {std::string("Wobbletone ") + kVersionText, std::move(text)};
+}
 
 EncodedFile encodeFrames(const PcmFrames& frames, FileFormat format, const FileTags& tags) {
   return encodeAt(frames, format, frames.sampleRate, tags);

@@ -18,8 +18,8 @@ struct PcmFrames {
   int bitsPerSample = 16;
 };
 
-// The words a file carries about itself, where its format holds tags. Empty fields are
-// left out.
+// The words a file carries about itself, where its format holds tags: valid UTF-8, as
+// Vorbis comments and the ID3v2 text frames want. Empty fields are left out.
 struct FileTags {
   std::string software;  // the program that made the file, "Wobbletone 2.00"
   std::string title;     // the recipe's name, or "Demo 03"
