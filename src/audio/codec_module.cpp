@@ -78,6 +78,9 @@ int encode(const WobbleEncodeRequest* request, void* sinkContext, WobbleByteSink
     }
   } catch (const std::bad_alloc&) {
     reason = "out of memory";
+  } catch (...) {
+    // Nothing may cross into the program, whose C++ runtime is not this module's.
+    reason = "the encoder failed";
   }
   if (errorSize > 0) {
     const std::size_t n = std::min(reason.size(), errorSize - 1);
