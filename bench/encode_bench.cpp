@@ -1,12 +1,19 @@
 // Encoding a full 20 s stereo 16-bit buffer as each libsndfile format, in memory: what a user waits
 // for after SaveComposite or `render -o`. At 44100/s Opus is resampled to 48000/s first.
+// Then our own Ogg Vorbis and Ogg Opus encoders on 5, 10 and 20 s at 48000/s: the time per
+// second of sound must not grow with the length.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
 
 #include "audio/audio_buffer.h"
 #include "audio/encoded_file.h"
+#include "audio/ogg_opus_encoder.h"
+#include "audio/ogg_vorbis_encoder.h"
 #include "audio/pcm16.h"
 
 namespace wobble {
@@ -34,6 +41,51 @@ BENCHMARK_CAPTURE(encodeFull, Flac, FileFormat::flac)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(encodeFull, OggVorbis, FileFormat::oggVorbis)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encodeFull, Opus, FileFormat::opus)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encodeFull, Mp3, FileFormat::mp3)->Unit(benchmark::kMillisecond);
+
+// A 440 Hz sine at 12000 (about -8.7 dB of full scale), the same on both channels of
+// `seconds` of stereo at 48000/s. A WAV of these samples is what `oggenc -q 5` is timed on
+// for comparison.
+std::vector<std::int16_t> stereoSine48000(int seconds) {
+  const std::size_t frames = static_cast<std::size_t>(seconds) * 48000;
+  std::vector<std::int16_t> samples(2 * frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto v =
+        static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 48000.0)));
+    samples[2 * i] = v;
+    samples[2 * i + 1] = v;
+  }
+  return samples;
+}
+
+template <typename Encode>
+void encodeOwnOgg(benchmark::State& state, Encode encode) {
+  const std::vector<std::int16_t> samples = stereoSine48000(static_cast<int>(state.range(0)));
+  const PcmFrames frames{samples, 2, 48000, 16};
+  std::size_t fileBytes = 0;
+  for (auto _ : state) {
+    const EncodedFile file = encode(frames);
+    if (!file.error.empty()) {
+      state.SkipWithError(file.error.c_str());
+      return;
+    }
+    fileBytes = file.bytes.size();
+    benchmark::DoNotOptimize(fileBytes);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(samples.size() * sizeof(std::int16_t)));
+  state.counters["fileBytes"] = static_cast<double>(fileBytes);
+}
+
+const FileTags kBenchTags{"Wobbletone 2.00", ""};
+
+void encodeOggVorbisStereo(benchmark::State& state) {
+  encodeOwnOgg(state, [](const PcmFrames& frames) { return encodeOggVorbis(frames, kBenchTags, 0.5f); });
+}
+void encodeOggOpusStereo(benchmark::State& state) {
+  encodeOwnOgg(state, [](const PcmFrames& frames) { return encodeOggOpus(frames, kBenchTags, 96000); });
+}
+
+BENCHMARK(encodeOggVorbisStereo)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeOggOpusStereo)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wobble
