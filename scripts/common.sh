@@ -24,7 +24,7 @@ PACKAGE_CHECK_PACKAGES=(
 # Packages the tests need beyond the build: the accessibility test runs the window under
 # Xvfb with its own session bus and AT-SPI bus, and reads the tree with pyatspi.
 TEST_PACKAGES=(
-  xvfb dbus-daemon at-spi2-core python3-pyatspi qt6-qpa-plugins
+  xvfb dbus-daemon at-spi2-core python3-pyatspi qt6-qpa-plugins python3-mutagen
 )
 
 # Installs the named Debian packages that are not installed yet, saying which first.

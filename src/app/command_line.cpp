@@ -405,7 +405,7 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   }
   // Files that hold tags name the demo or the recipe file; a recipe on standard input by
   // the name line it carries, if any.
-  const FileTags tags = fileTags(request.demo != 0                ? recipeTitle(demoText(request.demo))
+  const FileTags tags = fileTags(request.demo != 0           ? recipeTitle(demoText(request.demo))
                                  : request.recipePath == "-" ? recipeTitle(recipe)
                                                              : recipeFileTitle(request.recipePath));
   if (request.outputPath == "-") return writeToStandardOutput(wb.compositeBuffer, fileFormat, tags, out, err);

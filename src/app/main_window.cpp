@@ -654,7 +654,8 @@ void MainWindow::runCommand(int id) {
     case kSaveSingle: saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
     case kSaveComposite:
       // The Composite is what the recipe makes: its file carries the recipe's title.
-      saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_, recipeTitle(wb_.recipeText));
+      saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_,
+                            recipeTitle(wb_.recipeText));
       break;
     case kLoadRecipe: undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); }); break;
     case kSaveRecipe: saveRecipeFile(wb_, dialogs_, programFolder); break;

@@ -13,16 +13,16 @@
 #include "audio/file_format.h"
 #include "audio/flac_encoder.h"
 #include "audio/mp3_encoder.h"
+#include "audio/ogg_opus_encoder.h"
+#include "audio/ogg_vorbis_encoder.h"
 #include "audio/resample.h"
-#include "audio/sndfile_encoder.h"
 
 namespace wobble {
 namespace {
 
 EncodedFile encodeRequest(const WobbleEncodeRequest& request) {
   const auto format = static_cast<FileFormat>(request.format);
-  PcmFrames frames{{request.samples, request.sampleCount}, request.channels, request.sampleRate,
-                   request.bitsPerSample};
+  PcmFrames frames{{request.samples, request.sampleCount}, request.channels, request.sampleRate, request.bitsPerSample};
   const FileTags tags{request.software != nullptr ? request.software : "",
                       request.title != nullptr ? request.title : ""};
   ResampledFrames resampled;
@@ -37,27 +37,21 @@ EncodedFile encodeRequest(const WobbleEncodeRequest& request) {
   switch (format) {
     case FileFormat::flac: return encodeFlac(frames, tags);
     case FileFormat::mp3: return encodeMp3(frames, tags);
-    case FileFormat::oggVorbis:
-    case FileFormat::opus: return encodeWithSndfile(frames, tags, format);
+    // A middle quality each: over the twelve demos in mono at 44100/s about 66 kbit/s for
+    // Vorbis (oggenc -q 5) and 64 for Opus, against 706 for the WAV.
+    case FileFormat::oggVorbis: return encodeOggVorbis(frames, tags, 0.5f);
+    case FileFormat::opus: return encodeOggOpus(frames, tags, frames.channels == 1 ? 64000 : 96000);
     case FileFormat::wav: break;
   }
   return {{}, "WAV files are not encoded by the codec module"};
 }
 
+// Every format but WAV: the module links each encoder it needs, so loading it is the test.
 int canEncode(int format) {
-  // Asked once per format and run: the answer needs a trial encoding.
-  static std::array<int, kFileFormats.size()> answers = [] {
-    std::array<int, kFileFormats.size()> all{};
-    for (std::size_t i = 0; i < kFileFormats.size(); ++i) {
-      const FileFormat f = kFileFormats[i].format;
-      all[i] = f != FileFormat::wav && sndfileCanEncode(f) ? 1 : 0;
-    }
-    return all;
-  }();
-  for (std::size_t i = 0; i < kFileFormats.size(); ++i) {
-    if (static_cast<int>(kFileFormats[i].format) == format) return answers[i];
-  }
-  return 0;
+  const auto known = std::find_if(kFileFormats.begin(), kFileFormats.end(), [format](const FileFormatNames& names) {
+    return static_cast<int>(names.format) == format;
+  });
+  return known != kFileFormats.end() && known->format != FileFormat::wav ? 1 : 0;
 }
 
 int encode(const WobbleEncodeRequest* request, void* sinkContext, WobbleByteSink sink, char* error,
@@ -95,6 +89,4 @@ constexpr WobbleCodecApi kApi{kWobbleCodecAbiVersion, &canEncode, &encode};
 }  // namespace
 }  // namespace wobble
 
-extern "C" __attribute__((visibility("default"))) const WobbleCodecApi* wobble_codec_api(void) {
-  return &wobble::kApi;
-}
+extern "C" __attribute__((visibility("default"))) const WobbleCodecApi* wobble_codec_api(void) { return &wobble::kApi; }

@@ -17,10 +17,10 @@ struct WobbleEncodeRequest {
   const std::int16_t* samples;  // interleaved frames, as PcmFrames holds them
   std::size_t sampleCount;      // samples, not frames
   int channels;
-  int sampleRate;     // of the samples
-  int bitsPerSample;  // 8 or 16, as PcmFrames says
-  int format;         // a wobble::FileFormat other than wav
-  int fileRate;       // the rate the file is written at; the samples are resampled to it
+  int sampleRate;        // of the samples
+  int bitsPerSample;     // 8 or 16, as PcmFrames says
+  int format;            // a wobble::FileFormat other than wav
+  int fileRate;          // the rate the file is written at; the samples are resampled to it
   const char* software;  // tags; "" leaves one out
   const char* title;
 };

@@ -47,15 +47,10 @@ EncodedFile encodeAt(const PcmFrames& frames, FileFormat format, int fileRate, c
   if (frames.channels < 1) return {{}, "no channels"};
   const CodecLibrary& library = codecLibrary();
   if (library.api == nullptr) return {{}, library.error};
-  const WobbleEncodeRequest request{frames.samples.data(),
-                                    frames.samples.size(),
-                                    frames.channels,
-                                    frames.sampleRate,
-                                    frames.bitsPerSample,
-                                    static_cast<int>(format),
-                                    fileRate,
-                                    tags.software.c_str(),
-                                    tags.title.c_str()};
+  const WobbleEncodeRequest request{
+      frames.samples.data(), frames.samples.size(),    frames.channels, frames.sampleRate,
+      frames.bitsPerSample,  static_cast<int>(format), fileRate,        tags.software.c_str(),
+      tags.title.c_str()};
   ByteCollector collector;
   std::array<char, 256> reason{};
   if (library.api->encode(&request, &collector, &ByteCollector::take, reason.data(), reason.size()) == 0) {

@@ -17,8 +17,8 @@ constexpr std::size_t kBlockFrames = 4096;
 // flac's own default level: a good size for little time.
 constexpr unsigned kCompressionLevel = 5;
 
-FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
-                                          uint32_t, uint32_t, void* output) {
+FLAC__StreamEncoderWriteStatus writeBytes(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t,
+                                          uint32_t, void* output) {
   return static_cast<MemoryOutput*>(output)->write(buffer, bytes) ? FLAC__STREAM_ENCODER_WRITE_STATUS_OK
                                                                   : FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
 }

@@ -23,7 +23,8 @@ struct LameDeleter {
 // ASCII, otherwise UTF-16 with a byte-order mark. The value is valid UTF-8 (FileTags).
 void setTextFrame(lame_global_flags* lame, const char* id, const std::string& value) {
   if (value.empty()) return;
-  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     id3tag_set_fieldvalue(lame, (std::string(id) + '=' + value).c_str());
     return;

@@ -42,6 +42,7 @@ void appendText(std::vector<std::uint8_t>& out, std::string_view text) {
 // (informational only), output gain and channel mapping family, little-endian.
 std::vector<std::uint8_t> opusHead(int channels, int preSkip) {
   std::vector<std::uint8_t> head;
+  head.reserve(19);
   appendText(head, "OpusHead");
   head.push_back(1);  // version 1: the only one there is
   head.push_back(static_cast<std::uint8_t>(channels));

@@ -31,8 +31,8 @@ TEST(NoiseGenerator, DrawsTheMinimalStandardSequence) {
 TEST(NoiseGenerator, EveryUserSeedGivesItsOwnNoise) {
   constexpr std::uint64_t k31 = 2147483648u;  // 2^31
   constexpr std::uint64_t k32 = 4294967296u;  // 2^32
-  const std::uint64_t seeds[] = {0,       1,       2,       7,       k31 - 2, k31 - 1, k31,     k31 + 1,
-                                 k32 - 2, k32 - 1, k32,     k32 + 1, 2 * k32, 999999999999999999u};
+  const std::uint64_t seeds[] = {0,       1,       2,       7,   k31 - 2, k31 - 1, k31,
+                                 k31 + 1, k32 - 2, k32 - 1, k32, k32 + 1, 2 * k32, 999999999999999999u};
   std::map<std::array<std::uint32_t, 4>, std::uint64_t> seen;
   for (const std::uint64_t seed : seeds) {
     NoiseGenerator noise = NoiseGenerator::seededByUser(seed);
