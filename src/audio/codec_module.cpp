@@ -37,10 +37,8 @@ EncodedFile encodeRequest(const WobbleEncodeRequest& request) {
   switch (format) {
     case FileFormat::flac: return encodeFlac(frames, tags);
     case FileFormat::mp3: return encodeMp3(frames, tags);
-    // A middle quality each: over the twelve demos in mono at 44100/s about 66 kbit/s for
-    // Vorbis (oggenc -q 5) and 64 for Opus, against 706 for the WAV.
-    case FileFormat::oggVorbis: return encodeOggVorbis(frames, tags, 0.5f);
-    case FileFormat::opus: return encodeOggOpus(frames, tags, frames.channels == 1 ? 64000 : 96000);
+    case FileFormat::oggVorbis: return encodeOggVorbis(frames, tags, kVorbisQuality);
+    case FileFormat::opus: return encodeOggOpus(frames, tags, opusBitrateFor(frames.channels));
     case FileFormat::wav: break;
   }
   return {{}, "WAV files are not encoded by the codec module"};

@@ -24,10 +24,10 @@ enum class Codec { vorbis, opus };
 const FileTags kTags{"Wobbletone 2.00", "Demo 03"};
 
 // The settings the program saves with: Vorbis at quality 0.5 (`oggenc -q 5`), Opus at
-// 64 kbit/s for mono and 96 for stereo.
+// 52 kbit/s for mono and 96 for stereo.
 EncodedFile encodeAs(Codec codec, const PcmFrames& frames, const FileTags& tags = kTags) {
-  if (codec == Codec::vorbis) return encodeOggVorbis(frames, tags, 0.5f);
-  return encodeOggOpus(frames, tags, frames.channels == 1 ? 64000 : 96000);
+  if (codec == Codec::vorbis) return encodeOggVorbis(frames, tags, kVorbisQuality);
+  return encodeOggOpus(frames, tags, opusBitrateFor(frames.channels));
 }
 
 std::string fileName(Codec codec) { return codec == Codec::vorbis ? "sound.ogg" : "sound.opus"; }
