@@ -23,7 +23,7 @@ CodecLibrary load() {
   void* handle = nullptr;
   std::string besideProgram;
   if (!folder.empty()) {
-    const std::string path = folder + '/' + kCodecModuleName;
+    const std::string path = folder + "/codecs/" + kCodecModuleName;
     handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr && ::access(path.c_str(), F_OK) == 0) {
       // The module is there but cannot load (a library it needs is missing): say that,

@@ -1,8 +1,7 @@
 #pragma once
-// Loads the codec module (codec_module.h) at first use: from the folder of the running
-// program, where the build and the package put it beside the programs, else by the
-// loader's own search (a test program finds it through its run path). Loaded once per
-// run and never unloaded.
+// Loads the codec module (codec_module.h) at first use: from the folder codecs/ beside the
+// running program, where the build and the package put it, else by the loader's own search
+// (a test program finds it through its run path). Loaded once per run and never unloaded.
 
 #include <string>
 
