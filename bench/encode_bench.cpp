@@ -1,7 +1,8 @@
-// Encoding a full 20 s stereo 16-bit buffer as each libsndfile format, in memory: what a user waits
-// for after SaveComposite or `render -o`. At 44100/s Opus is resampled to 48000/s first.
-// Then our own Ogg Vorbis and Ogg Opus encoders on 5, 10 and 20 s at 48000/s: the time per
-// second of sound must not grow with the length.
+// Encoding a full 20 s stereo 16-bit buffer as each compressed format, in memory, through
+// the codec module: what a user waits for after SaveComposite or `render -o`. At 44100/s
+// Opus is resampled to 48000/s first. Then the Ogg Vorbis and Ogg Opus encoders on 5, 10 and
+// 20 s at 48000/s (the time per second of sound must not grow with the length), and the
+// rate converter alone.
 
 #include <benchmark/benchmark.h>
 
@@ -15,13 +16,14 @@
 #include "audio/ogg_opus_encoder.h"
 #include "audio/ogg_vorbis_encoder.h"
 #include "audio/pcm16.h"
+#include "audio/resample.h"
 
 namespace wobble {
 namespace {
 
 void encodeFull(benchmark::State& state, FileFormat format) {
   if (!canWriteFileFormat(format)) {
-    state.SkipWithError("the installed libsndfile cannot write this format");
+    state.SkipWithError("the codec module cannot write this format");
     return;
   }
   AudioBuffer buffer = allocateSingleBuffer(20.0f, 2, 2, 44100);
@@ -78,14 +80,30 @@ void encodeOwnOgg(benchmark::State& state, Encode encode) {
 const FileTags kBenchTags{"Wobbletone 2.00", ""};
 
 void encodeOggVorbisStereo(benchmark::State& state) {
-  encodeOwnOgg(state, [](const PcmFrames& frames) { return encodeOggVorbis(frames, kBenchTags, 0.5f); });
+  encodeOwnOgg(state, [](const PcmFrames& frames) { return encodeOggVorbis(frames, kBenchTags, kVorbisQuality); });
 }
 void encodeOggOpusStereo(benchmark::State& state) {
-  encodeOwnOgg(state, [](const PcmFrames& frames) { return encodeOggOpus(frames, kBenchTags, 96000); });
+  encodeOwnOgg(state, [](const PcmFrames& frames) { return encodeOggOpus(frames, kBenchTags, opusBitrateFor(2)); });
 }
 
 BENCHMARK(encodeOggVorbisStereo)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeOggOpusStereo)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// 20 s of stereo from the rate given up to 48000/s, as an Opus save of a full buffer does.
+void resampleTo48000(benchmark::State& state) {
+  const auto fromRate = static_cast<int>(state.range(0));
+  const std::size_t frames = 20 * static_cast<std::size_t>(fromRate);
+  std::vector<std::int16_t> samples(2 * frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(12000.0 * std::sin(0.0627 * i));
+  }
+  for (auto _ : state) {
+    const ResampledFrames out = resampleFrames(samples, 2, fromRate, 48000);
+    benchmark::DoNotOptimize(out.samples.data());
+  }
+}
+
+BENCHMARK(resampleTo48000)->Arg(5513)->Arg(44100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wobble

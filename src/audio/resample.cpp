@@ -54,6 +54,21 @@ std::vector<float> kernelTable() {
   return table;
 }
 
+// The sum of the kernel's products, in kLanes independent partial sums that the compiler
+// can keep in one vector register (one serial sum cannot be vectorised without reordering
+// its additions); the order is fixed, so the result is the same on every run.
+float dot(const float* taps, const float* in) {
+  constexpr int kLanes = 8;
+  static_assert((2 * kHalfTaps) % kLanes == 0);
+  float partial[kLanes] = {};
+  for (int j = 0; j < 2 * kHalfTaps; j += kLanes) {
+    for (int l = 0; l < kLanes; ++l) partial[l] += taps[j + l] * in[j + l];
+  }
+  float sum = 0.0f;
+  for (const float p : partial) sum += p;
+  return sum;
+}
+
 std::int16_t toSample(float v) {
   return static_cast<std::int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
 }
@@ -99,9 +114,7 @@ ResampledFrames resampleFrames(std::span<const std::int16_t> interleaved, int ch
       const long first = whole + 1;  // tap 0 is input sample whole - kHalfTaps + 1, padded by kHalfTaps
       for (int c = 0; c < channels; ++c) {
         const float* in = padded[static_cast<std::size_t>(c)].data() + first;
-        float sum = 0.0f;
-        for (int j = 0; j < 2 * kHalfTaps; ++j) sum += taps[static_cast<std::size_t>(j)] * in[j];
-        result.samples[static_cast<std::size_t>(n * channels + c)] = toSample(sum);
+        result.samples[static_cast<std::size_t>(n * channels + c)] = toSample(dot(taps.data(), in));
       }
     }
   } catch (const std::bad_alloc&) {
