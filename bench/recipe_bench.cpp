@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/command_line.h"
+#include "app/console_streams.h"
 #include "recipe/demos.h"
 #include "workbench/workbench.h"
 

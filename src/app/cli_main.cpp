@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -34,10 +33,13 @@ int main(int argc, char** argv) {
   // A reader that goes away (`-o - | head`) is a write error to report, not a reason to die
   // half-way; the window program inherits this too.
   std::signal(SIGPIPE, SIG_IGN);
-  if (const auto status = wobble::runCommandLine(argc, argv, std::cin, std::cout, std::cerr)) return *status;
+  wobble::DescriptorInput in(STDIN_FILENO);
+  wobble::DescriptorOutput out(STDOUT_FILENO);
+  wobble::DescriptorOutput err(STDERR_FILENO);
+  if (const auto status = wobble::runCommandLine(argc, argv, in, out, err)) return *status;
   // Asked here too, before the window program and its libraries are loaded.
   if (!wobble::windowHasSomewhereToOpen(argc, argv, [](const char* name) { return std::getenv(name); })) {
-    std::cerr << wobble::kNoDisplayMessage << '\n';
+    err << wobble::kNoDisplayMessage << '\n';
     return 1;
   }
 
@@ -46,6 +48,6 @@ int main(int argc, char** argv) {
   args[0] = const_cast<char*>(window.c_str());
   args.push_back(nullptr);
   ::execv(window.c_str(), args.data());
-  std::cerr << "wobbletone: cannot start " << window << ": " << std::strerror(errno) << '\n';
+  err << "wobbletone: cannot start " << window << ": " << std::strerror(errno) << '\n';
   return 2;
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -224,7 +223,7 @@ std::string suggestion(std::string_view typed, const std::vector<std::string>& c
 }
 
 // A usage mistake: one line naming it and, for an unknown word, the usage below it.
-int usageError(std::ostream& err, const std::string& problem, bool withUsage) {
+int usageError(ConsoleOutput& err, const std::string& problem, bool withUsage) {
   err << "wobbletone: " << escapeForDisplay(problem);
   if (withUsage) {
     err << '\n' << usageText();
@@ -236,11 +235,9 @@ int usageError(std::ostream& err, const std::string& problem, bool withUsage) {
 
 // Writes `text` to standard output; a write that fails (a full disk, a reader that went
 // away) is exit status 2 with the reason.
-int writeStandardOutput(std::ostream& out, std::ostream& err, std::string_view text) {
+int writeStandardOutput(ConsoleOutput& out, ConsoleOutput& err, std::string_view text) {
   errno = 0;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (out) return 0;
+  if (out.write(text)) return 0;
   err << "wobbletone: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
   return 2;
 }
@@ -304,39 +301,20 @@ ParsedRender parseRender(const std::vector<std::string>& args) {
   return parsed;
 }
 
-// Reads the rest of a stream given in place of the process's standard input. A read that
-// fails ends as badbit here; the stream-buffer iterators would let the exception out instead.
-bool readAll(std::istream& in, std::string& bytes) {
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-  return !in.bad();
-}
-
-// The recipe on standard input. The process's own standard input is read from its
-// descriptor, so that a read that fails (a folder, a closed descriptor) gives the system's
-// reason; the stream library would take it for the end of the input.
-FileReadResult readStandardInput(std::istream& in) {
-  if (&in == &std::cin) return readFromDescriptor(STDIN_FILENO);
-  FileReadResult result;
-  result.ok = readAll(in, result.bytes);
-  if (!result.ok) result.error = std::strerror(EIO);
-  return result;
-}
-
 // Writes the finished sound to standard output, whole or with one line saying why not.
-int writeToStandardOutput(const AudioBuffer& buffer, FileFormat format, const FileTags& tags, std::ostream& out,
-                          std::ostream& err) {
+int writeToStandardOutput(const AudioBuffer& buffer, FileFormat format, const FileTags& tags, ConsoleOutput& out,
+                          ConsoleOutput& err) {
   const AudioFileImage image(buffer, format, tags);
   if (!image.ok()) {
     err << "wobbletone: cannot write standard output: " << image.error() << '\n';
     return 2;
   }
   errno = 0;
+  bool written = true;
   for (const std::span<const std::uint8_t> piece : image.content()) {
-    out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    written = written && out.write({reinterpret_cast<const char*>(piece.data()), piece.size()});
   }
-  out.flush();
-  if (out) return 0;
+  if (written) return 0;
   err << "wobbletone: cannot write standard output: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
   return 2;
 }
@@ -345,7 +323,7 @@ int writeToStandardOutput(const AudioBuffer& buffer, FileFormat format, const Fi
 // and file names go to a terminal with their control bytes spelled out.
 class WarningPrinter : public WorkbenchObserver {
  public:
-  WarningPrinter(const std::string& source, std::ostream& err) : source_(escapeForDisplay(source)), err_(err) {}
+  WarningPrinter(const std::string& source, ConsoleOutput& err) : source_(escapeForDisplay(source)), err_(err) {}
   void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
     err_ << source_ << ':' << lineNumber << ": warning: " << escapeForDisplay(firstLine) << " \""
          << escapeForDisplay(quoted) << "\"\n";
@@ -353,12 +331,12 @@ class WarningPrinter : public WorkbenchObserver {
 
  private:
   std::string source_;
-  std::ostream& err_;
+  ConsoleOutput& err_;
 };
 
-int render(const RenderRequest& request, std::istream& in, std::ostream& out, std::ostream& err) {
+int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, ConsoleOutput& err) {
   // Checked before the work: a WAV file is no use on a terminal and would upset it.
-  if (request.outputPath == "-" && &out == &std::cout && ::isatty(STDOUT_FILENO) != 0) {
+  if (request.outputPath == "-" && out.isTerminal()) {
     err << "wobbletone: standard output is a terminal; redirect it or give -o FILE\n";
     return 2;
   }
@@ -375,7 +353,7 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   } else {
     source = request.recipePath;
     const bool standardInput = request.recipePath == "-";
-    const FileReadResult file = standardInput ? readStandardInput(in) : readFile(request.recipePath);
+    const FileReadResult file = standardInput ? in.readAll() : readFile(request.recipePath);
     if (!file.ok) {
       err << "wobbletone: cannot read "
           << (standardInput ? std::string("standard input") : escapeForDisplay(request.recipePath)) << ": "
@@ -417,7 +395,7 @@ int render(const RenderRequest& request, std::istream& in, std::ostream& out, st
   return 0;
 }
 
-int runRender(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runRender(const std::vector<std::string>& args, ConsoleInput& in, ConsoleOutput& out, ConsoleOutput& err) {
   const ParsedRender parsed = parseRender(args);
   if (parsed.helpAsked) return writeStandardOutput(out, err, usageText());
   if (!parsed.problem.empty()) return usageError(err, parsed.problem, parsed.unknownWord);
@@ -434,8 +412,8 @@ bool isRecipeFileArgument(const std::string& arg) {
 
 }  // namespace
 
-std::optional<int> runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                                  std::ostream& err) {
+std::optional<int> runCommandLine(int argc, const char* const* argv, ConsoleInput& in, ConsoleOutput& out,
+                                  ConsoleOutput& err) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   if (!args.empty() && args[0] == "render") return runRender({args.begin() + 1, args.end()}, in, out, err);
 

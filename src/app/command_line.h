@@ -2,8 +2,9 @@
 // The command line: rendering a recipe or a demo to a WAV file without a window or a
 // sound device, --help and --version, and telling apart what should open the window.
 
-#include <iosfwd>
 #include <optional>
+
+#include "app/console.h"
 
 namespace wobble {
 
@@ -13,7 +14,7 @@ namespace wobble {
 // toolkit's own window options (-platform NAME, -session ID, ...), which go to it unchanged.
 // Exit status: 0 done; 1 the recipe made no sound (no file); 2 a usage error, or a file or
 // standard input or output that could not be read or written.
-std::optional<int> runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-                                  std::ostream& err);
+std::optional<int> runCommandLine(int argc, const char* const* argv, ConsoleInput& in, ConsoleOutput& out,
+                                  ConsoleOutput& err);
 
 }  // namespace wobble

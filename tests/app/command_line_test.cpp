@@ -2,7 +2,7 @@
 // streams, and runs of the real program with no display: its conventions, what it does to
 // the files it writes, and what it hands to the window program.
 
-#include "app/command_line.h"
+#include "app/console_streams.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/console_streams.h"
 #include "audio/pcm16.h"
 #include "core/little_endian.h"
 #include "support/run_program.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/console_streams.h"
 #include "audio/encoded_file.h"
 #include "support/decoded_sound.h"
 #include "support/run_program.h"
