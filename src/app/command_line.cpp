@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -259,6 +260,7 @@ ParsedRender parseRender(const std::vector<std::string>& args) {
     parsed.unknownWord = unknown;
   };
   bool optionsEnded = false;
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg == "--") {
@@ -286,10 +288,23 @@ ParsedRender parseRender(const std::vector<std::string>& args) {
         note("unknown option \"" + arg + "\"" + suggestion(name, names), true);
         continue;
       }
+      // Given twice, one of the two would be dropped without a word.
+      if (!given.insert(option->longName).second) {
+        note(option->longName + " is given twice");
+        continue;
+      }
       std::string value;
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {
+        // "--output --channels 2" forgot the file name: an option is not taken as a value
+        // ("-o -" is standard output, and --name=value passes anything).
+        if (args[i + 1].size() > 1 && args[i + 1].starts_with('-')) {
+          std::string problem = name;
+          problem.append(" needs a value before \"").append(args[i + 1]).append("\"");
+          note(std::move(problem));
+          continue;
+        }
         value = args[++i];
       }
       std::string problem = option->apply(value, request);
@@ -298,6 +313,19 @@ ParsedRender parseRender(const std::vector<std::string>& args) {
   }
   if (request.outputPath.empty()) note("-o OUT.wav is required");
   if (request.recipePath.empty() == (request.demo == 0)) note("give either a recipe file or --demo N");
+  // A name whose extension is no format written here would get a WAV under a misleading
+  // name ("x.aiff", "x.WAV.exe"); --format says what is meant. A name without an extension
+  // stays WAV, as in the save dialog.
+  if (!request.fileFormat && request.outputPath != "-" && !fileFormatOfName(request.outputPath)) {
+    const std::string name = request.outputPath.substr(request.outputPath.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+      std::string problem = "\"";
+      problem.append(name, dot).append("\" is not a format wobbletone writes (");
+      problem.append(fileFormatWords(", ", " or ")).append("); --format chooses one");
+      note(std::move(problem));
+    }
+  }
   return parsed;
 }
 
@@ -345,6 +373,18 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
   if (const std::string why = whyFileFormatCannotBeWritten(fileFormat); !why.empty()) {
     err << "wobbletone: cannot write " << namesOf(fileFormat).label << " files: " << escapeForDisplay(why) << '\n';
     return 2;
+  }
+  // Writing the sound over the recipe it came from would lose the recipe (through a link
+  // too, so the files are compared, not the names).
+  if (request.demo == 0 && request.recipePath != "-" && request.outputPath != "-") {
+    struct stat recipeFile {};
+    struct stat outputFile {};
+    if (::stat(request.recipePath.c_str(), &recipeFile) == 0 && ::stat(request.outputPath.c_str(), &outputFile) == 0 &&
+        recipeFile.st_dev == outputFile.st_dev && recipeFile.st_ino == outputFile.st_ino) {
+      err << "wobbletone: the output " << escapeForDisplay(request.outputPath)
+          << " is the recipe file itself; give another -o\n";
+      return 2;
+    }
   }
   std::string source;
   std::string recipe;

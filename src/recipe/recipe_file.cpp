@@ -74,6 +74,12 @@ std::string defaultRecipeName(std::string_view editorText) {
   for (std::size_t pos = name.find(" >"); pos != std::string::npos; pos = name.find(" >", pos)) {
     name.erase(pos, 2);
   }
+  // The line comes from whoever wrote the file: it may name a file, never a folder or a way
+  // out of the one the dialog starts in ("../../.ssh/authorized_keys" offers
+  // "authorized_keys"). Control characters go too.
+  name = fileNameOf(name);
+  std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (name.empty() || name == "." || name == "..") return "recipe.apr";
   return name;
 }
 

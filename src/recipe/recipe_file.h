@@ -41,7 +41,8 @@ DecodedRecipe decodeRecipeBytes(std::string_view fileBytes);
 EncodedRecipe encodeRecipeText(std::string_view editorText, TextEncoding preferred);
 
 // The name offered when saving: the stored name of a second line "< Name: x >", else
-// "recipe.apr".
+// "recipe.apr". Only a file name is taken from the line: its part after the last "/" or
+// "\", without control characters; what leaves no name ("..", "dir/") offers "recipe.apr".
 std::string defaultRecipeName(std::string_view editorText);
 
 // The editor text with its marker lines for a file called `name`: the header line

@@ -2,8 +2,6 @@
 // streams, and runs of the real program with no display: its conventions, what it does to
 // the files it writes, and what it hands to the window program.
 
-#include "app/console_streams.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/console_streams.h"
 #include "app/display_check.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
@@ -94,17 +93,21 @@ void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 class UsageErrorTest : public CommandLineTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageErrorTest, ExitsTwoWithOneLine) {
-  const std::string recipePath = recipe("BuildWaveform\nAdd\n");
+  const std::string text = "BuildWaveform\nAdd\n";
+  const std::string recipePath = recipe(text);
   std::vector<std::string> args = GetParam().args;
+  std::vector<std::string> outputs = {out};
   for (std::string& arg : args) {
     if (arg == "RECIPE") arg = recipePath;
-    if (arg == "OUT") arg = out;
+    // OUT, or OUT with another ending: "OUT.aiff" is out.wav.aiff.
+    if (arg.starts_with("OUT")) outputs.push_back(arg = out + arg.substr(3));
   }
   const CliRun run = runCli(args);
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(isOneLine(run.err)) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_FALSE(fs::exists(out));
+  for (const std::string& output : outputs) EXPECT_FALSE(fs::exists(output)) << output;
+  EXPECT_EQ(test::readFileBytes(recipePath), text);
 }
 
 // clang-format off
@@ -123,9 +126,35 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"RateNotOffered", {"render", "RECIPE", "-o", "OUT", "--rate", "8000"}},
     UsageCase{"RateWithoutValue", {"render", "RECIPE", "-o", "OUT", "--rate"}},
     UsageCase{"NegativeSeed", {"render", "RECIPE", "-o", "OUT", "--seed", "-3"}},
-    UsageCase{"SeedOfNineteenDigits", {"render", "RECIPE", "-o", "OUT", "--seed", "1000000000000000000"}}),
+    UsageCase{"SeedOfNineteenDigits", {"render", "RECIPE", "-o", "OUT", "--seed", "1000000000000000000"}},
+    // What the user would regret: the recipe overwritten by its own sound, a WAV under a
+    // name that says otherwise, one of two values dropped, an option taken for a file name.
+    UsageCase{"OutputIsTheRecipe", {"render", "RECIPE", "-o", "RECIPE"}},
+    UsageCase{"ExtensionOfNoFormat", {"render", "RECIPE", "-o", "OUT.aiff"}},
+    UsageCase{"ExecutableBehindWav", {"render", "RECIPE", "-o", "OUT.WAV.exe"}},
+    UsageCase{"DemoTwice", {"render", "--demo", "3", "--demo", "4", "-o", "OUT"}},
+    UsageCase{"OutputTwice", {"render", "RECIPE", "-o", "OUT", "-o", "OUT.flac"}},
+    UsageCase{"FormatTwice", {"render", "RECIPE", "-o", "OUT", "--format", "wav", "--format=flac"}},
+    UsageCase{"OptionAsOutputName", {"render", "RECIPE", "--output", "--channels", "2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The recipe itself as the output, by its own name or through a link: refused, and the
+// recipe is left as it was.
+TEST_F(CommandLineTest, TheRecipeIsNeverItsOwnOutput) {
+  const std::string text = "BuildWaveform\nAdd\n";
+  const std::string song = recipe(text, "song");
+  fs::create_symlink("song", folder.path() / "song-link.wav");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"render", song, "-o", song}, {"render", song, "-o", folder.file("song-link.wav")}}) {
+    SCOPED_TRACE(args.back());
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(isOneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("is the recipe file itself"), std::string::npos) << run.err;
+    EXPECT_EQ(test::readFileBytes(song), text);
+  }
+}
 
 TEST_F(CommandLineTest, UnwritableOutputExitsTwo) {
   const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", folder.file("no/such/folder.wav")});

@@ -98,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Editors, OfferedName, testing::Values(
     NameCase{"NameLineThird", "a\nb\n< Name: third.apr >", "recipe.apr"},
     // The eight characters "< Name: " must be there, the last a space.
     NameCase{"NoSpaceAfterColon", "x\n< Name:tight.apr >", "recipe.apr"},
+    // A name line written by someone else names a file in the dialog's folder, nothing more.
+    NameCase{"UpAndOut", "x\n< Name: ../../trav/authorized_keys >", "authorized_keys"},
+    NameCase{"AbsolutePath", "x\n< Name: /root/.bashrc >", ".bashrc"},
+    NameCase{"BackslashFolders", "x\n< Name: ..\\..\\evil.apr >", "evil.apr"},
+    NameCase{"OnlyUp", "x\n< Name: .. >", "recipe.apr"},
+    NameCase{"OnlyAFolder", "x\n< Name: sub/ >", "recipe.apr"},
+    NameCase{"ControlCharacters", "x\n< Name: be\x01ll\x1bs.apr >", "bells.apr"},
     NameCase{"OnlyEightCharactersCut", "x\n< Name:  two.apr >", " two.apr"},
     NameCase{"EveryClosingMarkRemoved", "x\n< Name: a >b.apr >", "ab.apr"},
     NameCase{"NoClosingMark", "x\n< Name: open.apr", "open.apr"}),
