@@ -283,6 +283,17 @@ TEST_F(RecipeFilesTest, SavingAgainUnderTheSameNameChangesNothingAndAnotherNameR
   EXPECT_EQ(entries(recipes_), (std::vector<std::string>{"bells.apr", "gong.apr"}));
 }
 
+// A loaded recipe whose name line climbs out of the folder: the dialog still starts in the
+// Recipes folder, offering only the file name.
+TEST_F(RecipeFilesTest, ANameLineCannotPointTheSaveOutOfTheRecipesFolder) {
+  write(recipes_ / "gift.apr", "< Wobbletone recipe >\r\n< Name: ../../trav/authorized_keys >\r\nAdd");
+  load(recipes_ / "gift.apr");
+  dialogs_.shown.clear();
+  save(recipes_ / "authorized_keys");
+  EXPECT_EQ(dialogs_.shown, QStringList{saveDialog("authorized_keys")});
+  EXPECT_FALSE(fs::exists(root_ / "trav"));
+}
+
 TEST_F(RecipeFilesTest, ANameWithoutExtensionIsKeptAsTyped) {
   wb_.recipeText = "Add";
   save(recipes_ / "bells");
