@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,15 @@ int main(int argc, char** argv) {
   wobble::DescriptorInput in(STDIN_FILENO);
   wobble::DescriptorOutput out(STDOUT_FILENO);
   wobble::DescriptorOutput err(STDERR_FILENO);
-  if (const auto status = wobble::runCommandLine(argc, argv, in, out, err)) return *status;
+  // Memory that runs out is one line and a failure, not an abort.
+  std::optional<int> status;
+  try {
+    status = wobble::runCommandLine(argc, argv, in, out, err);
+  } catch (const std::bad_alloc&) {
+    err << "wobbletone: out of memory\n";
+    return 2;
+  }
+  if (status) return *status;
   // Asked here too, before the window program and its libraries are loaded.
   if (!wobble::windowHasSomewhereToOpen(argc, argv, [](const char* name) { return std::getenv(name); })) {
     err << wobble::kNoDisplayMessage << '\n';

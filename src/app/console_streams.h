@@ -34,6 +34,9 @@ class StreamInput final : public ConsoleInput {
     FileReadResult result;
     char chunk[65536];
     while (stream_.read(chunk, sizeof chunk) || stream_.gcount() > 0) {
+      if (result.bytes.size() + static_cast<std::size_t>(stream_.gcount()) > kLargestRecipeBytes) {
+        return {false, {}, kTooLargeMessage};
+      }
       result.bytes.append(chunk, static_cast<std::size_t>(stream_.gcount()));
     }
     result.ok = !stream_.bad();

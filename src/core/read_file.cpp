@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace wobble {
 
@@ -22,7 +23,20 @@ FileReadResult readFromDescriptor(int fd) {
       return result;
     }
     if (n == 0) break;
-    result.bytes.append(piece.data(), static_cast<std::size_t>(n));
+    if (result.bytes.size() + static_cast<std::size_t>(n) > kLargestRecipeBytes) {
+      result.error = kTooLargeMessage;
+      result.bytes.clear();
+      result.bytes.shrink_to_fit();
+      return result;
+    }
+    try {
+      result.bytes.append(piece.data(), static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc &) {
+      result.error = std::strerror(ENOMEM);
+      result.bytes.clear();
+      result.bytes.shrink_to_fit();
+      return result;
+    }
   }
   result.ok = true;
   return result;

@@ -24,6 +24,7 @@
 
 #include "app/console_streams.h"
 #include "app/display_check.h"
+#include "core/read_file.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 
@@ -154,6 +155,23 @@ TEST_F(CommandLineTest, TheRecipeIsNeverItsOwnOutput) {
     EXPECT_NE(run.err.find("is the recipe file itself"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFileBytes(song), text);
   }
+}
+
+// An endless standard input or a file beyond 64 MB is refused in one line, not read until
+// memory runs out.
+TEST_F(CommandLineTest, EndlessOrHugeInputIsRefusedInOneLine) {
+  const std::string huge = recipe("Add\n", "huge.apr");
+  fs::resize_file(huge, kLargestRecipeBytes + 1);
+  const CliRun fromFile = runCli({"render", huge, "-o", out});
+  EXPECT_EQ(fromFile.status, 2);
+  EXPECT_EQ(fromFile.err, "wobbletone: cannot read " + huge + ": larger than 64 MB, the most a recipe may hold\n");
+
+  test::ProgramSetting setting;
+  const test::ProgramRun endless =
+      test::runProgram("bash", {"-c", "yes Add | \"$0\" render - -o \"$1\"", WOBBLETONE_PROGRAM, out}, setting);
+  EXPECT_EQ(endless.exitStatus, 2);
+  EXPECT_EQ(endless.err, "wobbletone: cannot read standard input: larger than 64 MB, the most a recipe may hold\n");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(CommandLineTest, UnwritableOutputExitsTwo) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/recipe_commands.h"
+#include "core/read_file.h"
 #include "core/save_file.h"
 #include "recipe/demos.h"
 #include "recipe/recipe_file.h"
@@ -480,8 +481,8 @@ TEST_F(RecipeFilesTest, LoadingWithoutARecipesFolderAsksNothing) {
   EXPECT_EQ(wb_.recipeText, "Add");
 }
 
-// Paths that cannot be read even by root: a name that does not exist, a folder, and a
-// name below a plain file.
+// Paths that cannot be read even by root: a name that does not exist, a folder, a name
+// below a plain file, and a file larger than a recipe may be.
 struct UnreadableCase {
   const char* name;
   const char* relativePath;
@@ -493,6 +494,9 @@ class UnreadableRecipe : public RecipeFilesTest, public testing::WithParamInterf
 TEST_P(UnreadableRecipe, IsReportedAndTheEditorKept) {
   write(root_ / "plain", "a file, not a folder");
   fs::create_directories(root_ / "folder.apr");
+  // One byte more than a recipe may hold; sparse, so it costs no disk.
+  write(root_ / "huge.apr", "Add\n");
+  fs::resize_file(root_ / "huge.apr", kLargestRecipeBytes + 1);
   wb_.recipeText = "Style saw\nAdd";
   const fs::path path = root_ / GetParam().relativePath;
   load(path);
@@ -507,7 +511,8 @@ TEST_P(UnreadableRecipe, IsReportedAndTheEditorKept) {
 INSTANTIATE_TEST_SUITE_P(Paths, UnreadableRecipe, testing::Values(
     UnreadableCase{"Missing", "missing.apr", "No such file or directory"},
     UnreadableCase{"Folder", "folder.apr", "Is a directory"},
-    UnreadableCase{"BelowAPlainFile", "plain/r.apr", "Not a directory"}),
+    UnreadableCase{"BelowAPlainFile", "plain/r.apr", "Not a directory"},
+    UnreadableCase{"LargerThan64MB", "huge.apr", "larger than 64 MB, the most a recipe may hold"}),
     [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
