@@ -5,15 +5,19 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace wobble {
 namespace {
@@ -119,16 +123,37 @@ void flushFolder(const std::string &folder) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-// Removes temporary files of saves that were killed before their rename. A
-// writer holds an exclusive lock on its temporary file until the rename, so a
-// file that can be locked has no writer left.
+// Whether `name` is one of this program's temporary files, ".wobbletone-save-<pid>-<six
+// letters or digits>", and if so the pid of the process that made it.
+bool temporaryWriter(std::string_view name, pid_t &writer) {
+  const std::string_view prefix = kTemporaryFilePrefix;
+  if (!name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || name.size() != dash + 7) return false;
+  long long pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return false;
+    pid = pid * 10 + (c - '0');
+  }
+  for (const char c : name.substr(dash + 1)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  writer = static_cast<pid_t>(pid);
+  return pid > 0;
+}
+
+// Removes temporary files of saves that were killed before their rename. A file is taken
+// for one only by all of: its name (with the pid of the process that made it), that
+// process being gone, and no lock on it (a writer holds an exclusive lock until the
+// rename). A user's own ".wobbletone-backup" is none of these.
 void removeStaleTemporaries(const std::string &folder) {
   DIR *dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  const std::string_view prefix = kTemporaryFilePrefix;
   while (const dirent *entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    pid_t writer = 0;
+    if (!temporaryWriter(entry->d_name, writer)) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // the writer may still be at work
     Descriptor fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
@@ -147,7 +172,7 @@ std::string randomTemporaryName(const std::string &folder) {
   static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = folder + "/" + kTemporaryFilePrefix;
+  std::string name = folder + "/" + kTemporaryFilePrefix + std::to_string(::getpid()) + "-";
   for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
   return name;
 }
@@ -218,28 +243,56 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// Temporary file, write, flush, rename over `target`. `existing` is the
-// target's status when there is one; its owner, group and mode carry over.
-// `noTemporary` tells the caller that no temporary file could be made in the
-// folder.
+// Copies every extended attribute of `from` onto the open file `to`: POSIX ACLs are kept as
+// ones, and so are a user's own tags. False when one could not be carried over (an
+// attribute the file system gives every new file, such as a security label it already
+// holds with the same value, counts as carried).
+bool copyExtendedAttributes(const std::string &from, int to) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;  // a file system without them
+  std::vector<char> names(static_cast<std::size_t>(size));
+  if (size > 0 && (size = ::listxattr(from.c_str(), names.data(), names.size())) < 0) return false;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(size); at += std::strlen(names.data() + at) + 1) {
+    const char *name = names.data() + at;
+    ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    std::vector<char> value(static_cast<std::size_t>(length));
+    if (length > 0 && (length = ::getxattr(from.c_str(), name, value.data(), value.size())) < 0) return false;
+    if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0) == 0) continue;
+    std::vector<char> held(value.size());
+    if (::fgetxattr(to, name, held.data(), held.size()) != length || held != value) return false;
+  }
+  return true;
+}
+
+// Temporary file, write, flush, rename over `target`. `existing` is the target's status
+// when there is one; its owner, group, mode and extended attributes carry over. When they
+// cannot (no temporary file can be made in the folder, the owner cannot be given to the new
+// file, an attribute cannot be copied), `inPlaceInstead` tells the caller to write through
+// the existing file instead, which keeps them all.
 FileWriteResult replaceByRename(const std::string &target, const struct stat *existing, const FileContent &bytes,
-                                bool &noTemporary) {
-  noTemporary = false;
+                                bool &inPlaceInstead) {
+  inPlaceInstead = false;
   const std::string folder = folderOf(target);
   removeStaleTemporaries(folder);
   TemporaryFile temp;
   if (const int error = temp.create(folder); error != 0) {
-    noTemporary = true;
+    inPlaceInstead = true;
     return failure(error);
   }
   if (const int error = writeAll(temp.fd(), bytes); error != 0) return failure(error);
   if (existing != nullptr) {
-    // Ownership first: changing it clears set-id bits, which the mode then
-    // restores.
+    // Ownership first: changing it clears set-id bits, which the mode then restores; the
+    // mode before the attributes, so an ACL's entries end consistent with it.
     if (::fchown(temp.fd(), existing->st_uid, existing->st_gid) != 0) {
-      [[maybe_unused]] const int ignored = ::fchown(temp.fd(), static_cast<uid_t>(-1), existing->st_gid);
+      inPlaceInstead = true;
+      return failure(errno);
     }
     if (::fchmod(temp.fd(), existing->st_mode & 07777) != 0) return failure(errno);
+    if (!copyExtendedAttributes(target, temp.fd())) {
+      inPlaceInstead = true;
+      return failure(ENOTSUP);
+    }
   } else if (::fchmod(temp.fd(), newFileMode()) != 0) {
     return failure(errno);
   }
@@ -322,15 +375,18 @@ FileWriteResult writeToDescriptor(int fd, const FileContent &bytes) {
 FileWriteResult saveFile(const std::string &path, const FileContent &bytes) {
   if (path.empty()) return failure(ENOENT);
   struct stat target {};
-  bool noTemporary = false;
   if (::stat(path.c_str(), &target) != 0) {
     if (errno != ENOENT) return failure(errno);
     std::string resolved;  // a new file, or one a dangling link points to
     if (const int error = resolveLinks(path, resolved); error != 0) return failure(error);
-    return replaceByRename(resolved, nullptr, bytes, noTemporary);
+    bool nothingToKeep = false;
+    return replaceByRename(resolved, nullptr, bytes, nothingToKeep);
   }
   if (S_ISDIR(target.st_mode)) return failure(EISDIR);
   if (!S_ISREG(target.st_mode)) return writeDirectly(path, bytes);
+  // A file nobody may write was made so on purpose: root, whom the system lets through, is
+  // refused with everyone else.
+  if ((target.st_mode & 0222) == 0) return failure(EACCES);
 
   std::string resolved;
   if (const int error = resolveLinks(path, resolved); error != 0) return failure(error);
@@ -343,8 +399,9 @@ FileWriteResult saveFile(const std::string &path, const FileContent &bytes) {
   // A file the user may not write is not replaced behind its back.
   if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0) return failure(errno);
   if (target.st_nlink > 1) return overwriteInPlace(resolved, bytes);
-  FileWriteResult result = replaceByRename(resolved, &target, bytes, noTemporary);
-  if (!result.ok && noTemporary) return overwriteInPlace(resolved, bytes);
+  bool inPlaceInstead = false;
+  FileWriteResult result = replaceByRename(resolved, &target, bytes, inPlaceInstead);
+  if (!result.ok && inPlaceInstead) return overwriteInPlace(resolved, bytes);
   return result;
 }
 

@@ -6,12 +6,12 @@
 //  - an existing target that is not a regular file (a FIFO, a device, a
 //  terminal) is
 //    opened and written directly, never replaced;
-//  - an existing regular file keeps its permission bits, and its owner and
-//  group where
-//    the process may set them;
-//  - a regular file with more than one hard link, or in a folder where no
-//  temporary file
-//    can be made, is overwritten in place, keeping its inode;
+//  - an existing regular file keeps its permission bits, its owner and group,
+//    and its extended attributes (POSIX ACLs among them);
+//  - a regular file with more than one hard link, in a folder where no
+//    temporary file can be made, or whose owner or attributes a new file could
+//    not be given, is overwritten in place, keeping its inode;
+//  - a regular file without any write permission bit is refused, for root too;
 //  - anything else gets a temporary file in the same folder, written, flushed
 //  and renamed
 //    over the target, so a crash, a kill or a full disk leaves the old file or
@@ -52,9 +52,10 @@ FileWriteResult saveFile(const std::string& path, const FileContent& content);
 // waiting out interruptions and short writes.
 FileWriteResult writeToDescriptor(int fd, const FileContent& content);
 
-// Temporary files of an interrupted save are named with this prefix; the next
-// save into the same folder removes those whose writer is gone.
-inline constexpr const char* kTemporaryFilePrefix = ".wobbletone-";
+// Temporary files of an interrupted save are named with this prefix, the pid of the
+// process that made them, a dash and six letters or digits; the next save into the same
+// folder removes those whose writer is gone, and nothing else.
+inline constexpr const char* kTemporaryFilePrefix = ".wobbletone-save-";
 
 // Test seam: when set, called before each write() with the number of bytes
 // written so far; returning false makes that write fail as a full disk would

@@ -11,10 +11,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,18 +323,111 @@ TEST_F(SaveFileTest, FileOfAnotherOwnerKeepsItsOwner) {
   EXPECT_EQ(readBytes(folder_ / "theirs.wav"), kNew);
 }
 
-// Temporary files of saves that died before their rename go with the next save
-// into the folder; one whose writer still holds it stays.
-TEST_F(SaveFileTest, NextSaveRemovesTemporaryFilesWhoseWriterIsGone) {
+// The pid of a process that has come and gone.
+pid_t goneProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Temporary files of saves that died before their rename go with the next save into the
+// folder: the name must be one of ours and its writer gone. One whose writer still holds it
+// stays, and so do a user's own files that merely share the beginning of the name.
+TEST_F(SaveFileTest, NextSaveRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   const std::string prefix = kTemporaryFilePrefix;
-  writeBytes(folder_ / (prefix + "Ab12Cd"), "stale");
-  writeBytes(folder_ / (prefix + "busy00"), "in use");
-  writeBytes(folder_ / (prefix + "toolongname"), "not ours");
-  const int busy = ::open((folder_ / (prefix + "busy00")).c_str(), O_RDONLY);
+  const std::string dead = std::to_string(goneProcess());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> kept = {
+      ".wobbletone-backup",             // a user's files: six characters after ".wobbletone-"
+      ".wobbletone-config",             //
+      prefix + alive + "-busy00",       // a living writer, holding its lock
+      prefix + alive + "-Zz9Yy8",       // a living writer between its lock and its rename
+      prefix + dead + "-toolongname",   // not the pattern
+      prefix + "x" + dead + "-Ab12Cd",  //
+  };
+  writeBytes(folder_ / (prefix + dead + "-Ab12Cd"), "stale");
+  for (const std::string &name : kept) writeBytes(folder_ / name, "keep me");
+  const int busy = ::open((folder_ / (prefix + alive + "-busy00")).c_str(), O_RDONLY);
   ASSERT_EQ(::flock(busy, LOCK_EX), 0);
   ASSERT_TRUE(saveFile((folder_ / "out.wav").string(), asBytes(kNew)).ok);
-  EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{prefix + "busy00", prefix + "toolongname", "out.wav"}));
+  std::vector<std::string> expected = kept;
+  expected.push_back("out.wav");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(folder_), expected);
+  for (const std::string &name : kept) EXPECT_EQ(readBytes(folder_ / name), "keep me") << name;
   ::close(busy);
+}
+
+// A replace keeps what the user set on the file besides its bytes: a user attribute, and a
+// POSIX ACL that lets another user write it.
+TEST_F(SaveFileTest, ExtendedAttributesAndAclSurviveAReplace) {
+  const fs::path file = folder_ / "tagged.wav";
+  writeBytes(file, kOld);
+  ::chmod(file.c_str(), 0640);
+  const std::string tag = "keep";
+  if (::setxattr(file.c_str(), "user.wobble.test", tag.data(), tag.size(), 0) != 0) {
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  }
+  // The ACL in the kernel's form: version 2, then (tag, permissions, id) entries: owner rw,
+  // user 65534 rw, group r, mask rw, other none.
+  const auto entry = [](std::uint16_t tagBits, std::uint16_t perm, std::uint32_t id) {
+    std::string e(8, '\0');
+    std::memcpy(e.data(), &tagBits, 2);
+    std::memcpy(e.data() + 2, &perm, 2);
+    std::memcpy(e.data() + 4, &id, 4);
+    return e;
+  };
+  std::string acl(4, '\0');
+  acl[0] = 2;
+  acl += entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, kNobody) + entry(0x04, 4, 0xFFFFFFFF) +
+         entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+  const bool withAcl = ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  const struct stat before = statusOf(file);
+
+  ASSERT_TRUE(saveFile(file.string(), asBytes(kNew)).ok);
+  EXPECT_EQ(readBytes(file), kNew);
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(file.c_str(), "user.wobble.test", value, sizeof value), static_cast<ssize_t>(tag.size()));
+  EXPECT_EQ(std::string(value, tag.size()), tag);
+  EXPECT_EQ(statusOf(file).st_mode, before.st_mode);
+  if (withAcl) {
+    std::string now(64, '\0');
+    const ssize_t length = ::getxattr(file.c_str(), "system.posix_acl_access", now.data(), now.size());
+    ASSERT_GT(length, 0);
+    now.resize(static_cast<std::size_t>(length));
+    EXPECT_TRUE(now == acl);
+    // The user the ACL names can still write the file.
+    EXPECT_EQ(runUnprivileged([&] { return saveFile(file.string(), asBytes(kOld)).ok ? 0 : 1; }), 0);
+    EXPECT_EQ(readBytes(file), kOld);
+  }
+}
+
+// A user who may write a file owned by someone else cannot give a new file that owner:
+// the file is written through instead, and keeps its owner and inode.
+TEST_F(SaveFileTest, AnOwnerThatCannotBeKeptIsNotChanged) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner and an unprivileged writer";
+  const fs::path file = folder_ / "shared.wav";
+  writeBytes(file, kOld);
+  ASSERT_EQ(::chown(file.c_str(), 0, kNobody), 0);
+  ::chmod(file.c_str(), 0664);
+  const ino_t inode = statusOf(file).st_ino;
+  EXPECT_EQ(runUnprivileged([&] { return saveFile(file.string(), asBytes(kNew)).ok ? 0 : 1; }), 0);
+  EXPECT_EQ(readBytes(file), kNew);
+  EXPECT_EQ(statusOf(file).st_uid, 0u);
+  EXPECT_EQ(statusOf(file).st_gid, kNobody);
+  EXPECT_EQ(statusOf(file).st_ino, inode);
+}
+
+// A file without any write bit is refused for root as for everyone, and left as it was.
+TEST_F(SaveFileTest, AFileNobodyMayWriteIsRefusedEvenForRoot) {
+  const fs::path file = folder_ / "frozen.wav";
+  writeBytes(file, kOld);
+  ::chmod(file.c_str(), 0444);
+  const FileWriteResult result = saveFile(file.string(), asBytes(kNew));
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "Permission denied");
+  EXPECT_EQ(readBytes(file), kOld);
 }
 
 // kill -9 at random moments of a save of a few megabytes: the target is always
