@@ -44,6 +44,9 @@ void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName
     return;
   }
   const FileWriteResult result = writeAudioFile(buffer, format, path, fileTags(title));
+  if (!result.notice.empty()) {
+    dialogs.showMessage(QStringLiteral("Warning!"), QString::fromStdString(escapeForDisplay(result.notice)));
+  }
   if (!result.ok) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") +
                                                       QString::fromStdString(escapeForDisplay(path)) +

@@ -428,6 +428,7 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
                                                              : recipeFileTitle(request.recipePath));
   if (request.outputPath == "-") return writeToStandardOutput(wb.compositeBuffer, fileFormat, tags, out, err);
   const FileWriteResult written = writeAudioFile(wb.compositeBuffer, fileFormat, request.outputPath, tags);
+  if (!written.notice.empty()) err << "wobbletone: warning: " << escapeForDisplay(written.notice) << '\n';
   if (!written.ok) {
     err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
     return 2;

@@ -49,6 +49,9 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
   const FileWriteResult result =
       saveFile(QFile::encodeName(path).toStdString(),
                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!result.notice.empty()) {
+    dialogs.showMessage(QStringLiteral("Warning!"), QString::fromStdString(escapeForDisplay(result.notice)));
+  }
   if (!result.ok) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") + displayed(path) +
                                                       QStringLiteral("\r\n") + QString::fromStdString(result.error));

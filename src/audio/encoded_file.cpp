@@ -148,7 +148,7 @@ FileWriteResult writeAudioFile(const AudioBuffer& buffer, FileFormat format, con
                                const FileTags& tags) {
   if (format == FileFormat::wav) return writeWavFile(buffer, path);
   const AudioFileImage image(buffer, format, tags);
-  if (!image.ok()) return {false, image.error()};
+  if (!image.ok()) return {false, image.error(), {}};
   return saveFile(path, image.content());
 }
 

@@ -47,7 +47,7 @@ FileWriteResult writeWavFile(const AudioBuffer& buffer, const std::string& path)
   const FileContent content = wavFileContent(buffer, header);
   // Content always holds at least the header; none means the buffer has nothing to save,
   // which is refused before the save begins so that the target stays as it was.
-  if (content.size() == 0) return {false, "No valid WAV header in the buffer"};
+  if (content.size() == 0) return {false, "No valid WAV header in the buffer", {}};
   return saveFile(path, content);
 }
 

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string_view>
@@ -27,7 +28,7 @@ std::function<bool(std::size_t)> &writeFailureHook() {
   return hook;
 }
 
-FileWriteResult failure(int error) { return {false, std::strerror(error)}; }
+FileWriteResult failure(int error) { return {false, std::strerror(error), {}}; }
 
 // Closes a descriptor on every way out of a scope.
 class Descriptor {
@@ -301,7 +302,7 @@ FileWriteResult replaceByRename(const std::string &target, const struct stat *ex
   if (::rename(temp.path().c_str(), target.c_str()) != 0) return failure(errno);
   temp.renamed();
   flushFolder(folder);
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 // Reads what a descriptor holds from its start, up to `limit` bytes; false when
@@ -321,11 +322,108 @@ bool readUpTo(int fd, std::size_t limit, std::string &content) {
   }
 }
 
-// Truncate and write through the existing inode: hard links, the owner and the
-// mode stay. Room is claimed first where the file system can, so a full disk is
-// met before the old content is touched; should the write still fail, the old
-// content is put back (files of the size this program writes are kept in memory
-// for that).
+// The folder for backups that cannot sit beside their file (a read-only folder):
+// $XDG_STATE_HOME/wobbletone/backups, or ~/.local/state/wobbletone/backups.
+std::string backupStateFolder() {
+  const char *state = std::getenv("XDG_STATE_HOME");
+  const char *home = std::getenv("HOME");
+  std::string base;
+  if (state != nullptr && state[0] == '/') {
+    base = state;
+  } else if (home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  return base + "/wobbletone/backups";
+}
+
+// Makes `folder` and its parents, owner-only where it creates them.
+bool makeFolders(const std::string &folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+// A backup while it is being written: it takes its backup name only once whole, so a kill
+// during the copy (when the file itself is still untouched) leaves nothing that claims to
+// hold the old content; the next save removes such a part whose writer is gone.
+constexpr std::string_view kPartialBackupMarker = ".wobbletone-partial-";
+
+// Copies the whole of `from` (read from its start) into a new file `path`, by way of a
+// partial one beside it, flushed with its folder: the old content of a file about to be
+// written in place. 0 or the errno.
+int writeBackup(int from, const std::string &path) {
+  const std::size_t markerAt = path.rfind(kBackupMarker);
+  const std::string partial = path.substr(0, markerAt) + std::string(kPartialBackupMarker) +
+                              path.substr(markerAt + std::string_view(kBackupMarker).size());
+  Descriptor to(::open(partial.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (to.get() < 0) return errno;
+  // Copied by the kernel, file to file; between file systems it cannot, through a buffer.
+  int error = 0;
+  off_t offset = 0;
+  bool byKernel = true;
+  while (true) {
+    ssize_t n = -1;
+    if (byKernel) {
+      n = ::copy_file_range(from, &offset, to.get(), nullptr, std::size_t{1} << 30, 0);
+      if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        byKernel = false;
+        continue;
+      }
+    } else {
+      std::array<char, 65536> piece{};
+      n = ::pread(from, piece.data(), piece.size(), offset);
+      if (n > 0 && ::write(to.get(), piece.data(), static_cast<std::size_t>(n)) != n) {
+        error = errno != 0 ? errno : EIO;
+        break;
+      }
+      if (n > 0) offset += n;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+  }
+  if (error == 0 && ::fsync(to.get()) != 0) error = errno;
+  if (const int closeError = to.close(); error == 0) error = closeError;
+  if (error == 0 && ::link(partial.c_str(), path.c_str()) != 0) error = errno;  // never over another file
+  ::unlink(partial.c_str());
+  if (error != 0) return error;
+  flushFolder(folderOf(path));
+  return 0;
+}
+
+// The backup of `target`: beside it as "<name>.wobbletone-backup-<pid>", where the user
+// will see it; else, in a folder where nothing can be made, in the state folder. Empty
+// when neither could be written: the save goes on, its target marked while torn.
+std::string backUp(int from, const std::string &target) {
+  const std::string suffix = kBackupMarker + std::to_string(::getpid());
+  std::string beside = target + suffix;
+  if (writeBackup(from, beside) == 0) return beside;
+  const std::string folder = backupStateFolder();
+  if (folder.empty() || !makeFolders(folder)) return {};
+  // The file's name, shortened to leave room for the marker within a name's 255 bytes.
+  std::string name = target.substr(target.find_last_of('/') + 1);
+  name.resize(std::min<std::size_t>(name.size(), 200));
+  const std::string kept = folder + "/" + name + suffix;
+  return writeBackup(from, kept) == 0 ? kept : std::string();
+}
+
+// The first bytes of a file written in place are written last and held at zero until then:
+// every format this program writes starts with a signature there ("RIFF", "fLaC", "OggS",
+// "ID3", "< Wobbletone"), so a write cut short leaves a file its readers refuse rather than
+// one that passes for whole.
+constexpr std::size_t kSignatureBytes = 4;
+
+// Truncate and write through the existing inode: hard links, the owner, the mode and the
+// attributes stay. The old content is first copied to a backup beside the file (see
+// backUp), removed once the new content is whole and flushed; a kill in between leaves the
+// backup, which the next save reports. Room is claimed first where the file system can, so
+// a full disk is met before the old content is touched; should a write still fail, the old
+// content is put back (files of the size this program writes are kept in memory for that).
 FileWriteResult overwriteInPlace(const std::string &path, const FileContent &bytes) {
   Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) fd = Descriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
@@ -340,18 +438,89 @@ FileWriteResult overwriteInPlace(const std::string &path, const FileContent &byt
       const int ignored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
     return failure(error);
   }
-  int error = ::lseek(fd.get(), 0, SEEK_SET) < 0 ? errno : writeAll(fd.get(), bytes);
+  const std::string backup = backUp(fd.get(), path);
+
+  // The content, its signature held back: zeros over the old one first, then the rest,
+  // then the signature.
+  std::vector<std::uint8_t> signature;
+  for (const std::span<const std::uint8_t> piece : bytes) {
+    for (std::size_t i = 0; i < piece.size() && signature.size() < kSignatureBytes; ++i) signature.push_back(piece[i]);
+  }
+  std::span<const std::uint8_t> rest[2];
+  std::size_t skip = signature.size();
+  std::size_t n = 0;
+  for (const std::span<const std::uint8_t> piece : bytes) {
+    const std::size_t cut = std::min(skip, piece.size());
+    skip -= cut;
+    rest[n++] = piece.subspan(cut);
+  }
+  const std::vector<std::uint8_t> zeros(signature.size(), 0);
+  int error = 0;
+  if (!zeros.empty() && ::pwrite(fd.get(), zeros.data(), zeros.size(), 0) != static_cast<ssize_t>(zeros.size())) {
+    error = errno != 0 ? errno : EIO;
+  }
+  if (error == 0 && ::fdatasync(fd.get()) != 0) error = errno;
+  if (error == 0 && ::lseek(fd.get(), static_cast<off_t>(signature.size()), SEEK_SET) < 0) error = errno;
+  if (error == 0) error = writeAll(fd.get(), FileContent(rest[0], rest[1]));
   if (error == 0 && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error == 0 && !signature.empty() &&
+      ::pwrite(fd.get(), signature.data(), signature.size(), 0) != static_cast<ssize_t>(signature.size())) {
+    error = errno != 0 ? errno : EIO;
+  }
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (error != 0) {
     if (canRestore && ::pwrite(fd.get(), old.data(), old.size(), 0) == static_cast<ssize_t>(old.size())) {
       [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
       ::fsync(fd.get());
     }
+    if (!backup.empty()) ::unlink(backup.c_str());
     return failure(error);
   }
   if (const int closeError = fd.close(); closeError != 0) return failure(closeError);
-  return {true, {}};
+  if (!backup.empty()) {
+    ::unlink(backup.c_str());
+    flushFolder(folderOf(backup));
+  }
+  return {true, {}, {}};
+}
+
+// Backups left by in-place saves that were killed (their writer is gone) in `folder`, as
+// one sentence naming them; empty when there are none.
+std::string interruptedSaves(const std::string &folder) {
+  DIR *dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return {};
+  std::vector<std::string> found;
+  const std::string_view marker = kBackupMarker;
+  // The pid after `marker` at the end of `name`, or 0.
+  const auto writerAfter = [](std::string_view name, std::string_view marker) -> pid_t {
+    const std::size_t at = name.rfind(marker);
+    if (at == std::string_view::npos || at == 0) return 0;
+    const std::string_view digits = name.substr(at + marker.size());
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(digits)));
+  };
+  const auto gone = [](pid_t writer) { return ::kill(writer, 0) != 0 && errno == ESRCH; };
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (const pid_t writer = writerAfter(name, marker); writer > 0 && gone(writer)) {
+      found.push_back(folder + "/" + std::string(name));
+    } else if (const pid_t copier = writerAfter(name, kPartialBackupMarker); copier > 0 && gone(copier)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);  // its file was never touched
+    }
+  }
+  ::closedir(dir);
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  std::string text = "An earlier save was cut short; the old content of the file it was writing is kept in ";
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) text += i + 1 == found.size() ? " and " : ", ";
+    text += found[i];
+  }
+  return text + ".";
 }
 
 // A FIFO, a device or a terminal: written as it is, never replaced.
@@ -360,19 +529,38 @@ FileWriteResult writeDirectly(const std::string &path, const FileContent &bytes)
   if (fd.get() < 0) return failure(errno);
   if (const int error = writeAll(fd.get(), bytes); error != 0) return failure(error);
   if (const int error = fd.close(); error != 0) return failure(error);
-  return {true, {}};
+  return {true, {}, {}};
 }
 
+}  // namespace
+
+namespace {
+FileWriteResult saveByTheRules(const std::string &path, const FileContent &bytes);
 }  // namespace
 
 void setWriteFailureHookForTesting(std::function<bool(std::size_t)> hook) { writeFailureHook() = std::move(hook); }
 
 FileWriteResult writeToDescriptor(int fd, const FileContent &bytes) {
   if (const int error = writeAll(fd, bytes); error != 0) return failure(error);
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 FileWriteResult saveFile(const std::string &path, const FileContent &bytes) {
+  FileWriteResult result = saveByTheRules(path, bytes);
+  // Told after every save into the folder (and into any folder for the state folder's),
+  // until the user has dealt with the backup.
+  std::string notice = interruptedSaves(folderOf(path));
+  if (const std::string state = backupStateFolder(); !state.empty()) {
+    const std::string more = interruptedSaves(state);
+    notice += notice.empty() || more.empty() ? more : " " + more;
+  }
+  result.notice = std::move(notice);
+  return result;
+}
+
+namespace {
+
+FileWriteResult saveByTheRules(const std::string &path, const FileContent &bytes) {
   if (path.empty()) return failure(ENOENT);
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0) {
@@ -405,4 +593,5 @@ FileWriteResult saveFile(const std::string &path, const FileContent &bytes) {
   return result;
 }
 
+}  // namespace
 }  // namespace wobble

@@ -12,6 +12,9 @@
 //    temporary file can be made, or whose owner or attributes a new file could
 //    not be given, is overwritten in place, keeping its inode;
 //  - a regular file without any write permission bit is refused, for root too;
+//  - a file written in place is backed up first, and its first bytes are
+//    written last, so a kill part-way leaves its old content on disk and no
+//    file that passes for whole;
 //  - anything else gets a temporary file in the same folder, written, flushed
 //  and renamed
 //    over the target, so a crash, a kill or a full disk leaves the old file or
@@ -44,7 +47,17 @@ class FileContent {
 struct FileWriteResult {
   bool ok = false;
   std::string error;  // the system's reason when !ok
+  // Whatever the outcome: a sentence naming backups that saves cut short left behind (see
+  // kBackupMarker), for the user to look at; empty when there are none.
+  std::string notice;
 };
+
+// A file written in place (a hard link, a read-only folder) first has its old content
+// copied to "<file>.wobbletone-backup-<pid>" beside it, or in
+// ~/.local/state/wobbletone/backups when nothing can be made beside it; the copy is removed
+// once the new content is whole. One left behind by a killed save is reported by every
+// later save into that folder, and is never removed by the program.
+inline constexpr const char* kBackupMarker = ".wobbletone-backup-";
 
 FileWriteResult saveFile(const std::string& path, const FileContent& content);
 

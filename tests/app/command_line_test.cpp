@@ -25,6 +25,7 @@
 #include "app/console_streams.h"
 #include "app/display_check.h"
 #include "core/read_file.h"
+#include "core/save_file.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 
@@ -172,6 +173,22 @@ TEST_F(CommandLineTest, EndlessOrHugeInputIsRefusedInOneLine) {
   EXPECT_EQ(endless.exitStatus, 2);
   EXPECT_EQ(endless.err, "wobbletone: cannot read standard input: larger than 64 MB, the most a recipe may hold\n");
   EXPECT_FALSE(fs::exists(out));
+}
+
+// A backup that a save cut short left beside its file is named after the next render into
+// that folder, which still succeeds.
+TEST_F(CommandLineTest, ALeftBackupIsNamedByTheNextRender) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string backup = folder.file("song.wav" + std::string(kBackupMarker) + std::to_string(gone));
+  test::writeFileBytes(backup, "the old song");
+  const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", out});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(isOneLine(run.err)) << run.err;
+  EXPECT_TRUE(run.err.starts_with("wobbletone: warning: An earlier save was cut short")) << run.err;
+  EXPECT_NE(run.err.find(backup), std::string::npos) << run.err;
+  EXPECT_EQ(test::readFileBytes(backup), "the old song");
 }
 
 TEST_F(CommandLineTest, UnwritableOutputExitsTwo) {

@@ -455,6 +455,71 @@ TEST_F(SaveFileTest, KilledSavesLeaveTheTargetWholeAndNothingBehind) {
   EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"next.wav", "render.wav"}));
 }
 
+// kill -9 during saves written in place (the file has a second hard link), with every
+// write slowed so the kill lands in the middle: the file is old, or new, or visibly torn
+// (its first bytes zero, so no reader takes it for whole) with its old content whole in the
+// backup beside it, which the next save names. A backup found beside a whole file holds the
+// old content too. A clean save leaves no backup.
+TEST_F(SaveFileTest, KilledInPlaceSavesLeaveTheOldContentInABackup) {
+  const fs::path target = folder_ / "linked.wav";
+  const std::size_t size = 4 << 20;
+  const std::string old(size, 'a');
+  writeBytes(target, old);
+  fs::create_hard_link(target, folder_ / "other-name.wav");
+  std::mt19937 random(2024);
+  int torn = 0;
+  for (int round = 0; round < 12; ++round) {
+    const char fill = static_cast<char>('b' + round);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      setWriteFailureHookForTesting([](std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        return true;
+      });
+      saveFile(target.string(), asBytes(std::string(size, fill)));
+      ::_exit(0);
+    }
+    // The file's four writes take about 60 ms; the backup before them is quick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 70));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string now = readBytes(target);
+    const fs::path backup = folder_ / ("linked.wav" + std::string(kBackupMarker) + std::to_string(child));
+    const std::string before = round == 0 ? old : readBytes(folder_ / "before");
+    if (now == before || now == std::string(size, fill)) {
+      // Killed just before the file was touched or just after it was whole: the backup may
+      // still be there, and holds the old content.
+      if (fs::exists(backup)) {
+        EXPECT_TRUE(readBytes(backup) == before) << "round " << round;
+        fs::remove(backup);
+      }
+    } else {
+      ++torn;
+      ASSERT_GE(now.size(), 4u) << "round " << round;
+      EXPECT_EQ(now.substr(0, 4), std::string(4, '\0'))
+          << "round " << round << ": a torn file starts with its signature";
+      ASSERT_TRUE(fs::exists(backup)) << "round " << round;
+      EXPECT_TRUE(readBytes(backup) == before) << "round " << round;
+      const FileWriteResult next = saveFile((folder_ / "next.wav").string(), asBytes(kNew));
+      EXPECT_TRUE(next.ok);
+      EXPECT_NE(next.notice.find(backup.string()), std::string::npos) << next.notice;
+      // The user puts the old content back; the backup is theirs to remove.
+      writeBytes(target, before);
+      fs::remove(backup);
+    }
+    writeBytes(folder_ / "before", readBytes(target));
+    // No partial backup outlives the next save, and nothing else is left.
+    ASSERT_TRUE(saveFile((folder_ / "next.wav").string(), asBytes(kNew)).ok);
+    EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"before", "linked.wav", "next.wav", "other-name.wav"}))
+        << "round " << round;
+  }
+  EXPECT_GT(torn, 0) << "no kill landed while the file was being written";
+  const FileWriteResult clean = saveFile(target.string(), asBytes(kNew));
+  EXPECT_TRUE(clean.ok);
+  EXPECT_EQ(clean.notice, "");
+  EXPECT_EQ(readBytes(folder_ / "other-name.wav"), kNew);
+}
+
 TEST(WriteToDescriptorTest, PipeGetsEveryByteAndAClosedReaderIsAnError) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
