@@ -220,6 +220,25 @@ TEST_F(RecipeFolderTest, NoRecipesFolderInAReadOnlyProgramFolderMeansTheUsersOwn
   EXPECT_EQ(findings, "");
 }
 
+// A program under /usr belongs to the package: its folder is never the working one, even
+// for root, who may write there. /usr/lib stands in for an installed program's folder.
+TEST_F(RecipeFolderTest, AProgramUnderUsrNeverSavesBesideItself) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+  const RecipeFolders folders = recipeFoldersFor(QStringLiteral("/usr/lib"));
+  if (old != nullptr) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(folders.bundled, QStringLiteral("/usr/lib/Recipes/"));
+  EXPECT_EQ(folders.working, userFolder());
+  EXPECT_TRUE(isSystemFolder(QStringLiteral("/usr/lib/wobbletone")));
+  EXPECT_FALSE(isSystemFolder(QStringLiteral("/usrlocal")));
+  EXPECT_FALSE(isSystemFolder(q(program_)));
+}
+
 // Where the user may write beside the program (a build tree, a portable copy), nothing
 // changes: the folder beside the program, missing or not.
 TEST_F(RecipeFolderTest, WritableProgramFolderKeepsItsOwnRecipes) {
