@@ -100,7 +100,7 @@ void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchSta
     }
   }
 
-  const std::string text = movedRecipeText(wb.recipeText, from.recipeText, to.recipeText);
+  const std::string text = movedRecipeText(wb.recipeText, *from.recipeText, *to.recipeText);
   if (text != wb.recipeText || from.recipeEncoding != to.recipeEncoding) {
     wb.recipeText = text;
     if (from.recipeEncoding != to.recipeEncoding) wb.recipeEncoding = to.recipeEncoding;
@@ -131,7 +131,9 @@ WorkbenchState takeState(const Workbench& wb, const WorkbenchState* previous) {
   state.fullFlags = wb.fullFlags;
   state.singleHasData = wb.singleHasData;
   state.compositeHasData = wb.compositeHasData;
-  state.recipeText = wb.recipeText;
+  state.recipeText = previous != nullptr && *previous->recipeText == wb.recipeText
+                         ? previous->recipeText
+                         : std::make_shared<const std::string>(wb.recipeText);
   state.recipeEncoding = wb.recipeEncoding;
   state.panel = wb.panel;
   state.captureOn = wb.captureOn;
@@ -158,7 +160,7 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
                             before.fullFlags != after.fullFlags || before.singleHasData != after.singleHasData ||
                             before.compositeHasData != after.compositeHasData;
   const bool textChanged = after.recipeText != before.recipeText || before.recipeEncoding != after.recipeEncoding;
-  const bool textReplaced = textChanged && !startsWith(after.recipeText, before.recipeText);
+  const bool textReplaced = textChanged && !startsWith(*after.recipeText, *before.recipeText);
   const bool settingsChanged = !(after.panel == before.panel) || after.captureOn != before.captureOn ||
                                after.lastGenerator != before.lastGenerator ||
                                after.blinkingButton != before.blinkingButton ||
@@ -191,16 +193,21 @@ void UndoHistory::redo(Workbench& wb) {
 }
 
 std::size_t UndoHistory::storedBytes() const {
-  std::unordered_set<const BufferSnapshot*> counted;
+  std::unordered_set<const void*> counted;
   std::size_t bytes = 0;
   auto count = [&](const SharedSnapshot& snapshot) {
     if (snapshot && counted.insert(snapshot.get()).second) bytes += snapshot->storedBytes();
+  };
+  auto countText = [&](const std::shared_ptr<const std::string>& text) {
+    if (text && counted.insert(text.get()).second) bytes += text->size();
   };
   for (const Step& step : steps_) {
     count(step.before.single);
     count(step.before.composite);
     count(step.after.single);
     count(step.after.composite);
+    countText(step.before.recipeText);
+    countText(step.after.recipeText);
   }
   return bytes;
 }

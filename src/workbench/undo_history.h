@@ -4,11 +4,13 @@
 //
 // A step keeps the state before it and the state after it. Buffers are kept as
 // snapshots, and a buffer that a step did not change is the very same snapshot in the
-// states on both sides, so a step costs one copy of each buffer it changed. The history
-// holds at most kMaxSteps steps and kMaxBytes of snapshots, dropping the oldest first.
+// states on both sides, so a step costs one copy of each buffer it changed; the recipe
+// text is shared the same way. The history holds at most kMaxSteps steps and kMaxBytes of
+// snapshots and recipe texts together, dropping the oldest first.
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "audio/buffer_snapshot.h"
@@ -25,7 +27,9 @@ struct WorkbenchState {
   int fullFlags = 0;
   bool singleHasData = false;
   bool compositeHasData = false;
-  std::string recipeText;
+  // Shared, like the buffers, with the neighbouring state when unchanged: a long recipe is
+  // held once, not twice for every step.
+  std::shared_ptr<const std::string> recipeText = std::make_shared<const std::string>();
   TextEncoding recipeEncoding = TextEncoding::Utf8;
   // Settings: a step gives back only those it changed itself.
   PanelState panel;
@@ -39,7 +43,8 @@ struct WorkbenchState {
 };
 
 // The workbench's state now. A buffer whose version equals that of the same buffer in
-// `previous` shares its snapshot instead of being copied.
+// `previous`, and a recipe text equal to its text, share what `previous` holds instead of
+// being copied.
 WorkbenchState takeState(const Workbench& workbench, const WorkbenchState* previous);
 
 class UndoHistory {
@@ -76,7 +81,7 @@ class UndoHistory {
   void redo(Workbench& workbench);
 
   std::size_t stepCount() const { return steps_.size(); }
-  // Memory held by the snapshots of all steps, each snapshot counted once.
+  // Memory held by the snapshots and recipe texts of all steps, each counted once.
   std::size_t storedBytes() const;
 
  private:

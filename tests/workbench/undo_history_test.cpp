@@ -193,5 +193,31 @@ TEST_F(UndoHistoryTest, KeepsAtMost256MegabytesOfSound) {
   EXPECT_EQ(hashOf(wb.compositeBuffer), hashes[100 - history.stepCount()]);
 }
 
+// A long recipe in the editor is held once by the whole history while steps leave it as
+// it is, and counted in the cap when steps change it (capture appends a line to it each
+// time): 150 steps over a 4 MB recipe stay within 256 MB.
+TEST_F(UndoHistoryTest, ALongRecipeIsHeldOnceAndCountedInTheCap) {
+  wb.panel.setDurationSlider(1);
+  clickBuildWaveform(wb);
+  clickOperation(wb, BufferOperation::Add);
+  wb.recipeText = std::string(4 << 20, 'x');
+  history.reset(wb);
+  const std::size_t snapshot = BufferSnapshot(wb.compositeBuffer).storedBytes();
+  for (int i = 0; i < 150; ++i) step("+3dB", [&] { clickOperation(wb, BufferOperation::Plus3dB); });
+  ASSERT_EQ(history.stepCount(), UndoHistory::kMaxSteps);
+  EXPECT_GE(history.storedBytes(), std::size_t{4} << 20);  // the text is counted
+  // Once, beside a snapshot of the Composite per step (two copies a step would be 800 MB).
+  EXPECT_LE(history.storedBytes(), (std::size_t{4} << 20) + (UndoHistory::kMaxSteps + 2) * snapshot + 4096);
+
+  wb.captureOn = true;
+  for (int i = 0; i < 150; ++i) step("+3dB", [&] { clickOperation(wb, BufferOperation::Plus3dB); });
+  EXPECT_LE(history.storedBytes(), UndoHistory::kMaxBytes);
+  EXPECT_LT(history.stepCount(), 70u);  // each step holds a new 4 MB text: the cap drops the oldest
+  // The newest steps still undo their captured lines.
+  const std::string before = wb.recipeText;
+  history.undo(wb);
+  EXPECT_EQ(wb.recipeText.size() + std::string("\n+3dB").size(), before.size());
+}
+
 }  // namespace
 }  // namespace wobble::test
