@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "app/display_check.h"
 #include "app/main_window.h"
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
   dialogs.setParent(&window);
   window.show();
   // `wobbletone FILE.apr`, as a file manager starts it: the toolkit has taken its own
-  // options out, so what is left after the program's name is the recipe file.
-  const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() == 2) window.openRecipeFile(arguments.at(1));
+  // options out of argv, so what is left after the program's name is the recipe file, in
+  // the system's bytes (a name that is not UTF-8 loads as `render` reads it).
+  if (argc == 2) window.openRecipeFile(std::string(argv[1]));
   return app.exec();
 }

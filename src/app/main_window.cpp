@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -81,13 +82,29 @@ std::string generatorStepName(Generator generator) {
   return "Reset";
 }
 
-// The recipe file a drag brings: one local file named *.apr; otherwise an empty text.
-QString draggedRecipe(const QMimeData* data) {
+// The recipe file a drag brings: one local file named *.apr, its name as the system's bytes;
+// otherwise an empty name. The name is taken from the raw "text/uri-list" a file manager
+// sends, whose percent-encoding keeps every byte: QUrl turns bytes that are not UTF-8 into
+// replacement characters.
+std::string draggedRecipe(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl url = data->urls().constFirst();
-  if (!url.isLocalFile()) return {};
-  const QString path = url.toLocalFile();
-  return path.endsWith(QStringLiteral(".apr"), Qt::CaseInsensitive) ? path : QString();
+  if (!data->urls().constFirst().isLocalFile()) return {};
+  QByteArray address;
+  for (const QByteArray& line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
+      address = trimmed;
+      break;
+    }
+  }
+  const QByteArray scheme = "file://";
+  if (!address.startsWith(scheme)) return {};
+  address = address.mid(scheme.size());
+  if (address.startsWith("localhost/")) address = address.mid(9);  // file://localhost/path
+  if (!address.startsWith('/')) return {};                         // another host's file
+  const std::string path = QByteArray::fromPercentEncoding(address).toStdString();
+  const bool recipe = path.size() > 4 && QByteArray::fromStdString(path.substr(path.size() - 4)).toLower() == ".apr";
+  return recipe ? path : std::string();
 }
 
 bool isUserInput(QEvent::Type type) {
@@ -542,8 +559,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // A recipe file dropped on the editor loads it, as anywhere on the window, instead of
     // pasting its name.
     auto* drop = static_cast<QDropEvent*>(event);
-    const QString path = draggedRecipe(drop->mimeData());
-    if (!path.isEmpty()) {
+    const std::string path = draggedRecipe(drop->mimeData());
+    if (!path.empty()) {
       drop->acceptProposedAction();
       if (event->type() == QEvent::Drop) openRecipeFile(path);
       return true;
@@ -755,18 +772,20 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
 }
 
-void MainWindow::openRecipeFile(const QString& path) {
+void MainWindow::openRecipeFile(const std::string& systemPath) {
   if (shuttingDown_) return;
-  undoableStep("load recipe", [&] { loadRecipeFromPath(wb_, dialogs_, path); });
+  undoableStep("load recipe", [&] { loadRecipeFromPath(wb_, dialogs_, systemPath); });
 }
 
+void MainWindow::openRecipeFile(const QString& path) { openRecipeFile(QFile::encodeName(path).toStdString()); }
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!draggedRecipe(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!draggedRecipe(event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString path = draggedRecipe(event->mimeData());
-  if (path.isEmpty()) return;
+  const std::string path = draggedRecipe(event->mimeData());
+  if (path.empty()) return;
   event->acceptProposedAction();
   openRecipeFile(path);
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/buffer_pane.h"
 #include "app/user_dialogs.h"
@@ -48,7 +49,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void undo();
   void redo();
   // Loads a recipe file as Recipe > load recipe does after its dialog: from the command
-  // line or dropped on the window. One undoable step.
+  // line or dropped on the window. One undoable step. The name as the system gives it
+  // (any bytes), or as text.
+  void openRecipeFile(const std::string& systemPath);
   void openRecipeFile(const QString& path);
   // Runs `action` as one undoable step named `stepName` (nested calls are part of the
   // outer one); an empty name makes it a setting change named after the generator.

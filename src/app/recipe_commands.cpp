@@ -78,14 +78,15 @@ void loadRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
     path = dialogs.openFileName(QStringLiteral("Select recipe file to load"), folders.bundled, kFilter);
   }
   if (path.isEmpty()) return;
-  loadRecipeFromPath(wb, dialogs, path);
+  loadRecipeFromPath(wb, dialogs, QFile::encodeName(path).toStdString());
 }
 
-void loadRecipeFromPath(Workbench& wb, UserDialogs& dialogs, const QString& path) {
+void loadRecipeFromPath(Workbench& wb, UserDialogs& dialogs, const std::string& systemPath) {
   // Read it whole before the recipe is touched, so a file that cannot be read loses
   // nothing.
-  const FileReadResult file = readFile(QFile::encodeName(path).toStdString());
+  const FileReadResult file = readFile(systemPath);
   if (!file.ok) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(systemPath));
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not read ") + displayed(path) +
                                                       QStringLiteral("\r\n") + QString::fromStdString(file.error));
     return;

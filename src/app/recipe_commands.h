@@ -4,6 +4,7 @@
 // cannot be written (recipe_folder.h).
 
 #include <QString>
+#include <string>
 
 #include "app/user_dialogs.h"
 #include "workbench/workbench.h"
@@ -19,8 +20,9 @@ void saveRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& p
 // recipe is left as it was.
 void loadRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& programFolder);
 // The same for a file named without the dialog: given on the command line or dropped on
-// the window.
-void loadRecipeFromPath(Workbench& workbench, UserDialogs& dialogs, const QString& path);
+// the window. The name is the system's bytes, as it came, so a file whose name is not
+// UTF-8 loads as `render` reads it.
+void loadRecipeFromPath(Workbench& workbench, UserDialogs& dialogs, const std::string& systemPath);
 
 // The Recipes folder of a program folder, ending in "/".
 QString recipesFolder(const QString& programFolder);

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTextEdit>
 #include <QUrl>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -375,6 +376,24 @@ class UndoWindowTest : public QObject {
     w().undo();
     QVERIFY(!drop(&w(), QString::fromStdString(folder.file("sound.wav"))));  // not a recipe
     QCOMPARE(editorText(w()), std::string("Reset"));
+
+    // A name that is not UTF-8 ("bells\xFF.apr"), as the command line and a drop give it.
+    const std::string latin = folder.file("bells\xFF.apr");
+    { std::ofstream(latin, std::ios::binary) << "Frequency 660\r\nStyle organ\r\nBuildWaveform\r\nAdd\r\n"; }
+    w().openRecipeFile(latin);
+    QCOMPARE(editorText(w()), viaMenu);
+    w().undo();
+    // A file manager's drop carries the name percent-encoded, byte for byte.
+    QMimeData latinDrop;
+    latinDrop.setData(QStringLiteral("text/uri-list"),
+                      "file://" + QByteArray::fromStdString(latin).toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enterLatin(w().rect().center(), Qt::CopyAction, &latinDrop, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w(), &enterLatin);
+    QVERIFY(enterLatin.isAccepted());
+    QDropEvent droppedLatin(w().rect().center(), Qt::CopyAction, &latinDrop, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w(), &droppedLatin);
+    QCOMPARE(editorText(w()), viaMenu);
+    w().undo();
 
     session_->dialogs.shown.clear();
     w().openRecipeFile(QString::fromStdString(folder.path().string()));  // a folder
