@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "audio/sdl_sound_slots.h"
+#include "core/fifo_waiting.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     std::cerr << wobble::kNoDisplayMessage << '\n';
     return 1;
   }
+  // The window answers at once: a FIFO with nobody at its other end is a message, not a
+  // wait that freezes it.
+  wobble::setFifoOpensMayWait(false);
   toolkitMessageHandler = qInstallMessageHandler(reportStartFailure);
   QApplication app(argc, argv);
   qInstallMessageHandler(toolkitMessageHandler);

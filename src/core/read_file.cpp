@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/fifo_waiting.h"
+
 namespace wobble {
 
 FileReadResult readFromDescriptor(int fd) {
@@ -43,13 +45,41 @@ FileReadResult readFromDescriptor(int fd) {
 }
 
 FileReadResult readFile(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  // Where opens may not wait, a FIFO is opened without waiting for a writer; whether one
+  // is there shows in the first read.
+  const bool mayWait = fifoOpensMayWait();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (mayWait ? 0 : O_NONBLOCK));
   if (fd < 0) return {false, {}, std::strerror(errno)};
   struct stat info {};
   FileReadResult result;
+  std::string first;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     result.error = std::strerror(EISDIR);
+  } else if (!mayWait && S_ISFIFO(info.st_mode)) {
+    std::array<char, 65536> piece{};
+    ssize_t n = -1;
+    do {
+      n = ::read(fd, piece.data(), piece.size());
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) {
+      result.error = kNoFifoWriter;  // the end at once: nobody holds the other end
+    } else if (n < 0 && errno != EAGAIN) {
+      result.error = std::strerror(errno);
+    } else {
+      // A writer is there: read the rest as from any descriptor.
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      if (n > 0) first.assign(piece.data(), static_cast<std::size_t>(n));
+      result = readFromDescriptor(fd);
+      if (result.ok) {
+        if (first.size() + result.bytes.size() > kLargestRecipeBytes) {
+          result = {false, {}, kTooLargeMessage};
+        } else {
+          result.bytes.insert(0, first);
+        }
+      }
+    }
   } else {
+    if (!mayWait) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     result = readFromDescriptor(fd);
   }
   ::close(fd);

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/fifo_waiting.h"
+
 namespace wobble {
 namespace {
 
@@ -523,9 +525,12 @@ std::string interruptedSaves(const std::string &folder) {
   return text + ".";
 }
 
-// A FIFO, a device or a terminal: written as it is, never replaced.
+// A FIFO, a device or a terminal: written as it is, never replaced. Where opens may not
+// wait, a FIFO without a reader is refused at once (the open fails rather than waits).
 FileWriteResult writeDirectly(const std::string &path, const FileContent &bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  const bool mayWait = fifoOpensMayWait();
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (mayWait ? 0 : O_NONBLOCK)));
+  if (fd.get() < 0 && errno == ENXIO && !mayWait) return {false, kNoFifoReader, {}};
   if (fd.get() < 0) return failure(errno);
   if (const int error = writeAll(fd.get(), bytes); error != 0) return failure(error);
   if (const int error = fd.close(); error != 0) return failure(error);

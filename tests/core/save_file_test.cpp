@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/fifo_waiting.h"
+#include "core/read_file.h"
 #include "support/temp_folder.h"
 
 namespace wobble {
@@ -518,6 +520,39 @@ TEST_F(SaveFileTest, KilledInPlaceSavesLeaveTheOldContentInABackup) {
   EXPECT_TRUE(clean.ok);
   EXPECT_EQ(clean.notice, "");
   EXPECT_EQ(readBytes(folder_ / "other-name.wav"), kNew);
+}
+
+// Where opens may not wait (the window), a FIFO with nobody at its other end is an answer at
+// once, for reading a recipe and for saving; with a partner there it works as before.
+TEST_F(SaveFileTest, FifosWithoutAPartnerAnswerAtOnceWhereOpensMayNotWait) {
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  setFifoOpensMayWait(false);
+  const auto started = std::chrono::steady_clock::now();
+  const FileReadResult read = readFile(fifo.string());
+  const FileWriteResult saved = saveFile(fifo.string(), asBytes(kNew));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));  // not waiting
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.error, kNoFifoWriter);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, kNoFifoReader);
+
+  // A writer on the other end: the recipe is read whole.
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ofstream(fifo, std::ios::binary) << "Frequency 440\nAdd\n";
+  });
+  // The writer opens first (it waits for this reader), so poll until the read sees it.
+  FileReadResult withWriter;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    withWriter = readFile(fifo.string());
+    if (withWriter.ok) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  writer.join();
+  setFifoOpensMayWait(true);
+  EXPECT_TRUE(withWriter.ok) << withWriter.error;
+  EXPECT_EQ(withWriter.bytes, "Frequency 440\nAdd\n");
 }
 
 TEST(WriteToDescriptorTest, PipeGetsEveryByteAndAClosedReaderIsAnError) {
