@@ -127,5 +127,30 @@ void BM_HundredStepsResident(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredStepsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 150 clicks of +3dB over the full Composite with a 4 MB recipe in the editor, with Capture
+// off (argument 0: the text never changes) and on (1: every click appends its line): the
+// resident memory after, and what the history holds, which must stay within its 256 MB.
+void BM_LongRecipeStepsResident(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    FullWindow w;
+    Workbench& wb = w.window.workbench();
+    wb.recipeText = std::string(4 << 20, 'x');
+    wb.report().recipeTextReplaced();
+    if (state.range(0) == 1) QTest::mouseClick(bench::control<ImageButton>(w.window, "captureButton"), Qt::LeftButton);
+    const double before = residentMegabytes();
+    auto* plus = bench::control<ImageButton>(w.window, "plus3dBButton");
+    state.ResumeTiming();
+    for (int i = 0; i < 150; ++i) QTest::mouseClick(plus, Qt::LeftButton);
+    state.PauseTiming();
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_after_MB"] = residentMegabytes();
+    state.counters["history_MB"] = static_cast<double>(w.window.undoHistory().storedBytes()) / (1 << 20);
+    state.counters["steps"] = static_cast<double>(w.window.undoHistory().stepCount());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LongRecipeStepsResident)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace wobble
