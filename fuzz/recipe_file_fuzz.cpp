@@ -154,8 +154,17 @@ void checkMarkerLines(std::string_view text, std::string_view name) {
   for (std::size_t i = 2; i < after.size(); ++i) {
     require(after[i] == before[before.size() - (after.size() - i)], "marking changed a recipe line");
   }
-  if (name.find(" >") == std::string_view::npos) {
-    require(defaultRecipeName(marked) == name, "the stored name is not offered again");
+  // Whatever the name line says, what is offered is a file name in the dialog's folder: no
+  // folder part, no way up, no control character. A stored name that already is one is
+  // offered again as it is.
+  const auto isFileName = [](std::string_view n) {
+    return !n.empty() && n != "." && n != ".." && n.find_first_of("/\\") == std::string_view::npos &&
+           std::none_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  };
+  const std::string offered = defaultRecipeName(marked);
+  require(isFileName(offered), "the offered name leaves the folder");
+  if (name.find(" >") == std::string_view::npos && isFileName(name)) {
+    require(offered == name, "the stored name is not offered again");
   }
   if (after.size() < 3 || !startsWith(after[2], "< Name:")) {
     require(withMarkerLines(marked, name) == marked, "saving again under the same name changed the text");
