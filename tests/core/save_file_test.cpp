@@ -461,7 +461,9 @@ TEST_F(SaveFileTest, KilledSavesLeaveTheTargetWholeAndNothingBehind) {
 // write slowed so the kill lands in the middle: the file is old, or new, or visibly torn
 // (its first bytes zero, so no reader takes it for whole) with its old content whole in the
 // backup beside it, which the next save names. A backup found beside a whole file holds the
-// old content too. A clean save leaves no backup.
+// old content too. A clean save leaves no backup. Even rounds kill at any moment from the
+// start (the backup's copy included); odd rounds once the file's own writes have begun, as
+// the child tells through a pipe, so a slow disk cannot keep every kill in the copy.
 TEST_F(SaveFileTest, KilledInPlaceSavesLeaveTheOldContentInABackup) {
   const fs::path target = folder_ / "linked.wav";
   const std::size_t size = 4 << 20;
@@ -472,17 +474,31 @@ TEST_F(SaveFileTest, KilledInPlaceSavesLeaveTheOldContentInABackup) {
   int torn = 0;
   for (int round = 0; round < 12; ++round) {
     const char fill = static_cast<char>('b' + round);
+    int writing[2];
+    ASSERT_EQ(::pipe(writing), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      setWriteFailureHookForTesting([](std::size_t) {
+      ::close(writing[0]);
+      const int tell = writing[1];
+      setWriteFailureHookForTesting([tell](std::size_t) {
+        static bool told = false;
+        if (!told && ::write(tell, "w", 1) == 1) told = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         return true;
       });
       saveFile(target.string(), asBytes(std::string(size, fill)));
       ::_exit(0);
     }
-    // The file's four writes take about 60 ms; the backup before them is quick.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 70));
+    ::close(writing[1]);
+    if (round % 2 == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 70));
+    } else {
+      // The file's writes take about 60 ms from here.
+      char told = 0;
+      ASSERT_EQ(::read(writing[0], &told, 1), 1) << "round " << round << ": the save never began writing";
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 45));
+    }
+    ::close(writing[0]);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     const std::string now = readBytes(target);
