@@ -1,6 +1,6 @@
 // Renders the main window offscreen into PNG files, for the README and for looking at the
 // layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8 edit-menu
-// sweep-dtmf demoN help.
+// sweep-dtmf demoN help menus (every menu and submenu, each in a file of its own).
 
 #include <QApplication>
 #include <QDir>
@@ -105,6 +105,25 @@ int main(int argc, char** argv) {
       QTest::qWait(50);
       edit->grab().save(outDir + "/edit-menu-popup.png");
       edit->hide();
+    } else if (scenario == "menus") {
+      // Each menu of the bar, and each submenu, opened where the user would see it.
+      int index = 0;
+      for (QAction* title : window.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        menu->popup(window.mapToGlobal(window.menuBar()->actionGeometry(title).bottomLeft()));
+        QTest::qWait(50);
+        menu->grab().save(QStringLiteral("%1/menu-%2.png").arg(outDir).arg(index));
+        int sub = 0;
+        for (QAction* item : menu->actions()) {
+          if (item->menu() == nullptr) continue;
+          item->menu()->popup(menu->mapToGlobal(menu->actionGeometry(item).topRight()));
+          QTest::qWait(50);
+          item->menu()->grab().save(QStringLiteral("%1/menu-%2-%3.png").arg(outDir).arg(index).arg(sub++));
+          item->menu()->hide();
+        }
+        menu->hide();
+        ++index;
+      }
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

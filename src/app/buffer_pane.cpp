@@ -7,6 +7,7 @@
 #include "app/window_controls.h"
 #include "ui/view_math.h"
 #include "ui/view_start_bar.h"
+#include "workbench/user_actions.h"
 
 namespace wobble {
 namespace {
@@ -54,13 +55,15 @@ QScrollBar* makeScrollBar(QWidget* parent, int x, int y) {
 
 }  // namespace
 
-BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, const QFont& buttonFont) {
+BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, const PanelContext& context,
+                       std::function<void()> play, std::function<void()> stop)
+    : id_(id) {
   const PaneText& t = kPanes[static_cast<std::size_t>(id)];
   const int x = t.left;
   const QString prefix = QLatin1String(t.prefix);
   auto name = [&prefix](QWidget* widget, const char* suffix) { widget->setObjectName(prefix + QLatin1String(suffix)); };
   auto button = [&](int bx, int by, int height, const char* text, const char* tip) {
-    auto* b = new ImageButton(parent, x + bx, by, 50, height, QString::fromUtf8(text), QString(), buttonFont);
+    auto* b = new ImageButton(parent, x + bx, by, 50, height, QString::fromUtf8(text), QString(), context.buttonFont);
     b->setToolTip(QString::fromUtf8(tip));
     return b;
   };
@@ -93,6 +96,35 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
   name(stopButton, "StopButton");
   clearButton = named(button(70, 235, t.clearHeight, t.clearText, t.clearTip), t.clearName);
   setPushColours(clearButton, 0xCDD2C5, 0xEA244C);
+
+  Workbench& wb = context.wb;
+  context.onClick(playButton, std::move(play));
+  context.onClick(stopButton, std::move(stop));
+  context.onClick(loopButton, [&wb, id] { clickLoop(wb, id); });
+  if (id == BufferId::Single) {
+    context.onClick(clearButton, [&wb] { clickReset(wb); }, "Reset");
+  } else {
+    context.onClick(clearButton, [&wb] { clickClear(wb); }, "Clear");
+  }
+  const auto& event = context.controlEvent;
+  QObject::connect(spanBar, &QSlider::valueChanged, spanBar, [this, &wb, event](int) {
+    event(
+        [this, &wb] {
+          resetScrollPosition();
+          updateSpanLabel(wb.format.sampleRate);
+          draw(wb);
+        },
+        {});
+  });
+  QObject::connect(scrollBar, &QScrollBar::valueChanged, scrollBar,
+                   [this, &wb, event](int) { event([this, &wb] { draw(wb); }, {}); });
+  if (id == BufferId::Single) {
+    context.faces.show(&PanelState::singleLoopOn,
+                       [this](const Workbench& wb) { loopButton->setToggleState(wb.panel.singleLoopOn); });
+  } else {
+    context.faces.show(&PanelState::compositeLoopOn,
+                       [this](const Workbench& wb) { loopButton->setToggleState(wb.panel.compositeLoopOn); });
+  }
 }
 
 float BufferPane::updateSpanLabel(int sampleRate) {
@@ -123,6 +155,11 @@ float BufferPane::refreshViewStart(const AudioBuffer& buffer, const OutputFormat
 void BufferPane::draw(const AudioBuffer& buffer, const OutputFormat& format, bool full) {
   const float startSeconds = refreshViewStart(buffer, format);
   view->render(buffer, spanBar->value(), startSeconds, full);
+}
+
+void BufferPane::draw(const Workbench& wb) {
+  const int fullBit = id_ == BufferId::Single ? kSingleFullBit : kCompositeFullBit;
+  draw(id_ == BufferId::Single ? wb.singleBuffer : wb.compositeBuffer, wb.format, (wb.fullFlags & fullBit) != 0);
 }
 
 }  // namespace wobble

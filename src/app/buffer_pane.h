@@ -1,7 +1,7 @@
 #pragma once
 // One buffer's part of the main window: its title, waveform view, span bar, view-start
 // scroll bar with their labels, and its Play, Stop, Loop and Reset (Single) or Clear
-// (Composite) buttons. The window holds one pane per buffer and wires the buttons itself.
+// (Composite) buttons, each wired to its action.
 
 #include <QFont>
 #include <QLabel>
@@ -9,6 +9,9 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include <functional>
+
+#include "app/window_panel.h"
 #include "audio/audio_buffer.h"
 #include "core/output_format.h"
 #include "ui/image_button.h"
@@ -23,7 +26,9 @@ class BufferPane {
   // one. Object names start with "single" or "composite" ("singlePlayButton"); the fourth
   // button is "resetButton" or "clearButton". The span label is empty until
   // updateSpanLabel.
-  BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, const QFont& buttonFont);
+  // Play and Stop act on the sound output, which the window holds: `play` and `stop`.
+  BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, const PanelContext& context,
+             std::function<void()> play, std::function<void()> stop);
 
   // Writes the span label for the span bar's value at `sampleRate`; gives the span in ms.
   float updateSpanLabel(int sampleRate);
@@ -31,6 +36,8 @@ class BufferPane {
   float refreshViewStart(const AudioBuffer& buffer, const OutputFormat& format);
   void resetScrollPosition();
   void draw(const AudioBuffer& buffer, const OutputFormat& format, bool full);
+  // Draws the buffer as the Workbench holds it now.
+  void draw(const Workbench& wb);
 
   QLineEdit* title;
   WaveformView* view;
@@ -45,6 +52,9 @@ class BufferPane {
   ImageButton* stopButton;
   // Reset on the Single pane, Clear on the Composite pane.
   ImageButton* clearButton;
+
+ private:
+  BufferId id_;
 };
 
 }  // namespace wobble

@@ -1,45 +1,61 @@
 #include "app/format_menu.h"
 
+#include <array>
+#include <string_view>
+
 namespace wobble {
 namespace {
 
+// The channel and resolution items, ids 0 to 3 in this order; the rates follow them.
+struct FixedItem {
+  int statusField;
+  std::string_view item;
+  std::string_view status;  // with the blanks the menu commands write
+  int channels;             // 0: not this item's to change
+  int bytesPerSample;
+};
+constexpr std::array<FixedItem, kFirstRateCommand> kFixedItems{{
+    {0, "mono", "Channels: mono  ", 1, 0},
+    {0, "stereo", "Channels: stereo", 2, 0},
+    {1, "8 bits", "Resolution: 8 bits ", 0, 1},
+    {1, "16 bits", "Resolution: 16 bits", 0, 2},
+}};
+
+bool isFixedCommand(int id) { return id >= kFirstFormatCommand && id < kFirstRateCommand; }
 bool isRateCommand(int id) { return id >= kFirstRateCommand && id <= kLastFormatCommand; }
 
+const FixedItem& fixedItem(int id) { return kFixedItems[static_cast<std::size_t>(id)]; }
 const SampleRateChoice& rateOfCommand(int id) { return kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)]; }
 
 }  // namespace
 
 std::optional<OutputFormat> formatAfterCommand(const OutputFormat& format, int id) {
   OutputFormat changed = format;
-  switch (id) {
-    case 0: changed.channels = 1; break;
-    case 1: changed.channels = 2; break;
-    case 2: changed.bytesPerSample = 1; break;
-    case 3: changed.bytesPerSample = 2; break;
-    default:
-      if (!isRateCommand(id)) return std::nullopt;
-      changed.sampleRate = rateOfCommand(id).rate;
+  if (isFixedCommand(id)) {
+    const FixedItem& item = fixedItem(id);
+    if (item.channels != 0) changed.channels = item.channels;
+    if (item.bytesPerSample != 0) changed.bytesPerSample = item.bytesPerSample;
+  } else if (isRateCommand(id)) {
+    changed.sampleRate = rateOfCommand(id).rate;
+  } else {
+    return std::nullopt;
   }
   return changed;
 }
 
 int formatCommandStatusField(int id) {
-  if (id == 0 || id == 1) return 0;
-  if (id == 2 || id == 3) return 1;
-  if (isRateCommand(id)) return 2;
-  return -1;
+  if (isFixedCommand(id)) return fixedItem(id).statusField;
+  return isRateCommand(id) ? 2 : -1;
+}
+
+std::string formatCommandItemText(int id) {
+  if (isFixedCommand(id)) return std::string(fixedItem(id).item);
+  return isRateCommand(id) ? std::string(rateOfCommand(id).text) : std::string();
 }
 
 std::string formatCommandStatusText(int id) {
-  switch (id) {
-    case 0: return "Channels: mono  ";
-    case 1: return "Channels: stereo";
-    case 2: return "Resolution: 8 bits ";
-    case 3: return "Resolution: 16 bits";
-    default:
-      if (!isRateCommand(id)) return {};
-      return "Sample rate: " + std::string(rateOfCommand(id).text);
-  }
+  if (isFixedCommand(id)) return std::string(fixedItem(id).status);
+  return isRateCommand(id) ? "Sample rate: " + std::string(rateOfCommand(id).text) : std::string();
 }
 
 std::string startupChannelsText(const OutputFormat& format) {

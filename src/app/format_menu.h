@@ -22,6 +22,9 @@ std::optional<OutputFormat> formatAfterCommand(const OutputFormat& format, int i
 // 2 sample rate; -1 for any other id.
 int formatCommandStatusField(int id);
 
+// The text of a format command's menu item: "mono", "8 bits", "22050".
+std::string formatCommandItemText(int id);
+
 // The status text a format command writes. Note the trailing blanks of "mono" and
 // "8 bits", which the menu commands write and start-up does not.
 std::string formatCommandStatusText(int id);

@@ -6,34 +6,25 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFocusEvent>
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QThread>
 #include <QTimerEvent>
-#include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/audio_export.h"
 #include "app/control_descriptions.h"
-#include "app/format_menu.h"
 #include "app/recipe_commands.h"
+#include "app/recipe_drop.h"
 #include "app/window_controls.h"
 #include "core/display_text.h"
 #include "core/output_format.h"
 #include "core/version.h"
-#include "recipe/demos.h"
 #include "recipe/recipe_file.h"
-#include "recipe/run_recipe.h"
-#include "ui/view_math.h"
 #include "ui/window_placement.h"
 #include "workbench/output_format_change.h"
 #include "workbench/user_actions.h"
@@ -41,71 +32,32 @@
 namespace wobble {
 namespace {
 
-// Heights of the window's client area below the menu bar, and the controls' fonts in
-// pixels: 10 points at 96 dots per inch.
+// The window's client area below the menu bar, and the controls' fonts in pixels: 10 points
+// at 96 dots per inch.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 535;
 constexpr int kTenPointPixels = 13;
 
 constexpr int kBlinkPeriodMs = 350;
 
-void setGeneratorColours(ImageButton* button) {
-  button->setButtonColors(FaceColor::set(rgb(0x15E290)), FaceColor::set(rgb(0x15679B)), FaceColor::set(rgb(0xFFFF68)),
-                          FaceColor::set(rgb(0xC9FF14)));
-  button->setButtonTextColors(FaceColor::set(rgb(0xFFFFFF)), FaceColor::set(rgb(0x000000)));
-}
-
-// The operations column, top to bottom.
-struct OperationButton {
-  const char* name;
-  const char* text;
-  const char* tip;
-  BufferOperation operation;
+// Every command id, each meaning one thing: the format items, the named commands and the
+// demos' range.
+constexpr std::array kNamedCommands{
+    MainWindow::kSaveSingle, MainWindow::kSaveComposite, MainWindow::kExit,    MainWindow::kLoadRecipe,
+    MainWindow::kSaveRecipe, MainWindow::kHelp,          MainWindow::kAbout,   MainWindow::kHelpKey,
+    MainWindow::kEnterKey,   MainWindow::kUndo,          MainWindow::kRedo,
 };
-constexpr std::array<OperationButton, 6> kOperationButtons{{
-    {"addButton", "Add", "add single To composite", BufferOperation::Add},
-    {"appendButton", "Append", "append single to composite", BufferOperation::Append},
-    {"multButton", "Mult", "multiply single and composite", BufferOperation::Mult},
-    {"mirrorButton", "Mirror", "mirror data in composite buffer", BufferOperation::Mirror},
-    {"plus3dBButton", "+3dB", "increase amplitude by 3dB", BufferOperation::Plus3dB},
-    {"minus3dBButton", "-3dB", "decrease amplitude by 3dB", BufferOperation::Minus3dB},
-}};
-
-// The name of a step that reran the last generator after a setting changed.
-std::string generatorStepName(Generator generator) {
-  switch (generator) {
-    case Generator::Waveform: return "Build Waveform";
-    case Generator::Chord: return "Build Chord";
-    case Generator::Dtmf: return "DTMF Send";
-    case Generator::None: break;
-  }
-  return "Reset";
-}
-
-// The recipe file a drag brings: one local file named *.apr, its name as the system's bytes;
-// otherwise an empty name. The name is taken from the raw "text/uri-list" a file manager
-// sends, whose percent-encoding keeps every byte: QUrl turns bytes that are not UTF-8 into
-// replacement characters.
-std::string draggedRecipe(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  if (!data->urls().constFirst().isLocalFile()) return {};
-  QByteArray address;
-  for (const QByteArray& line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
-    const QByteArray trimmed = line.trimmed();
-    if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
-      address = trimmed;
-      break;
+constexpr bool commandIdsAreDistinct() {
+  for (std::size_t i = 0; i < kNamedCommands.size(); ++i) {
+    const int id = kNamedCommands[i];
+    if (id <= kLastFormatCommand || (id >= MainWindow::kFirstDemo && id <= MainWindow::kLastDemo)) return false;
+    for (std::size_t j = i + 1; j < kNamedCommands.size(); ++j) {
+      if (kNamedCommands[j] == id) return false;
     }
   }
-  const QByteArray scheme = "file://";
-  if (!address.startsWith(scheme)) return {};
-  address = address.mid(scheme.size());
-  if (address.startsWith("localhost/")) address = address.mid(9);  // file://localhost/path
-  if (!address.startsWith('/')) return {};                         // another host's file
-  const std::string path = QByteArray::fromPercentEncoding(address).toStdString();
-  const bool recipe = path.size() > 4 && QByteArray::fromStdString(path.substr(path.size() - 4)).toLower() == ".apr";
-  return recipe ? path : std::string();
+  return MainWindow::kFirstDemo > kLastFormatCommand;
 }
+static_assert(commandIdsAreDistinct(), "a command id means one command");
 
 bool isUserInput(QEvent::Type type) {
   switch (type) {
@@ -188,7 +140,29 @@ void MainWindow::startUp() {
   createStatusBar();
   setBackground(this, kWindowColour);
   setBackground(client_, kWindowColour);
+  createFonts();
+  createKeys();
+  createMenus();
+  createControls();
+  describeControls(*this);
+  setAcceptDrops(true);
 
+  // The window: 800 x 535 below the menu bar, the status bar over the bottom of that.
+  client_->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
+  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
+
+  startUpBuffers(wb_);
+  // A control that takes the focus at start and shows it: the Single Play button, the
+  // older choice, is disabled by its empty look then and would refuse it.
+  generator_->buildWaveformButton->setFocus();
+  faces_.showAll(wb_);
+  undo_->reset();
+  connect(qApp, &QApplication::focusChanged, this, [this] { maintainEnterShortcut(); });
+  discardPendingEvents();
+}
+
+void MainWindow::createFonts() {
   controlFont_ = QFont(QStringLiteral("Courier New"));
   controlFont_.setPixelSize(kTenPointPixels);
   controlFont_.setBold(true);
@@ -200,8 +174,18 @@ void MainWindow::startUp() {
   checkInit(QFontInfo(buttonFont_).family().isEmpty() ? 0 : 1, QStringLiteral("LoadFont"));
   viewFont_ = QFont(QStringLiteral("Arial"));
   viewFont_.setPixelSize(12);
+}
 
-  // F1 always; Enter while the recipe editor does not have the focus.
+void MainWindow::createKeys() {
+  // F1 always; Enter while the recipe editor does not have the focus. Their actions are in
+  // no menu.
+  keyCommands_[0] = std::make_unique<QAction>();
+  connect(keyCommands_[0].get(), &QAction::triggered, this, [this] { openHelpWindow(); });
+  commands_[kHelpKey] = keyCommands_[0].get();
+  keyCommands_[1] = std::make_unique<QAction>();
+  connect(keyCommands_[1].get(), &QAction::triggered, this, [this] { enterAction(); });
+  commands_[kEnterKey] = keyCommands_[1].get();
+
   helpShortcut_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_F1), this);
   helpShortcut_->setContext(Qt::WindowShortcut);
   connect(helpShortcut_.get(), &QShortcut::activated, this, [this] { runCommand(kHelpKey); });
@@ -213,29 +197,6 @@ void MainWindow::startUp() {
     connect(shortcut, &QShortcut::activated, this, [this] { runCommand(kEnterKey); });
   }
   enterShortcutActive_ = true;
-
-  createMenus();
-  addMenuKeys();
-  wb_.lastDtmfDuration = 0.1f;
-  wb_.blinkingButton = BlinkButton::None;
-  createControls();
-  describeControls(*this);
-  connectControls();
-
-  // The window: 800 x 535 below the menu bar, the status bar over the bottom of that.
-  client_->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
-  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
-
-  startUpBuffers(wb_);
-  // A control that takes the focus at start and shows it: the Single Play button, the
-  // older choice, is disabled by its empty look then and would refuse it.
-  buildWaveformButton_->setFocus();
-  syncPanel();
-  history_.reset(wb_);
-  updateEditMenu();
-  connect(qApp, &QApplication::focusChanged, this, [this] { maintainEnterShortcut(); });
-  discardPendingEvents();
 }
 
 void MainWindow::createStatusBar() {
@@ -248,76 +209,80 @@ void MainWindow::createStatusBar() {
   }
 }
 
+QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, std::function<void()> handler) {
+  QAction* action = menu->addAction(text);
+  connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+    if (!shuttingDown_) handler();
+  });
+  commands_[id] = action;
+  return action;
+}
+
 void MainWindow::createMenus() {
-  auto addCommand = [this](QMenu* menu, int id, const QString& text) {
-    QAction* action = menu->addAction(text);
-    action->setData(id);
-    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
-    commandActions_.push_back(action);
-    return action;
-  };
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  addCommand(file, kSaveSingle, QStringLiteral("SaveSingle"));
-  addCommand(file, kSaveComposite, QStringLiteral("SaveComposite"));
-  addCommand(file, kExit, QStringLiteral("Exit"));
+  addCommand(file, kSaveSingle, QStringLiteral("SaveSingle"),
+             [this] { saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); });
+  addCommand(file, kSaveComposite, QStringLiteral("SaveComposite"), [this] {
+    // The Composite is what the recipe makes: its file carries the recipe's title.
+    saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_, recipeTitle(wb_.recipeText));
+  });
+  addCommand(file, kExit, QStringLiteral("Exit"), [this] { shutdown(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  // The items act on the sound always; their keys do so except where a text field has the
-  // keyboard, which takes them for its own text as any text editor does.
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-  undoAction_ = addCommand(edit, kUndo, QStringLiteral("Undo"));
-  undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redoAction_ = addCommand(edit, kRedo, QStringLiteral("Redo"));
-  redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  undo_ = std::make_unique<UndoController>(wb_, edit);
+  commands_[kUndo] = undo_->undoAction();
+  commands_[kRedo] = undo_->redoAction();
 
   // Each format submenu checks one item: its group unchecks the others.
-  auto addFormatCommand = [&](QMenu* menu, QActionGroup* group, int id, const QString& text, bool checked) {
-    QAction* action = addCommand(menu, id, text);
-    action->setCheckable(true);
-    action->setActionGroup(group);
-    action->setChecked(checked);
-  };
+  QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+  const std::array<QMenu*, 3> formatMenus{options->addMenu(QStringLiteral("channels")),
+                                          options->addMenu(QStringLiteral("resolution")),
+                                          options->addMenu(QStringLiteral("sample rate"))};
   std::array<QActionGroup*, 3> groups{};
   for (QActionGroup*& group : groups) group = new QActionGroup(this);
-  QMenu* options = bar->addMenu(QStringLiteral("&Options"));
-  QMenu* channels = options->addMenu(QStringLiteral("channels"));
-  addFormatCommand(channels, groups[0], 0, QStringLiteral("mono"), wb_.format.channels == 1);
-  addFormatCommand(channels, groups[0], 1, QStringLiteral("stereo"), wb_.format.channels == 2);
-  wb_.formatStatusTexts[0] = startupChannelsText(wb_.format);
-  QMenu* resolution = options->addMenu(QStringLiteral("resolution"));
-  addFormatCommand(resolution, groups[1], 2, QStringLiteral("8 bits"), wb_.format.bytesPerSample == 1);
-  addFormatCommand(resolution, groups[1], 3, QStringLiteral("16 bits"), wb_.format.bytesPerSample != 1);
-  wb_.formatStatusTexts[1] = startupResolutionText(wb_.format);
-  QMenu* rate = options->addMenu(QStringLiteral("sample rate"));
-  for (int id = kFirstRateCommand; id <= kLastFormatCommand; ++id) {
-    const SampleRateChoice& entry = kSampleRates[static_cast<std::size_t>(id - kFirstRateCommand)];
-    addFormatCommand(rate, groups[2], id,
-                     QString::fromLatin1(entry.text.data(), static_cast<qsizetype>(entry.text.size())),
-                     entry.rate == wb_.format.sampleRate);
+  for (int id = kFirstFormatCommand; id <= kLastFormatCommand; ++id) {
+    const auto field = static_cast<std::size_t>(formatCommandStatusField(id));
+    QAction* action = addCommand(formatMenus[field], id, QString::fromStdString(formatCommandItemText(id)), [this, id] {
+      // Named by its submenu and the item, "sample rate 22050".
+      QAction* item = commandAction(id);
+      const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
+      undoableStep((menu + QLatin1Char(' ') + item->text()).toStdString(), [this, id] { changeOutputFormat(id); });
+    });
+    action->setCheckable(true);
+    action->setActionGroup(groups[field]);
+    action->setChecked(formatAfterCommand(wb_.format, id) == wb_.format);
   }
-  wb_.formatStatusTexts[2] = startupSampleRateText(wb_.format);
+  wb_.formatStatusTexts = {startupChannelsText(wb_.format), startupResolutionText(wb_.format),
+                           startupSampleRateText(wb_.format)};
   showFormatStatus();
 
+  // The usual keys of the file-like commands, with the same dialogs and questions as the
+  // menu items.
   QMenu* recipe = bar->addMenu(QStringLiteral("&Recipe"));
-  addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"));
-  addCommand(recipe, kSaveRecipe, QStringLiteral("save recipe"));
+  addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"), [this] {
+    undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); });
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addCommand(recipe, kSaveRecipe, QStringLiteral("save recipe"), [this] {
+    saveRecipeFile(wb_, dialogs_, programFolder);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
   QMenu* demo = bar->addMenu(QStringLiteral("&Demo"));
-  for (int id = kFirstDemo; id <= kLastDemo; ++id) {
-    addCommand(demo, id, QStringLiteral("Demo %1").arg(id - kFirstDemo + 1, 2, 10, QLatin1Char('0')));
+  for (int number = 1; number <= kDemoCount; ++number) {
+    const QString name = QStringLiteral("Demo %1").arg(number, 2, 10, QLatin1Char('0'));
+    addCommand(demo, kFirstDemo + number - 1, name, [this, number, name] {
+      undoableStep(name.toStdString(), [this, number] {
+        loadDemo(wb_, number);
+        faces_.showAll(wb_);
+      });
+    });
   }
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  addCommand(help, kHelp, QStringLiteral("Help...   F1"));
-  addCommand(help, kAbout, QStringLiteral("About"));
-}
+  addCommand(help, kHelp, QStringLiteral("Help...   F1"), [this] { openHelpWindow(); });
+  addCommand(help, kAbout, QStringLiteral("About"), [this] { showAbout(); });
 
-void MainWindow::addMenuKeys() {
-  // The usual keys of the file-like commands, with the same dialogs and questions as the
-  // menu items they trigger.
-  commandAction(kLoadRecipe)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  commandAction(kSaveRecipe)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  commandAction(kExit)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   // F10 opens the first menu, from where the arrow keys reach every other.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   menuKey->setContext(Qt::WindowShortcut);
@@ -327,126 +292,35 @@ void MainWindow::addMenuKeys() {
 }
 
 QAction* MainWindow::commandAction(int id) const {
-  for (QAction* action : commandActions_) {
-    if (action->data().toInt() == id) return action;
-  }
-  return nullptr;
+  const auto found = commands_.find(id);
+  return found != commands_.end() ? found->second : nullptr;
+}
+
+void MainWindow::runCommand(int id) {
+  if (QAction* action = commandAction(id); action != nullptr && !shuttingDown_) action->trigger();
 }
 
 void MainWindow::createControls() {
-  QWidget* w = client_;
-  // Group 1: the two buffer panes.
+  const PanelContext context{wb_, faces_, buttonFont_,
+                             [this](const std::function<void()>& action, const std::string& stepName) {
+                               controlEvent(action, stepName);
+                             }};
   for (BufferId id : {BufferId::Single, BufferId::Composite}) {
-    panes_[static_cast<std::size_t>(id)] = std::make_unique<BufferPane>(w, id, viewFont_, buttonFont_);
-    updateSpanLabel(id);
+    panes_[static_cast<std::size_t>(id)] = std::make_unique<BufferPane>(
+        client_, id, viewFont_, context, [this, id] { playBuffer(id); }, [this, id] { stopSoundSlot(id); });
+    pane(id).updateSpanLabel(wb_.format.sampleRate);
   }
-  createGenerator();
-  // Group 3: capture; the panes hold the other playback buttons.
-  captureButton_ = named(button(w, 338, 480, 115, 25, "Capture Off", "Capture On"), "captureButton");
-  setSwitchColours(captureButton_);
-  createRightSide();
+  generator_ = std::make_unique<GeneratorPanel>(client_, context);
+  captureButton_ = makeCaptureButton(client_, context);
+  music_ = std::make_unique<MusicPanel>(client_, context);
+  dtmf_ = std::make_unique<DtmfPanel>(client_, context);
+  recipe_ = std::make_unique<RecipePanel>(client_, context, [this](const std::string& path) { openRecipeFile(path); });
+  operations_ = std::make_unique<OperationsPanel>(client_, context);
+  for (QWidget* field : std::initializer_list<QWidget*>{generator_->frequencyField, generator_->freqStopField,
+                                                        dtmf_->dtmfField, recipe_->editor}) {
+    undo_->routeUndoKeys(field);
+  }
   setTabChain();
-}
-
-ImageButton* MainWindow::button(QWidget* parent, int x, int y, int width, int height, const char* off,
-                                const char* on) const {
-  return new ImageButton(parent, x, y, width, height, QString::fromUtf8(off), QString::fromUtf8(on), buttonFont_);
-}
-
-void MainWindow::createGenerator() {
-  QFrame* panel = nullptr;
-  QWidget* g = makeContainer(client_, 15, 265, 315, 240, panel);
-  named(panel, "generatorPanel");
-  frequencyField_ = named(makeTextField(g, 10, 25, 100, 25, QStringLiteral("440")), "frequencyField");
-  named(makeCaption(g, 10, 5, 120, 20, QStringLiteral("Frequency (Hz)")), "frequencyCaption");
-  buildWaveformButton_ = named(button(g, 10, 200, 130, 25, "Build Waveform"), "buildWaveformButton");
-  setGeneratorColours(buildWaveformButton_);
-  named(makeCaption(g, 135, 5, 120, 20, QStringLiteral("Style")), "styleCaption");
-  styleCombo_ = named(new QComboBox(g), "styleCombo");
-  styleCombo_->setGeometry(135, 25, 125, 25);
-  for (std::string_view name : kStyleNames) styleCombo_->addItem(QString::fromLatin1(name.data(), int(name.size())));
-  styleCombo_->setCurrentIndex(0);
-  named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
-  durationSlider_ =
-      named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
-  checkInit(durationSlider_ != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
-  durationValueLabel_ = named(makeValueLabel(g, 10, 165, 35, 25, QStringLiteral("1.0")), "durationValueLabel");
-  named(makeCaption(g, 204, 130, 105, 25, QStringLiteral("Amplitude[%]")), "amplitudeCaption");
-  amplitudeSlider_ =
-      named(new CanvasSlider(g, 50, 125, 145, 20, 21, kAmplitudeSliderMax, kWindowColour), "amplitudeSlider");
-  checkInit(amplitudeSlider_ != nullptr ? 1 : 0, QStringLiteral("SliderGadget"));
-  amplitudeValueLabel_ = named(makeValueLabel(g, 10, 125, 35, 25, QStringLiteral("20")), "amplitudeValueLabel");
-  freqStopField_ = named(makeTextField(g, 10, 80, 100, 25, QStringLiteral("880")), "freqStopField");
-  named(makeCaption(g, 10, 60, 110, 20, QStringLiteral("FreqStop (Hz)")), "freqStopCaption");
-  sweepButton_ = named(button(g, 120, 77, 85, 30, "Sweep Off", "Sweep On"), "sweepButton");
-  freqStopField_->setEnabled(false);
-  fadeInButton_ = named(button(g, 220, 58, 75, 30, "Fade In"), "fadeInButton");
-  fadeOutButton_ = named(button(g, 220, 90, 75, 30, "Fade Out"), "fadeOutButton");
-  for (ImageButton* b : {sweepButton_, fadeInButton_, fadeOutButton_}) setSwitchColours(b);
-}
-
-void MainWindow::createRightSide() {
-  QWidget* w = client_;
-  // Group 4: the note buttons, three columns of four filled column by column.
-  QFrame* musicPanel = nullptr;
-  QWidget* m = makeContainer(w, 338, 265, 115, 210, musicPanel);
-  named(musicPanel, "musicPanel");
-  named(makeCaption(m, 5, 2, 50, 22, QStringLiteral("Music")), "musicCaption");
-  for (int i = 0; i < kNoteCount; ++i) {
-    const std::string caption(kNoteCaptions[static_cast<std::size_t>(i)]);
-    ImageButton* note = button(m, 5 + 35 * (i / 4), 25 + 35 * (i % 4), 30, 25, caption.c_str());
-    note->setObjectName(QStringLiteral("noteButton%1").arg(i));
-    noteButtons_[static_cast<std::size_t>(i)] = note;
-  }
-  buildChordButton_ = named(button(m, 5, 170, 100, 25, "Build Chord"), "buildChordButton");
-  setGeneratorColours(buildChordButton_);
-
-  // Group 5: DTMF.
-  QFrame* dtmfPanel = nullptr;
-  QWidget* d = makeContainer(w, 535, 270, 165, 70, dtmfPanel);
-  named(dtmfPanel, "dtmfPanel");
-  dtmfField_ = named(makeTextField(d, 5, 5, 150, 25, QStringLiteral("867-5309")), "dtmfField");
-  dtmfField_->setToolTip(QStringLiteral("valid chars = 0-9, A-D, *, #, ., -"));
-  dtmfSendButton_ = named(button(d, 5, 35, 90, 25, "DTMF Send"), "dtmfSendButton");
-  dtmfSendButton_->setToolTip(QStringLiteral("build the DTMF string"));
-  setGeneratorColours(dtmfSendButton_);
-  dtmfDurationSpin_ = named(new DtmfSpinBox(d), "dtmfDurationSpin");
-  dtmfDurationSpin_->setGeometry(100, 35, 55, 25);
-  dtmfDurationSpin_->setValue(1);
-  dtmfDurationSpin_->setTextQuietly(QString::fromStdString(dtmfSpinText(1)));
-  dtmfDurationSpin_->setToolTip(QStringLiteral("tone duration (seconds)"));
-  setFieldColours(dtmfDurationSpin_);
-
-  // Group 6: the recipe.
-  named(makeCaption(w, 460, 325, 55, 20, QStringLiteral("Recipe")), "recipeCaption");
-  recipeEditor_ = named(new QTextEdit(w), "recipeEditor");
-  recipeEditor_->setGeometry(460, 345, 240, 130);
-  recipeEditor_->setAcceptRichText(false);
-  recipeEditor_->setLineWrapMode(QTextEdit::NoWrap);
-  recipeEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  recipeEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  recipeEditor_->setTabChangesFocus(true);
-  setFieldColours(recipeEditor_);
-  ImageButton* buildRecipe = named(button(w, 460, 480, 105, 25, "Build Recipe"), "buildRecipeButton");
-  ImageButton* eraseRecipe = named(button(w, 595, 480, 105, 25, "Erase Recipe"), "eraseRecipeButton");
-  eraseRecipe->setToolTip(QStringLiteral("erase recipe"));
-  for (ImageButton* b : {buildRecipe, eraseRecipe}) setPushColours(b, 0xDDD38F, 0x53D3CF);
-  onClick(
-      buildRecipe, [this] { runRecipe(wb_); }, "Build Recipe");
-  onClick(
-      eraseRecipe, [this] { clickEraseRecipe(wb_); }, "Erase Recipe");
-
-  // Group 7: the operations.
-  QFrame* operationsPanel = nullptr;
-  QWidget* o = makeContainer(w, 710, 270, 78, 205, operationsPanel);
-  named(operationsPanel, "operationsPanel");
-  for (std::size_t i = 0; i < kOperationButtons.size(); ++i) {
-    const OperationButton& op = kOperationButtons[i];
-    ImageButton* b = named(button(o, 6, 5 + 33 * static_cast<int>(i), 60, 25, op.text), op.name);
-    b->setToolTip(QString::fromUtf8(op.tip));
-    onClick(
-        b, [this, operation = op.operation] { clickOperation(wb_, operation); }, op.text);
-  }
 }
 
 void MainWindow::setTabChain() {
@@ -455,7 +329,7 @@ void MainWindow::setTabChain() {
   // are moved here.
   const BufferPane& s = pane(BufferId::Single);
   const BufferPane& c = pane(BufferId::Composite);
-  QWidget* previous = fadeOutButton_;
+  QWidget* previous = generator_->fadeOutButton;
   for (QWidget* next :
        std::initializer_list<QWidget*>{s.loopButton, c.loopButton, captureButton_, s.playButton, c.playButton,
                                        s.stopButton, c.stopButton, s.clearButton, c.clearButton}) {
@@ -464,244 +338,38 @@ void MainWindow::setTabChain() {
   }
 }
 
-void MainWindow::onClick(ImageButton* button, std::function<void()> action, const char* stepName) {
-  connect(button, &QAbstractButton::clicked, this,
-          [this, action = std::move(action), stepName] { controlEvent(action, stepName); });
-}
-
-void MainWindow::connectControls() {
-  onClick(
-      buildWaveformButton_, [this] { clickBuildWaveform(wb_); }, "Build Waveform");
-  onClick(
-      buildChordButton_, [this] { clickBuildChord(wb_); }, "Build Chord");
-  onClick(
-      dtmfSendButton_, [this] { clickDtmfSend(wb_); }, "DTMF Send");
-  for (BufferId id : {BufferId::Single, BufferId::Composite}) {
-    BufferPane& p = pane(id);
-    onClick(p.playButton, [this, id] { playBuffer(id); });
-    onClick(p.stopButton, [this, id] { stopSoundSlot(id); });
-    onClick(p.loopButton, [this, id] { clickLoop(wb_, id); });
-    connect(p.spanBar, &QSlider::valueChanged, this, [this, id](int) {
-      controlEvent([this, id] {
-        resetScrollPosition(id);
-        updateSpanLabel(id);
-        drawBufferView(id);
-      });
-    });
-    connect(p.scrollBar, &QScrollBar::valueChanged, this,
-            [this, id](int) { controlEvent([this, id] { drawBufferView(id); }); });
-  }
-  onClick(
-      pane(BufferId::Single).clearButton, [this] { clickReset(wb_); }, "Reset");
-  onClick(
-      pane(BufferId::Composite).clearButton, [this] { clickClear(wb_); }, "Clear");
-  onClick(captureButton_, [this] { clickCapture(wb_); });
-  onClick(sweepButton_, [this] { clickSweep(wb_); });
-  onClick(fadeInButton_, [this] { clickFadeIn(wb_); });
-  onClick(fadeOutButton_, [this] { clickFadeOut(wb_); });
-  for (int i = 0; i < kNoteCount; ++i) {
-    onClick(noteButtons_[static_cast<std::size_t>(i)], [this, i] { clickNote(wb_, i); });
-  }
-
-  connect(frequencyField_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { controlEvent([this, text] { editFrequencyField(wb_, text.toStdString()); }); });
-  connect(freqStopField_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { controlEvent([this, text] { editFreqStopField(wb_, text.toStdString()); }); });
-  connect(dtmfField_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    // The field turns typed letters into capitals.
-    const QString upper = text.toUpper();
-    if (upper != text) {
-      const QSignalBlocker block(dtmfField_);
-      const int cursor = dtmfField_->cursorPosition();
-      dtmfField_->setText(upper);
-      dtmfField_->setCursorPosition(cursor);
-    }
-    controlEvent([this, upper] { editDtmfField(wb_, upper.toStdString()); });
-  });
-  for (QWidget* field : std::initializer_list<QWidget*>{frequencyField_, freqStopField_, dtmfField_, recipeEditor_}) {
-    field->installEventFilter(this);
-  }
-  recipeEditor_->viewport()->installEventFilter(this);
-  setAcceptDrops(true);
-
-  connect(styleCombo_, &QComboBox::currentIndexChanged, this,
-          [this](int index) { controlEvent([this, index] { selectStyle(wb_, index); }); });
-  // A wheel turned over the list while working elsewhere (scrolling past it) must not
-  // change the style, rebuild the sound and capture a line: the wheel neither gives the
-  // list the focus nor reaches it without the focus.
-  styleCombo_->setFocusPolicy(Qt::StrongFocus);
-  styleCombo_->installEventFilter(this);
-
-  connect(dtmfDurationSpin_, &DtmfSpinBox::textEditedByUser, this,
-          [this](const QString& text) { controlEvent([this, text] { editDtmfSpinText(wb_, text.toStdString()); }); });
-  connect(dtmfDurationSpin_, &DtmfSpinBox::stepped, this,
-          [this](int steps) { controlEvent([this, steps] { stepDtmfSpin(wb_, steps); }); });
-
-  // A press or drag shows its value at once; only the release reruns the generator.
-  connect(durationSlider_, &CanvasSlider::valueSet, this,
-          [this](int value) { controlEvent([this, value] { wb_.panel.setDurationSlider(value); }); });
-  connect(amplitudeSlider_, &CanvasSlider::valueSet, this,
-          [this](int value) { controlEvent([this, value] { wb_.panel.setAmplitudeSlider(value); }); });
-  connect(durationSlider_, &CanvasSlider::released, this,
-          [this](int) { controlEvent([this] { releaseDurationSlider(wb_); }); });
-  connect(amplitudeSlider_, &CanvasSlider::released, this,
-          [this](int) { controlEvent([this] { releaseAmplitudeSlider(wb_); }); });
-
-  connect(recipeEditor_, &QTextEdit::textChanged, this, [this] { wb_.recipeText = recipeTextFromEditor(); });
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel && watched == styleCombo_ && !styleCombo_->hasFocus()) {
-    return true;
-  }
-  if (watched == recipeEditor_->viewport() &&
-      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
-    // A recipe file dropped on the editor loads it, as anywhere on the window, instead of
-    // pasting its name.
-    auto* drop = static_cast<QDropEvent*>(event);
-    const std::string path = draggedRecipe(drop->mimeData());
-    if (!path.empty()) {
-      drop->acceptProposedAction();
-      if (event->type() == QEvent::Drop) openRecipeFile(path);
-      return true;
-    }
-  }
-  if (event->type() == QEvent::ShortcutOverride && !fieldTakesUndoKey(watched, *static_cast<QKeyEvent*>(event))) {
-    // Nothing typed there to undo or redo: the keys go on to Edit > Undo and Redo.
-    event->ignore();
-    return true;
-  }
-  if (event->type() == QEvent::FocusOut && (watched == frequencyField_ || watched == freqStopField_)) {
-    const auto* focus = static_cast<QFocusEvent*>(event);
-    // A context menu takes the keyboard but the field keeps its place.
-    if (focus->reason() != Qt::PopupFocusReason && !shuttingDown_) {
-      if (watched == frequencyField_) {
-        controlEvent([this] { leaveFrequencyField(wb_); });
-      } else {
-        controlEvent([this] { leaveFreqStopField(wb_); });
-      }
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
-bool MainWindow::fieldTakesUndoKey(QObject* field, const QKeyEvent& key) const {
-  const bool undoKey = key.matches(QKeySequence::Undo);
-  const bool redoKey = key.matches(QKeySequence::Redo) ||
-                       key.keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
-                       key.keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
-  if (!undoKey && !redoKey) return true;
-  if (field == recipeEditor_) {
-    const QTextDocument* text = recipeEditor_->document();
-    return undoKey ? text->isUndoAvailable() : text->isRedoAvailable();
-  }
-  if (const auto* line = qobject_cast<const QLineEdit*>(field)) {
-    return undoKey ? line->isUndoAvailable() : line->isRedoAvailable();
-  }
-  return true;
-}
-
 void MainWindow::controlEvent(const std::function<void()>& action, const std::string& stepName) {
   if (shuttingDown_) return;
   maintainEnterShortcut();
   undoableStep(stepName, [&] {
     action();
-    syncPanel();
+    faces_.showAll(wb_);
   });
 }
 
 void MainWindow::undoableStep(const std::string& stepName, const std::function<void()>& action) {
-  if (stepDepth_++ == 0) history_.begin(wb_);
-  action();
-  if (--stepDepth_ > 0) return;
-  const bool named = !stepName.empty();
-  if (history_.finish(wb_, named ? stepName : generatorStepName(wb_.lastGenerator),
-                      named ? UndoHistory::ActionKind::Command : UndoHistory::ActionKind::Setting)) {
-    updateEditMenu();
-  }
-}
-
-void MainWindow::undo() {
-  // Not while a step runs (a recipe run lets queued events through).
-  if (stepDepth_ > 0 || !history_.canUndo()) return;
-  history_.undo(wb_);
-  updateEditMenu();
-}
-
-void MainWindow::redo() {
-  if (stepDepth_ > 0 || !history_.canRedo()) return;
-  history_.redo(wb_);
-  updateEditMenu();
-}
-
-void MainWindow::updateEditMenu() {
-  const QString undoName = QString::fromStdString(history_.undoName());
-  const QString redoName = QString::fromStdString(history_.redoName());
-  undoAction_->setText(undoName.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoName);
-  redoAction_->setText(redoName.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoName);
-  undoAction_->setEnabled(history_.canUndo());
-  redoAction_->setEnabled(history_.canRedo());
+  undo_->step(stepName, action);
 }
 
 void MainWindow::maintainEnterShortcut() {
-  const bool inEditor = QApplication::focusWidget() == recipeEditor_;
-  if (inEditor && enterShortcutActive_) {
-    enterShortcut_->setEnabled(false);
-    enterKeypadShortcut_->setEnabled(false);
-    enterShortcutActive_ = false;
-  } else if (!inEditor && !enterShortcutActive_) {
-    enterShortcut_->setEnabled(true);
-    enterKeypadShortcut_->setEnabled(true);
-    enterShortcutActive_ = true;
-  }
-}
-
-void MainWindow::runCommand(int id) {
-  if (shuttingDown_) return;
-  if (id >= kFirstFormatCommand && id <= kLastFormatCommand) {
-    // Named by its submenu and the item, "sample rate 22050".
-    QAction* item = commandAction(id);
-    const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
-    undoableStep((menu + QLatin1Char(' ') + item->text()).toStdString(), [this, id] { changeOutputFormat(id); });
-    return;
-  }
-  switch (id) {
-    case kExit: shutdown(); break;
-    case kAbout: showAbout(); break;
-    case kSaveSingle: saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); break;
-    case kSaveComposite:
-      // The Composite is what the recipe makes: its file carries the recipe's title.
-      saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_,
-                            recipeTitle(wb_.recipeText));
-      break;
-    case kLoadRecipe: undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); }); break;
-    case kSaveRecipe: saveRecipeFile(wb_, dialogs_, programFolder); break;
-    case kHelp:
-    case kHelpKey: openHelpWindow(); break;
-    case kEnterKey: enterAction(); break;
-    case kUndo: undo(); break;
-    case kRedo: redo(); break;
-    default:
-      if (id >= kFirstDemo && id <= kLastDemo) {
-        undoableStep(commandAction(id)->text().toStdString(), [this, id] {
-          loadDemo(wb_, id - kFirstDemo + 1);
-          syncPanel();
-        });
-      }
-      break;
+  const bool inEditor = QApplication::focusWidget() == recipe_->editor;
+  if (inEditor == enterShortcutActive_) {
+    enterShortcut_->setEnabled(!inEditor);
+    enterKeypadShortcut_->setEnabled(!inEditor);
+    enterShortcutActive_ = !inEditor;
   }
 }
 
 void MainWindow::enterAction() {
   QWidget* focus = QApplication::focusWidget();
-  if (focus == frequencyField_ || focus == freqStopField_) {
+  if (focus == generator_->frequencyField || focus == generator_->freqStopField) {
     // Leaving the field reruns the generator and captures it, as any focus loss does.
     pane(BufferId::Single).stopButton->setFocus(Qt::OtherFocusReason);
   } else if (focus == pane(BufferId::Single).playButton) {
     controlEvent([this] { playBuffer(BufferId::Single); });
   } else if (focus == pane(BufferId::Single).stopButton) {
     controlEvent([this] { stopSoundSlot(BufferId::Single); });
-  } else if (focus == dtmfDurationSpin_ || (focus != nullptr && focus->parentWidget() == dtmfDurationSpin_)) {
+  } else if (focus == dtmf_->durationSpin || (focus != nullptr && focus->parentWidget() == dtmf_->durationSpin)) {
     controlEvent([this] { confirmDtmfSpin(wb_); });
   }
 }
@@ -718,14 +386,14 @@ void MainWindow::playBuffer(BufferId id) {
 }
 
 void MainWindow::changeOutputFormat(int id) {
-  // A menu click has checked the item already; runCommand from elsewhere has not.
+  // A menu click has checked the item already; a call from elsewhere has not.
   commandAction(id)->setChecked(true);
   wobble::changeOutputFormat(wb_, *formatAfterCommand(wb_.format, id));
   // Both sounds were freed by the clears; the output follows the new rate.
   checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
   wb_.formatStatusTexts[static_cast<std::size_t>(formatCommandStatusField(id))] = formatCommandStatusText(id);
   showFormatStatus();
-  syncPanel();
+  faces_.showAll(wb_);
 }
 
 void MainWindow::openHelpWindow() {
@@ -737,7 +405,6 @@ void MainWindow::openHelpWindow() {
     return;
   }
   helpWindow_ = new HelpWindow(programFolder + QStringLiteral("/Rivazovezo_Vezo.html"));
-  checkInit(helpWindow_ != nullptr ? 1 : 0, QStringLiteral("Help Window"));
   helpWindow_->show();
   helpWindow_->activateWindow();
 }
@@ -746,17 +413,6 @@ void MainWindow::recipeWarning(int, const std::string& firstLine, const std::str
   dialogs_.showMessage(QStringLiteral("Warning!"),
                        QString::fromStdString(escapeForDisplay(firstLine)) + QStringLiteral("\r\n\"") +
                            QString::fromStdString(escapeForDisplay(quoted)) + QStringLiteral("\""));
-}
-
-std::string MainWindow::recipeTextFromEditor() const {
-  // toPlainText() would turn U+00A0 into a space, so a Latin-1 file's byte A0 would not
-  // survive a save. The raw text keeps every character; only the line breaks the
-  // document shows (paragraph ends, and the line separator of Shift+Enter) become "\n".
-  QString text = recipeEditor_->document()->toRawText();
-  for (QChar& c : text) {
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
-  }
-  return text.toStdString();
 }
 
 void MainWindow::showAbout() {
@@ -802,18 +458,14 @@ void MainWindow::timerEvent(QTimerEvent* event) {
   }
   ImageButton* target = blinkTarget(wb_.blinkingButton);
   if (target == nullptr) return;
-  if (blinkPhase_ == 0) {
-    target->setButtonColors(keepColor, keepColor, FaceColor::set(rgb(0xFFFF68)), FaceColor::set(rgb(0xC9FF14)));
-  } else {
-    target->setButtonColors(keepColor, keepColor, FaceColor::set(rgb(0xFF4040)), FaceColor::set(rgb(0xFFFF00)));
-  }
+  setBlinkColours(target, blinkPhase_ != 0);
   blinkPhase_ ^= 1;
 }
 
 ImageButton* MainWindow::blinkTarget(BlinkButton button) const {
   switch (button) {
-    case BlinkButton::BuildChord: return buildChordButton_;
-    case BlinkButton::DtmfSend: return dtmfSendButton_;
+    case BlinkButton::BuildChord: return music_->buildChordButton;
+    case BlinkButton::DtmfSend: return dtmf_->sendButton;
     case BlinkButton::None: return nullptr;
   }
   return nullptr;
@@ -835,26 +487,16 @@ void MainWindow::startBlink(BlinkButton) { blinkTimer_.start(kBlinkPeriodMs, thi
 
 void MainWindow::stopBlink(BlinkButton button) {
   blinkTimer_.stop();
-  if (ImageButton* target = blinkTarget(button)) {
-    target->setButtonColors(keepColor, keepColor, FaceColor::set(rgb(0xFFFF68)), FaceColor::set(rgb(0xC9FF14)));
-  }
+  if (ImageButton* target = blinkTarget(button)) setBlinkColours(target, false);
 }
 
-void MainWindow::setPlayButtonLook(BufferId id, bool hasData) {
-  ImageButton* b = pane(id).playButton;
-  b->setEmptyLook(!hasData);
-}
+void MainWindow::setPlayButtonLook(BufferId id, bool hasData) { pane(id).playButton->setEmptyLook(!hasData); }
 
 void MainWindow::resetScrollPosition(BufferId id) { pane(id).resetScrollPosition(); }
 
-void MainWindow::updateSpanLabel(BufferId id) { pane(id).updateSpanLabel(wb_.format.sampleRate); }
-
 void MainWindow::updateViewStart(BufferId id) { pane(id).refreshViewStart(wb_.buffer(id), wb_.format); }
 
-void MainWindow::drawBufferView(BufferId id) {
-  const int fullBit = id == BufferId::Single ? kSingleFullBit : kCompositeFullBit;
-  pane(id).draw(wb_.buffer(id), wb_.format, (wb_.fullFlags & fullBit) != 0);
-}
+void MainWindow::drawBufferView(BufferId id) { pane(id).draw(wb_); }
 
 void MainWindow::drawEmptyView(BufferId id) { pane(id).view->renderEmpty(); }
 
@@ -874,24 +516,14 @@ void MainWindow::showFormatStatus() {
 }
 
 void MainWindow::updateSpanLabels() {
-  updateSpanLabel(BufferId::Single);
-  updateSpanLabel(BufferId::Composite);
+  for (BufferId id : {BufferId::Single, BufferId::Composite}) pane(id).updateSpanLabel(wb_.format.sampleRate);
 }
 
-void MainWindow::panelChanged() { syncPanel(); }
+void MainWindow::panelChanged() { faces_.showAll(wb_); }
 
-void MainWindow::recipeTextAppended(const std::string& inserted) {
-  const QSignalBlocker block(recipeEditor_);
-  QTextCursor cursor = recipeEditor_->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(QString::fromStdString(inserted));
-  recipeEditor_->setTextCursor(cursor);
-}
+void MainWindow::recipeTextAppended(const std::string& inserted) { recipe_->append(inserted); }
 
-void MainWindow::recipeTextReplaced() {
-  const QSignalBlocker block(recipeEditor_);
-  recipeEditor_->setPlainText(QString::fromStdString(wb_.recipeText));
-}
+void MainWindow::recipeTextReplaced() { recipe_->replace(wb_.recipeText); }
 
 void MainWindow::discardPendingEvents() {
   // Change events of the program's own control changes never reach the dispatcher (the
@@ -901,46 +533,6 @@ void MainWindow::discardPendingEvents() {
   qApp->installEventFilter(&dropper);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   qApp->removeEventFilter(&dropper);
-}
-
-void MainWindow::syncPanel() {
-  const PanelState& p = wb_.panel;
-  auto setText = [](QLineEdit* field, const std::string& text, bool enabled) {
-    const QSignalBlocker block(field);
-    const QString value = QString::fromStdString(text);
-    if (field->text() != value) field->setText(value);
-    field->setEnabled(enabled);
-  };
-  setText(frequencyField_, p.frequencyText, p.frequencyEnabled);
-  setText(freqStopField_, p.freqStopText, p.freqStopEnabled());
-  setText(dtmfField_, p.dtmfText, true);
-  {
-    const QSignalBlocker block(styleCombo_);
-    styleCombo_->setCurrentIndex(p.styleIndex);
-  }
-  if (durationSlider_->value() != p.durationSliderValue) {
-    durationSlider_->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.durationSliderValue);
-  }
-  if (amplitudeSlider_->value() != p.amplitudeSliderValue) {
-    amplitudeSlider_->handleSliderEvent(CanvasSlider::EventType::LeftButtonDown, p.amplitudeSliderValue);
-  }
-  durationSlider_->setEnabled(p.durationSliderEnabled());
-  durationValueLabel_->setText(QString::fromStdString(p.durationLabel));
-  amplitudeValueLabel_->setText(QString::fromStdString(p.amplitudeLabel));
-  sweepButton_->setToggleState(p.sweepOn);
-  fadeInButton_->setToggleState(p.fadeInOn);
-  fadeOutButton_->setToggleState(p.fadeOutOn);
-  for (int i = 0; i < kNoteCount; ++i) {
-    noteButtons_[static_cast<std::size_t>(i)]->setToggleState(p.notesOn[static_cast<std::size_t>(i)]);
-  }
-  buildWaveformButton_->setToggleState(p.buildWaveformOn);
-  buildChordButton_->setToggleState(p.buildChordOn);
-  dtmfSendButton_->setToggleState(p.dtmfSendOn);
-  pane(BufferId::Single).loopButton->setToggleState(p.singleLoopOn);
-  pane(BufferId::Composite).loopButton->setToggleState(p.compositeLoopOn);
-  captureButton_->setToggleState(wb_.captureOn);
-  dtmfDurationSpin_->setValue(p.dtmfSpinValue);
-  dtmfDurationSpin_->setTextQuietly(QString::fromStdString(p.dtmfSpinLabel));
 }
 
 }  // namespace wobble

@@ -1,34 +1,34 @@
 #pragma once
-// The main window: every control of the panel, the views, the menus, the shortcuts and
-// the status bar. It shows the Workbench and forwards the user's input to its actions;
-// what an action does to the window comes back through the WorkbenchObserver interface.
+// The main window: it composes the panels, the menus, the keys and the status bar. It shows
+// the Workbench and runs the user's input as its actions; what an action does to the window
+// comes back through the WorkbenchObserver interface.
 
 #include <QAction>
 #include <QBasicTimer>
-#include <QComboBox>
 #include <QFont>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QSlider>
-#include <QTextEdit>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/buffer_pane.h"
+#include "app/dtmf_panel.h"
+#include "app/format_menu.h"
+#include "app/generator_panel.h"
+#include "app/music_panel.h"
+#include "app/operations_panel.h"
+#include "app/recipe_panel.h"
+#include "app/setting_faces.h"
+#include "app/undo_controller.h"
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
-#include "synth/combine_buffers.h"
-#include "ui/canvas_slider.h"
-#include "ui/dtmf_spin_box.h"
+#include "recipe/demos.h"
 #include "ui/help_window.h"
-#include "ui/image_button.h"
-#include "ui/waveform_view.h"
 #include "workbench/undo_history.h"
 #include "workbench/workbench.h"
 
@@ -44,10 +44,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   ~MainWindow() override;
 
   Workbench& workbench() { return wb_; }
-  UndoHistory& undoHistory() { return history_; }
+  UndoHistory& undoHistory() { return undo_->history(); }
   // Edit > Undo and Redo: what the menu items and their keys do.
-  void undo();
-  void redo();
+  void undo() { undo_->undo(); }
+  void redo() { undo_->redo(); }
   // Loads a recipe file as Recipe > load recipe does after its dialog: from the command
   // line or dropped on the window. One undoable step. The name as the system gives it
   // (any bytes), or as text.
@@ -57,7 +57,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // outer one); an empty name makes it a setting change named after the generator.
   void undoableStep(const std::string& stepName, const std::function<void()>& action);
 
-  // Command ids of the menus and shortcuts.
+  // The ids of the commands, by which tests and tools reach them: the format items are
+  // 0 to kLastFormatCommand (format_menu.h), then these.
   enum Command {
     kSaveSingle = 9,
     kSaveComposite = 10,
@@ -66,14 +67,17 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kSaveRecipe = 13,
     kHelp = 14,
     kFirstDemo = 16,
-    kLastDemo = 27,
+    kLastDemo = kFirstDemo + kDemoCount - 1,
     kAbout = 28,
     kHelpKey = 29,
     kEnterKey = 30,
     kUndo = 31,
     kRedo = 32,
   };
+  // Does what the command's menu item or key does.
   void runCommand(int id);
+  // The command's action: a menu item, or for the keys one that no menu shows.
+  QAction* commandAction(int id) const;
 
   // Ends the program: what the platform holds is released and the process ends with
   // exit code 0. Tests replace the last step.
@@ -88,8 +92,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   HelpWindow* helpWindow() const { return helpWindow_; }
   // The folder of the program file: the help page and the Recipes folder live there.
   QString programFolder;
-  QAction* commandAction(int id) const;
   QLabel* statusField(int index) const { return statusFields_[static_cast<std::size_t>(index)]; }
+  // The settings that no control shows; empty in a whole window.
+  std::vector<std::string_view> settingsWithoutFace() const { return faces_.settingsWithoutFace(); }
   // The controls are reached by their object names, e.g.
   // findChild<ImageButton*>("singlePlayButton"); the note buttons are "noteButton0" to
   // "noteButton11".
@@ -118,30 +123,20 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void startUp();
+  void createFonts();
+  void createKeys();
   void createMenus();
-  void addMenuKeys();
   void createStatusBar();
   void createControls();
-  void createGenerator();
-  void createRightSide();
   void setTabChain();
-  ImageButton* button(QWidget* parent, int x, int y, int width, int height, const char* off, const char* on = "") const;
-  // Runs `action` as a control event on each click of `button`; a step it makes is
-  // named `stepName`, or after the generator that ran when that is empty.
-  void onClick(ImageButton* button, std::function<void()> action, const char* stepName = "");
-  void connectControls();
+  QAction* addCommand(QMenu* menu, int id, const QString& text, std::function<void()> handler);
 
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
   // then the window shows what the action changed.
   void controlEvent(const std::function<void()>& action, const std::string& stepName = "");
-  // Whether Ctrl+Z or a redo key pressed in `field` is for the typing there: only while it
-  // has typing to undo or redo; otherwise Edit > Undo and Redo get it.
-  bool fieldTakesUndoKey(QObject* field, const QKeyEvent& key) const;
-  void updateEditMenu();
   void showFormatStatus();
   void maintainEnterShortcut();
   void enterAction();
@@ -149,13 +144,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void changeOutputFormat(int id);
   void showAbout();
   void openHelpWindow();
-
-  void updateSpanLabel(BufferId id);
   BufferPane& pane(BufferId id) { return *panes_[static_cast<std::size_t>(id)]; }
   ImageButton* blinkTarget(BlinkButton button) const;
-  void syncPanel();
-  // The editor's whole text as the recipe holds it: UTF-8, "\n" between lines.
-  std::string recipeTextFromEditor() const;
 
   Workbench wb_;
   SoundSlots& sound_;
@@ -165,11 +155,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QFont viewFont_;
   QWidget* client_ = nullptr;
   std::array<QLabel*, 3> statusFields_{};
-  std::vector<QAction*> commandActions_;
-  UndoHistory history_;
-  int stepDepth_ = 0;
-  QAction* undoAction_ = nullptr;
-  QAction* redoAction_ = nullptr;
+  std::map<int, QAction*> commands_;
+  std::array<std::unique_ptr<QAction>, 2> keyCommands_;  // F1 and Enter: in no menu
+  std::unique_ptr<UndoController> undo_;
   std::unique_ptr<QShortcut> enterShortcut_;
   std::unique_ptr<QShortcut> enterKeypadShortcut_;
   std::unique_ptr<QShortcut> helpShortcut_;
@@ -180,25 +168,14 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   bool shuttingDown_ = false;
   bool centred_ = false;
 
+  SettingFaces faces_;
   std::array<std::unique_ptr<BufferPane>, 2> panes_;
-  QLineEdit* frequencyField_ = nullptr;
-  QLineEdit* freqStopField_ = nullptr;
-  ImageButton* buildWaveformButton_ = nullptr;
-  QComboBox* styleCombo_ = nullptr;
-  CanvasSlider* durationSlider_ = nullptr;
-  QLabel* durationValueLabel_ = nullptr;
-  CanvasSlider* amplitudeSlider_ = nullptr;
-  QLabel* amplitudeValueLabel_ = nullptr;
-  ImageButton* sweepButton_ = nullptr;
-  ImageButton* fadeInButton_ = nullptr;
-  ImageButton* fadeOutButton_ = nullptr;
+  std::unique_ptr<GeneratorPanel> generator_;
   ImageButton* captureButton_ = nullptr;
-  std::array<ImageButton*, kNoteCount> noteButtons_{};
-  ImageButton* buildChordButton_ = nullptr;
-  QLineEdit* dtmfField_ = nullptr;
-  ImageButton* dtmfSendButton_ = nullptr;
-  DtmfSpinBox* dtmfDurationSpin_ = nullptr;
-  QTextEdit* recipeEditor_ = nullptr;
+  std::unique_ptr<MusicPanel> music_;
+  std::unique_ptr<DtmfPanel> dtmf_;
+  std::unique_ptr<RecipePanel> recipe_;
+  std::unique_ptr<OperationsPanel> operations_;
 };
 
 }  // namespace wobble

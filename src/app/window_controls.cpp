@@ -76,6 +76,20 @@ void setSwitchColours(ImageButton* button) {
                           FaceColor::set(rgb(0xF4AA22)));
 }
 
+void setGeneratorColours(ImageButton* button) {
+  button->setButtonColors(FaceColor::set(rgb(0x15E290)), FaceColor::set(rgb(0x15679B)), FaceColor::set(rgb(0xFFFF68)),
+                          FaceColor::set(rgb(0xC9FF14)));
+  button->setButtonTextColors(FaceColor::set(rgb(0xFFFFFF)), FaceColor::set(rgb(0x000000)));
+}
+
+void setBlinkColours(ImageButton* button, bool lit) {
+  if (lit) {
+    button->setButtonColors(keepColor, keepColor, FaceColor::set(rgb(0xFF4040)), FaceColor::set(rgb(0xFFFF00)));
+  } else {
+    button->setButtonColors(keepColor, keepColor, FaceColor::set(rgb(0xFFFF68)), FaceColor::set(rgb(0xC9FF14)));
+  }
+}
+
 void setPushColours(ImageButton* button, unsigned top, unsigned bottom) {
   button->setButtonColors(FaceColor::set(rgb(top)), FaceColor::set(rgb(bottom)), copyOffColor, copyOffColor);
 }

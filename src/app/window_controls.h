@@ -42,6 +42,11 @@ QWidget* makeContainer(QWidget* parent, int x, int y, int w, int h, QFrame*& fra
 
 // The faces of the on/off switches (Sweep, Fade, Loop, Capture).
 void setSwitchColours(ImageButton* button);
+// The generator buttons (Build Waveform, Build Chord, DTMF Send): their on face marks the
+// generator that last ran.
+void setGeneratorColours(ImageButton* button);
+// A blinking generator button's on face, in its lit or its resting phase.
+void setBlinkColours(ImageButton* button, bool lit);
 // A push button's off face; its on face copies it.
 void setPushColours(ImageButton* button, unsigned top, unsigned bottom);
 

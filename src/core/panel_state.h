@@ -1,10 +1,15 @@
 #pragma once
 // The generator panel's settings exactly as its controls hold them. The controls are the
 // only store of these settings: generators parse the texts each time they run.
+//
+// Every setting is one row of kSettingRows below. Undo, Reset, change detection and the
+// window's controls all go through those rows, so a new setting is a field and its row.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace wobble {
 
@@ -72,5 +77,54 @@ struct PanelState {
 
   bool operator==(const PanelState&) const = default;
 };
+
+// What Reset does to a setting: give it its default, or keep what the user set.
+enum class OnReset { Default, Kept };
+
+template <class T>
+struct SettingRow {
+  std::string_view name;
+  T PanelState::*member;
+  OnReset onReset;
+};
+
+inline constexpr auto kSettingRows = std::make_tuple(
+    SettingRow<std::string>{"frequency", &PanelState::frequencyText, OnReset::Default},
+    SettingRow<std::string>{"freqStop", &PanelState::freqStopText, OnReset::Default},
+    SettingRow<int>{"style", &PanelState::styleIndex, OnReset::Default},
+    SettingRow<int>{"duration", &PanelState::durationSliderValue, OnReset::Default},
+    SettingRow<std::string>{"durationLabel", &PanelState::durationLabel, OnReset::Default},
+    SettingRow<int>{"amplitude", &PanelState::amplitudeSliderValue, OnReset::Default},
+    SettingRow<std::string>{"amplitudeLabel", &PanelState::amplitudeLabel, OnReset::Default},
+    SettingRow<bool>{"sweep", &PanelState::sweepOn, OnReset::Default},
+    SettingRow<bool>{"fadeIn", &PanelState::fadeInOn, OnReset::Default},
+    SettingRow<bool>{"fadeOut", &PanelState::fadeOutOn, OnReset::Default},
+    SettingRow<std::array<bool, kNoteCount>>{"notes", &PanelState::notesOn, OnReset::Default},
+    SettingRow<std::string>{"dtmf", &PanelState::dtmfText, OnReset::Default},
+    SettingRow<int>{"dtmfSpin", &PanelState::dtmfSpinValue, OnReset::Default},
+    SettingRow<std::string>{"dtmfSpinLabel", &PanelState::dtmfSpinLabel, OnReset::Default},
+    SettingRow<bool>{"buildWaveformOn", &PanelState::buildWaveformOn, OnReset::Default},
+    SettingRow<bool>{"buildChordOn", &PanelState::buildChordOn, OnReset::Default},
+    SettingRow<bool>{"dtmfSendOn", &PanelState::dtmfSendOn, OnReset::Default},
+    SettingRow<bool>{"singleLoop", &PanelState::singleLoopOn, OnReset::Kept},
+    SettingRow<bool>{"compositeLoop", &PanelState::compositeLoopOn, OnReset::Kept},
+    SettingRow<bool>{"frequencyEnabled", &PanelState::frequencyEnabled, OnReset::Default});
+
+inline constexpr std::size_t kSettingCount = std::tuple_size_v<decltype(kSettingRows)>;
+
+// Calls `visit(row)` for every row, in order.
+template <class Visit>
+constexpr void forEachSetting(Visit&& visit) {
+  std::apply([&](const auto&... row) { (visit(row), ...); }, kSettingRows);
+}
+
+// A field added to PanelState without its row stops the build here: the binding must name
+// every field, and there must be as many rows as names.
+inline void everyFieldHasASettingRow(PanelState& state) {
+  [[maybe_unused]] auto& [frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut, notes,
+         dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
+         frequencyEnabled] = state;
+  static_assert(kSettingCount == 20, "one row per field of PanelState");
+}
 
 }  // namespace wobble

@@ -22,26 +22,13 @@ void rerunLastGenerator(Workbench& wb) {
 }
 
 void resetToDefaults(Workbench& wb) {
-  PanelState& p = wb.panel;
   const PanelState defaults;
-  p.notesOn.fill(false);
-  p.frequencyText = defaults.frequencyText;
-  p.styleIndex = defaults.styleIndex;
-  p.setDurationSlider(defaults.durationSliderValue);
-  p.setAmplitudeSlider(defaults.amplitudeSliderValue);
-  p.freqStopText = defaults.freqStopText;
-  p.sweepOn = false;
-  p.fadeInOn = false;
-  p.fadeOutOn = false;
-  p.buildWaveformOn = p.buildChordOn = p.dtmfSendOn = false;
-  p.dtmfSpinValue = defaults.dtmfSpinValue;
-  p.dtmfSpinLabel = defaults.dtmfSpinLabel;
+  forEachSetting([&](const auto& row) {
+    if (row.onReset == OnReset::Default) wb.panel.*row.member = defaults.*row.member;
+  });
   wb.lastDtmfDuration = 0.1f;
-  p.dtmfText = defaults.dtmfText;
   wb.report().panelChanged();
   wb.report().resetScrollPosition(BufferId::Single);
-  p.frequencyEnabled = true;
-  wb.report().panelChanged();
   wb.lastGenerator = Generator::None;
   rerunLastGenerator(wb);
   wb.report().discardPendingEvents();

@@ -30,34 +30,19 @@ std::string movedRecipeText(const std::string& current, const std::string& from,
   return to;
 }
 
-// Sets each setting that differs between `from` and `to` to its value in `to`; the
-// others keep the values the user gave them since.
+// A setting the step changed takes its value in `to`; one it did not change keeps the
+// value the user gave it since. Each note is a setting of its own.
+template <class T>
+void moveSetting(T& current, const T& from, const T& to) {
+  if (from != to) current = to;
+}
+template <class T, std::size_t N>
+void moveSetting(std::array<T, N>& current, const std::array<T, N>& from, const std::array<T, N>& to) {
+  for (std::size_t i = 0; i < N; ++i) moveSetting(current[i], from[i], to[i]);
+}
+
 void moveSettings(PanelState& current, const PanelState& from, const PanelState& to) {
-  auto move = [&](auto PanelState::*member) {
-    if (from.*member != to.*member) current.*member = to.*member;
-  };
-  move(&PanelState::frequencyText);
-  move(&PanelState::freqStopText);
-  move(&PanelState::styleIndex);
-  move(&PanelState::durationSliderValue);
-  move(&PanelState::durationLabel);
-  move(&PanelState::amplitudeSliderValue);
-  move(&PanelState::amplitudeLabel);
-  move(&PanelState::sweepOn);
-  move(&PanelState::fadeInOn);
-  move(&PanelState::fadeOutOn);
-  for (std::size_t i = 0; i < current.notesOn.size(); ++i) {
-    if (from.notesOn[i] != to.notesOn[i]) current.notesOn[i] = to.notesOn[i];
-  }
-  move(&PanelState::dtmfText);
-  move(&PanelState::dtmfSpinValue);
-  move(&PanelState::dtmfSpinLabel);
-  move(&PanelState::buildWaveformOn);
-  move(&PanelState::buildChordOn);
-  move(&PanelState::dtmfSendOn);
-  move(&PanelState::singleLoopOn);
-  move(&PanelState::compositeLoopOn);
-  move(&PanelState::frequencyEnabled);
+  forEachSetting([&](const auto& row) { moveSetting(current.*row.member, from.*row.member, to.*row.member); });
 }
 
 // Puts snapshot `to` back into the buffer unless it holds that state already; says
@@ -73,9 +58,8 @@ bool restoreBuffer(Workbench& wb, BufferId id, const SharedSnapshot& to) {
 
 void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchState& to) {
   WorkbenchObserver& report = wb.report();
-  const bool formatChanged = wb.format != to.format;
-  wb.format = to.format;
-  wb.formatStatusTexts = to.formatStatusTexts;
+  const bool formatChanged = wb.format != to.looks.format;
+  static_cast<SoundLooks&>(wb) = to.looks;
   const bool singleChanged = restoreBuffer(wb, BufferId::Single, to.single);
   const bool compositeChanged = restoreBuffer(wb, BufferId::Composite, to.composite);
   if (formatChanged) {
@@ -84,9 +68,6 @@ void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchSta
     report.outputFormatRestored();
     report.updateSpanLabels();
   }
-  wb.fullFlags = to.fullFlags;
-  wb.singleHasData = to.singleHasData;
-  wb.compositeHasData = to.compositeHasData;
   const bool changed[2] = {singleChanged, compositeChanged};
   for (BufferId id : {BufferId::Single, BufferId::Composite}) {
     const bool hasData = id == BufferId::Single ? wb.singleHasData : wb.compositeHasData;
@@ -107,13 +88,15 @@ void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchSta
     report.recipeTextReplaced();
   }
 
-  moveSettings(wb.panel, from.panel, to.panel);
-  if (from.captureOn != to.captureOn) wb.captureOn = to.captureOn;
-  if (from.lastGenerator != to.lastGenerator) wb.lastGenerator = to.lastGenerator;
-  if (from.lastDtmfDuration != to.lastDtmfDuration) wb.lastDtmfDuration = to.lastDtmfDuration;
-  if (from.blinkingButton != to.blinkingButton) {
+  moveSettings(wb.panel, from.settings.panel, to.settings.panel);
+  // The other settings, each named so that a new one cannot be passed over unseen.
+  const auto& [panel, lastGenerator, captureOn, blinkingButton, lastDtmfDuration] = to.settings;
+  moveSetting(wb.lastGenerator, from.settings.lastGenerator, lastGenerator);
+  moveSetting(wb.captureOn, from.settings.captureOn, captureOn);
+  moveSetting(wb.lastDtmfDuration, from.settings.lastDtmfDuration, lastDtmfDuration);
+  if (from.settings.blinkingButton != blinkingButton) {
     if (wb.blinkingButton != BlinkButton::None) report.stopBlink(wb.blinkingButton);
-    wb.blinkingButton = to.blinkingButton;
+    wb.blinkingButton = blinkingButton;
     if (wb.blinkingButton != BlinkButton::None) report.startBlink(wb.blinkingButton);
   }
   wb.noise = to.noise;
@@ -126,20 +109,12 @@ WorkbenchState takeState(const Workbench& wb, const WorkbenchState* previous) {
   WorkbenchState state;
   state.single = snapshotOf(wb.singleBuffer, previous ? previous->single : nullptr);
   state.composite = snapshotOf(wb.compositeBuffer, previous ? previous->composite : nullptr);
-  state.format = wb.format;
-  state.formatStatusTexts = wb.formatStatusTexts;
-  state.fullFlags = wb.fullFlags;
-  state.singleHasData = wb.singleHasData;
-  state.compositeHasData = wb.compositeHasData;
+  state.looks = wb;
   state.recipeText = previous != nullptr && *previous->recipeText == wb.recipeText
                          ? previous->recipeText
                          : std::make_shared<const std::string>(wb.recipeText);
   state.recipeEncoding = wb.recipeEncoding;
-  state.panel = wb.panel;
-  state.captureOn = wb.captureOn;
-  state.lastGenerator = wb.lastGenerator;
-  state.blinkingButton = wb.blinkingButton;
-  state.lastDtmfDuration = wb.lastDtmfDuration;
+  state.settings = wb;
   state.noise = wb.noise;
   return state;
 }
@@ -156,15 +131,10 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
   WorkbenchState after = takeState(wb, &pending_);
   const WorkbenchState& before = pending_;
   const bool soundChanged = !sameBuffer(before.single, after.single) ||
-                            !sameBuffer(before.composite, after.composite) || before.format != after.format ||
-                            before.fullFlags != after.fullFlags || before.singleHasData != after.singleHasData ||
-                            before.compositeHasData != after.compositeHasData;
+                            !sameBuffer(before.composite, after.composite) || before.looks != after.looks;
   const bool textChanged = after.recipeText != before.recipeText || before.recipeEncoding != after.recipeEncoding;
   const bool textReplaced = textChanged && !startsWith(*after.recipeText, *before.recipeText);
-  const bool settingsChanged = !(after.panel == before.panel) || after.captureOn != before.captureOn ||
-                               after.lastGenerator != before.lastGenerator ||
-                               after.blinkingButton != before.blinkingButton ||
-                               after.lastDtmfDuration != before.lastDtmfDuration;
+  const bool settingsChanged = before.settings != after.settings;
   const bool isStep =
       kind == ActionKind::Command ? soundChanged || textChanged || settingsChanged : soundChanged || textReplaced;
   if (isStep) {

@@ -18,25 +18,17 @@
 
 namespace wobble {
 
-// What a step may change.
+// What a step may change: the Workbench's parts, its buffers as snapshots.
 struct WorkbenchState {
   SharedSnapshot single;
   SharedSnapshot composite;
-  OutputFormat format;
-  std::array<std::string, 3> formatStatusTexts;
-  int fullFlags = 0;
-  bool singleHasData = false;
-  bool compositeHasData = false;
+  SoundLooks looks;
   // Shared, like the buffers, with the neighbouring state when unchanged: a long recipe is
   // held once, not twice for every step.
   std::shared_ptr<const std::string> recipeText = std::make_shared<const std::string>();
   TextEncoding recipeEncoding = TextEncoding::Utf8;
-  // Settings: a step gives back only those it changed itself.
-  PanelState panel;
-  bool captureOn = false;
-  Generator lastGenerator = Generator::None;
-  BlinkButton blinkingButton = BlinkButton::None;
-  float lastDtmfDuration = 0.1f;
+  // A step gives back only the settings it changed itself.
+  WorkbenchSettings settings;
   // The noise draws a step made are drawn again when it is redone, or by the next step
   // after an undo, as if the undone step had never run.
   NoiseGenerator noise;

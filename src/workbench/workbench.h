@@ -1,8 +1,9 @@
 #pragma once
 // The program's state: the output format, the three buffers, the panel settings and the
-// shell state. The window shows and edits it; a headless recipe run drives it directly.
+// recipe text. The window shows and edits it; a headless recipe run drives it directly.
 // Its actions are the free functions declared beside it (buffer_clear.h, build_waveform.h,
-// build_chord.h, send_dtmf.h, operations.h, generator_control.h, output_format_change.h).
+// build_chord.h, send_dtmf.h, operations.h, generator_control.h, output_format_change.h,
+// user_actions.h).
 
 #include <array>
 #include <string>
@@ -25,30 +26,47 @@ inline constexpr int kCompositeFullBit = 2;
 // The length every buffer has room for.
 inline constexpr float kBufferSeconds = 20.0f;
 
-struct Workbench {
+// What the window shows of the sound beside the buffers themselves: the output format and
+// its status texts, the buffers' full flags and the Play buttons' looks.
+struct SoundLooks {
   OutputFormat format;
-  AudioBuffer singleBuffer;
-  AudioBuffer compositeBuffer;
-  AudioBuffer scratchBuffer;  // where chords and DTMF tones are made one tone at a time
+  // The status bar's three format texts (channels, resolution, rate) as the window last
+  // wrote them, so that undo gives back exactly what was shown.
+  std::array<std::string, 3> formatStatusTexts;
   int fullFlags = 0;
+  // Whether each Play button has been given its has-data look.
+  bool singleHasData = false;
+  bool compositeHasData = false;
 
+  bool operator==(const SoundLooks&) const = default;
+};
+
+// The settings the user changes: the panel, capture, and which generator reruns.
+struct WorkbenchSettings {
   PanelState panel;
   Generator lastGenerator = Generator::None;
   bool captureOn = false;
   BlinkButton blinkingButton = BlinkButton::None;
   float lastDtmfDuration = 0.1f;  // seconds
-  std::string recipeText;         // lines separated by "\n", UTF-8
+
+  bool operator==(const WorkbenchSettings&) const = default;
+};
+
+struct RecipeState {
+  std::string recipeText;  // lines separated by "\n", UTF-8
   // The encoding of the recipe file the text was last loaded from or saved to, so a save
   // writes the file back in its own form. A new text (at start, erased, a demo) is UTF-8.
   TextEncoding recipeEncoding = TextEncoding::Utf8;
 
-  // The status bar's three format texts (channels, resolution, rate) as the window last
-  // wrote them, so that undo gives back exactly what was shown.
-  std::array<std::string, 3> formatStatusTexts;
+  bool operator==(const RecipeState&) const = default;
+};
 
-  // Whether each Play button has been given its has-data look.
-  bool singleHasData = false;
-  bool compositeHasData = false;
+// The parts are bases so that their fields read as the Workbench's own (wb.panel,
+// wb.format); undo copies and compares each part whole.
+struct Workbench : SoundLooks, WorkbenchSettings, RecipeState {
+  AudioBuffer singleBuffer;
+  AudioBuffer compositeBuffer;
+  AudioBuffer scratchBuffer;  // where chords and DTMF tones are made one tone at a time
 
   // The noise styles' generator: different noise in every run unless seeded.
   NoiseGenerator noise = NoiseGenerator::seededFromClock();

@@ -52,19 +52,12 @@ QColor darkestInside(QWidget* field) {
 
 }  // namespace
 
-class DisabledLooksTest : public QObject {
+class DisabledLooksTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<wobble::test::WindowSession> session_;
-  MainWindow& w() { return session_->window; }
 
  private slots:
-  void init() {
-    session_ = std::make_unique<wobble::test::WindowSession>();
-    QVERIFY(session_->showActive());
-  }
-  void cleanup() { session_.reset(); }
 
   void disabledSliderIsGrey() {
     auto* slider = widget<CanvasSlider>(w(), "durationSlider");

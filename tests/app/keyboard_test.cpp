@@ -24,19 +24,11 @@ using wobble::test::widget;
 using KeyList = QList<int>;
 Q_DECLARE_METATYPE(KeyList)
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<wobble::test::WindowSession> session_;
-  MainWindow& w() { return session_->window; }
-  wobble::Workbench& wb() { return session_->window.workbench(); }
-  QString recipe() { return widget<QTextEdit>(w(), "recipeEditor")->toPlainText(); }
   QWidget* focus() { return QApplication::focusWidget(); }
-  void captureOn() {
-    click(widget<ImageButton>(w(), "captureButton"));
-    QVERIFY(wb().captureOn);
-  }
   // The largest sample of the Single buffer (16-bit mono), by magnitude.
   int singlePeak() {
     const auto* bytes = wb().singleBuffer.samples();
@@ -58,11 +50,6 @@ class KeyboardTest : public QObject {
   }
 
  private slots:
-  void init() {
-    session_ = std::make_unique<wobble::test::WindowSession>();
-    QVERIFY(session_->showActive());
-  }
-  void cleanup() { session_.reset(); }
 
   // ---- start-up ----
 

@@ -200,18 +200,10 @@ int firstMissingPoint(const QImage& image, const std::vector<double>& samples, s
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<wobble::test::WindowSession> session_;
-  MainWindow& w() { return session_->window; }
-  wobble::Workbench& wb() { return session_->window.workbench(); }
-  QString recipe() { return widget<QTextEdit>(w(), "recipeEditor")->toPlainText(); }
-  void captureOn() {
-    click(widget<ImageButton>(w(), "captureButton"));
-    QVERIFY(wb().captureOn);
-  }
   // Sets the duration by a press and release on its slider, at drawing-area x.
   void setDurationAt(int x) {
     QTest::mousePress(widget<wobble::CanvasSlider>(w(), "durationSlider"), Qt::LeftButton, {}, sliderPoint(x));
@@ -230,11 +222,6 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    session_ = std::make_unique<wobble::test::WindowSession>();
-    QVERIFY(session_->showActive());
-  }
-  void cleanup() { session_.reset(); }
 
   // ---- start-up ----
 

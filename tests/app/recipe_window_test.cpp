@@ -50,15 +50,11 @@ const QString kFilter = QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*
 
 }  // namespace
 
-class RecipeWindowTest : public QObject {
+class RecipeWindowTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<wobble::test::WindowSession> session_;
-  MainWindow& w() { return session_->window; }
-  wobble::Workbench& wb() { return session_->window.workbench(); }
   QStringList& shown() { return session_->dialogs.shown; }
-  QString recipe() { return widget<QTextEdit>(w(), "recipeEditor")->toPlainText(); }
 
   // Types the lines into the recipe editor as a user does, Enter between them.
   void typeRecipe(const QStringList& lines) {
@@ -152,10 +148,6 @@ class RecipeWindowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    session_ = std::make_unique<wobble::test::WindowSession>();
-    QVERIFY(session_->showActive());
-  }
   void cleanup() {
     // A help window is no child of the main window; none may stay for the next test.
     for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -179,18 +179,11 @@ const std::vector<UndoCase>& undoCases() {
 
 }  // namespace
 
-class UndoWindowTest : public QObject {
+class UndoWindowTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
-  std::unique_ptr<WindowSession> session_;
-  MainWindow& w() { return session_->window; }
 
  private slots:
-  void init() {
-    session_ = std::make_unique<WindowSession>();
-    QVERIFY(session_->showActive());
-  }
-  void cleanup() { session_.reset(); }
 
   void startsWithNothingToUndo() {
     QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo"));

@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTextEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/main_window.h"
@@ -37,6 +39,28 @@ struct WindowSession {
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
   }
+};
+
+// The base of the window tests: a new window, shown and active, for every test function.
+class WindowTestBase : public QObject {
+  Q_OBJECT
+
+ protected:
+  std::unique_ptr<WindowSession> session_;
+  MainWindow& w() { return session_->window; }
+  Workbench& wb() { return session_->window.workbench(); }
+  QString recipe() { return session_->window.findChild<QTextEdit*>(QStringLiteral("recipeEditor"))->toPlainText(); }
+  void captureOn() {
+    QTest::mouseClick(session_->window.findChild<QWidget*>(QStringLiteral("captureButton")), Qt::LeftButton);
+    QVERIFY(wb().captureOn);
+  }
+
+ protected slots:
+  void init() {
+    session_ = std::make_unique<WindowSession>();
+    QVERIFY(session_->showActive());
+  }
+  void cleanup() { session_.reset(); }
 };
 
 // The control of `window` with the object name `name`. A missing name is a broken test, not

@@ -1,0 +1,13 @@
+#pragma once
+// A recipe file dragged onto the window.
+
+#include <QMimeData>
+#include <string>
+
+namespace wobble {
+
+// The recipe file a drag brings: one local file named *.apr, its name as the system's bytes;
+// otherwise an empty name.
+std::string draggedRecipe(const QMimeData* data);
+
+}  // namespace wobble

@@ -1,0 +1,50 @@
+#pragma once
+// Undo in the window: every user action runs as one step of the history, Edit > Undo and
+// Redo name the steps they act on, and Ctrl+Z in a text field undoes the typing there while
+// it has typing to undo, the sound otherwise.
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "workbench/undo_history.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+
+class UndoController : public QObject {
+ public:
+  // Adds Undo and Redo to `editMenu`.
+  UndoController(Workbench& wb, QMenu* editMenu);
+
+  // Runs `action` as one undoable step named `stepName` (nested calls are part of the outer
+  // one); an empty name makes it a setting change named after the generator.
+  void step(const std::string& stepName, const std::function<void()>& action);
+  void undo();
+  void redo();
+  // Starts the history at the Workbench's state now: nothing to undo.
+  void reset();
+  // Sends the undo and redo keys pressed in `field` on to Edit > Undo and Redo whenever
+  // the field has no typing of its own to undo or redo.
+  void routeUndoKeys(QWidget* field);
+
+  UndoHistory& history() { return history_; }
+  QAction* undoAction() const { return undoAction_; }
+  QAction* redoAction() const { return redoAction_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void updateEditMenu();
+
+  Workbench& wb_;
+  UndoHistory history_;
+  int depth_ = 0;
+  QAction* undoAction_;
+  QAction* redoAction_;
+};
+
+}  // namespace wobble
