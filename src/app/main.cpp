@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "app/window_arguments.h"
 #include "audio/sdl_sound_slots.h"
 #include "core/fifo_waiting.h"
 
@@ -58,8 +60,10 @@ int main(int argc, char** argv) {
   dialogs.setParent(&window);
   window.show();
   // `wobbletone FILE.apr`, as a file manager starts it: the toolkit has taken its own
-  // options out of argv, so what is left after the program's name is the recipe file, in
-  // the system's bytes (a name that is not UTF-8 loads as `render` reads it).
-  if (argc == 2) window.openRecipeFile(std::string(argv[1]));
+  // options out of argv, so what is left is the recipe file, in the system's bytes (a name
+  // that is not UTF-8 loads as `render` reads it).
+  if (const std::optional<std::string> recipeFile = wobble::windowRecipeFile(argc, argv)) {
+    window.openRecipeFile(*recipeFile);
+  }
   return app.exec();
 }

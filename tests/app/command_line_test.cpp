@@ -24,6 +24,7 @@
 
 #include "app/console_streams.h"
 #include "app/display_check.h"
+#include "app/window_arguments.h"
 #include "core/read_file.h"
 #include "core/save_file.h"
 #include "support/run_program.h"
@@ -138,6 +139,79 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"OutputTwice", {"render", "RECIPE", "-o", "OUT", "-o", "OUT.flac"}},
     UsageCase{"FormatTwice", {"render", "RECIPE", "-o", "OUT", "--format", "wav", "--format=flac"}},
     UsageCase{"OptionAsOutputName", {"render", "RECIPE", "--output", "--channels", "2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Each numeric option at both ends of what it takes and one step past them. A value taken
+// renders a file; one refused is exit status 2, one line naming the range, and no file.
+// "RECIPE" stands for a recipe of noise, "OUT" for the output path.
+struct RangeCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string refusal{};  // the whole of standard error; empty when the value is taken
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OptionRangeTest : public CommandLineTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(OptionRangeTest, TakesItsRangeAndNamesItWhenRefusing) {
+  const std::string recipePath = recipe("Style noise\nDuration 0.05\nBuildWaveform\nAdd\n");
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    if (arg == "RECIPE") arg = recipePath;
+    if (arg == "OUT") arg = out;
+  }
+  const CliRun run = runCli(args);
+  EXPECT_EQ(run.out, "");
+  if (GetParam().refusal.empty()) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const test::SndfileContent wav = test::readWithSndfile(out);
+    ASSERT_TRUE(wav.opened);
+    EXPECT_GT(wav.frames, 0);
+  } else {
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, GetParam().refusal);
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+const std::string kDemoRange = "wobbletone: --demo takes a number from 1 to 12 (see wobbletone --help)\n";
+const std::string kChannelsRange = "wobbletone: --channels takes 1 or 2 (see wobbletone --help)\n";
+const std::string kBitsRange = "wobbletone: --bits takes 8 or 16 (see wobbletone --help)\n";
+const std::string kRateRange =
+    "wobbletone: --rate takes 5512.5, 11025, 22050, 44100 or 48000 (see wobbletone --help)\n";
+const std::string kSeedRange =
+    "wobbletone: --seed takes a whole number from 0 to 999999999999999999 (see wobbletone --help)\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Bounds, OptionRangeTest, ::testing::Values(
+    RangeCase{"DemoFirst", {"render", "--demo", "1", "-o", "OUT"}},
+    RangeCase{"DemoLast", {"render", "--demo", "12", "-o", "OUT"}},
+    RangeCase{"DemoBelowFirst", {"render", "--demo", "0", "-o", "OUT"}, kDemoRange},
+    // Read as "no demo", a 0 here would render the recipe instead.
+    RangeCase{"DemoBelowFirstBesideARecipe", {"render", "RECIPE", "--demo", "0", "-o", "OUT"}, kDemoRange},
+    RangeCase{"DemoPastLast", {"render", "--demo", "13", "-o", "OUT"}, kDemoRange},
+    RangeCase{"ChannelsFewest", {"render", "RECIPE", "--channels", "1", "-o", "OUT"}},
+    RangeCase{"ChannelsMost", {"render", "RECIPE", "--channels", "2", "-o", "OUT"}},
+    RangeCase{"ChannelsNone", {"render", "RECIPE", "--channels", "0", "-o", "OUT"}, kChannelsRange},
+    RangeCase{"ChannelsPastMost", {"render", "RECIPE", "--channels", "3", "-o", "OUT"}, kChannelsRange},
+    RangeCase{"BitsFewest", {"render", "RECIPE", "--bits", "8", "-o", "OUT"}},
+    RangeCase{"BitsMost", {"render", "RECIPE", "--bits", "16", "-o", "OUT"}},
+    RangeCase{"BitsBelowFewest", {"render", "RECIPE", "--bits", "7", "-o", "OUT"}, kBitsRange},
+    RangeCase{"BitsPastMost", {"render", "RECIPE", "--bits", "17", "-o", "OUT"}, kBitsRange},
+    RangeCase{"RateLowest", {"render", "RECIPE", "--rate", "5512.5", "-o", "OUT"}},
+    RangeCase{"RateHighest", {"render", "RECIPE", "--rate", "48000", "-o", "OUT"}},
+    RangeCase{"RateBelowLowest", {"render", "RECIPE", "--rate", "5512", "-o", "OUT"}, kRateRange},
+    RangeCase{"RatePastHighest", {"render", "RECIPE", "--rate", "48001", "-o", "OUT"}, kRateRange},
+    RangeCase{"SeedLowest", {"render", "RECIPE", "--seed", "0", "-o", "OUT"}},
+    RangeCase{"SeedHighest", {"render", "RECIPE", "--seed", "999999999999999999", "-o", "OUT"}},
+    // The same number with zeros before it: more digits, not a larger number.
+    RangeCase{"SeedHighestWithLeadingZeros", {"render", "RECIPE", "--seed", "000999999999999999999", "-o", "OUT"}},
+    RangeCase{"SeedBelowLowest", {"render", "RECIPE", "--seed=-1", "-o", "OUT"}, kSeedRange},
+    RangeCase{"SeedPastHighest", {"render", "RECIPE", "--seed", "1000000000000000000", "-o", "OUT"}, kSeedRange},
+    RangeCase{"SeedPastEveryWholeNumber", {"render", "RECIPE", "--seed", "99999999999999999999999", "-o", "OUT"},
+              kSeedRange}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -746,6 +820,35 @@ INSTANTIATE_TEST_SUITE_P(Settings, DisplayCheckTest, ::testing::Values(
     DisplayCase{"DisplayArgument", {}, {"-display", ":1"}, true},
     DisplayCase{"PlatformWithoutValue", {}, {"-platform"}, false},
     DisplayCase{"FileAfterDoubleDash", {}, {"--", "-platform", "offscreen"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The recipe file the window program opens, from the arguments the toolkit leaves it: the
+// toolkit takes out its own options but keeps a "--", which only ended the options.
+struct WindowFileCase {
+  const char* name;
+  std::vector<std::string> args;  // after the program name, as the toolkit leaves them
+  std::optional<std::string> recipeFile;
+};
+void PrintTo(const WindowFileCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowRecipeFileTest : public ::testing::TestWithParam<WindowFileCase> {};
+
+TEST_P(WindowRecipeFileTest, IsTheOneWordLeft) {
+  std::vector<const char*> argv = {"wobbletone-window"};
+  for (const std::string& arg : GetParam().args) argv.push_back(arg.c_str());
+  EXPECT_EQ(windowRecipeFile(static_cast<int>(argv.size()), argv.data()), GetParam().recipeFile);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Arguments, WindowRecipeFileTest, ::testing::Values(
+    WindowFileCase{"None", {}, std::nullopt},
+    WindowFileCase{"One", {"tone.apr"}, "tone.apr"},
+    WindowFileCase{"AfterDoubleDash", {"--", "-x"}, "-x"},
+    WindowFileCase{"BeforeDoubleDash", {"tone.apr", "--"}, "tone.apr"},
+    WindowFileCase{"DoubleDashAlone", {"--"}, std::nullopt},
+    WindowFileCase{"NamedDoubleDash", {"--", "--"}, "--"},
+    WindowFileCase{"Two", {"a.apr", "b.apr"}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

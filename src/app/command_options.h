@@ -1,0 +1,71 @@
+#pragma once
+// The options of `wobbletone render`: what each takes, the parser that reads them into a
+// RenderRequest, the usage text of --help, and the "did you mean" hint for a mistyped word.
+// Every value an option accepts comes from the table the rest of the program uses (the
+// demos, the sample rates, the file formats), so the help, the refusals and the completion
+// cannot drift apart.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/console.h"
+#include "audio/file_format.h"
+#include "core/output_format.h"
+#include "recipe/demos.h"
+
+namespace wobble {
+
+// The whole numbers an option takes, both ends included.
+struct WholeNumberRange {
+  long long lowest;
+  long long highest;
+};
+
+// --demo: the built-in demos are numbered from 1.
+inline constexpr WholeNumberRange kDemoNumbers{1, kDemoCount};
+// --seed: any 18-digit number, enough for a user's seed and safe in a long long.
+inline constexpr WholeNumberRange kSeedNumbers{0, 999999999999999999LL};
+
+// One word an option takes and the value it stands for.
+struct OptionChoice {
+  std::string_view word;
+  int value;
+};
+// --channels: the channel counts an OutputFormat holds.
+inline constexpr OptionChoice kChannelChoices[] = {{"1", 1}, {"2", 2}};
+// --bits: the sample widths, as bytesPerSample.
+inline constexpr OptionChoice kBitChoices[] = {{"8", 1}, {"16", 2}};
+
+// What the arguments after "render" ask for.
+struct RenderRequest {
+  std::string recipePath;  // "-" for standard input; empty with a demo
+  std::optional<int> demo;
+  std::string outputPath;  // "-" for standard output
+  OutputFormat format;
+  std::optional<FileFormat> fileFormat;  // from --format; otherwise the output's extension
+  std::optional<std::uint64_t> seed;
+};
+
+struct ParsedRender {
+  RenderRequest request;
+  bool helpAsked = false;
+  std::string problem;  // the first mistake, empty when none
+  bool unknownWord = false;
+};
+
+ParsedRender parseRenderArguments(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string usageText();
+
+// " (did you mean X?)" for the candidate a slip of a key or two away from `typed`, or "".
+std::string suggestion(std::string_view typed, const std::vector<std::string>& candidates);
+
+// Reports a usage mistake on `err` in one line, followed by the usage for an unknown word;
+// returns the exit status, 2.
+int usageError(ConsoleOutput& err, const std::string& problem, bool withUsage);
+
+}  // namespace wobble
