@@ -364,7 +364,7 @@ void MainWindow::createGenerator() {
   named(makeCaption(g, 135, 5, 120, 20, QStringLiteral("Style")), "styleCaption");
   styleCombo_ = named(new QComboBox(g), "styleCombo");
   styleCombo_->setGeometry(135, 25, 125, 25);
-  for (std::string_view name : kStyleNames) styleCombo_->addItem(QString::fromLatin1(name.data(), int(name.size())));
+  for (auto name : kStyleListNames) styleCombo_->addItem(QString::fromLatin1(name.data(), int(name.size())));
   styleCombo_->setCurrentIndex(0);
   named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
   durationSlider_ =
