@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "audio/pcm16.h"
+#include "audio/pcm8.h"
 #include "core/number_text.h"
 #include "synth/random_source.h"
 #include "synth/tone_math.h"
@@ -85,7 +86,7 @@ struct FrameStore {
   static std::uint8_t* store(std::uint8_t* out, std::int32_t s) {
     if constexpr (BytesPerSample == 1) {
       // guidedNoise can leave the 8-bit range; store it clamped.
-      const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
+      const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + kPcm8Silence);
       for (int c = 0; c < Channels; ++c) *out++ = byte;
       return out;
     } else if constexpr (Channels == 2) {
