@@ -162,7 +162,8 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
   std::uint8_t* dst = destination.samples() + rangeStart;
   const bool addsToSilence = isAddOrAppend || operation == BufferOperation::MixAtEnd;
   if (addsToSilence && !source.isAbsent() && rangeStart + frames * frameSize > silentFrom) {
-    // A frame only partly past the mark is added as usual.
+    // Frames that start at or past the mark take the source's bytes; the frames before
+    // them, one that straddles the mark included, go through the operation below.
     const std::size_t keptFrames =
         silentFrom > rangeStart ? std::min(frames, (silentFrom - rangeStart + frameSize - 1) / frameSize) : 0;
     const std::size_t copied = (frames - keptFrames) * frameSize;

@@ -244,7 +244,7 @@ void guidedNoise(const FrameLoop& loop, float a) {
 }  // namespace style_renderers
 
 float wholeCycleFrequency(float frequencyHz, float durationSec, int rate) {
-  const float cycles = std::round(frequencyHz * durationSec);
+  const float cycles = roundHalfAway(frequencyHz * durationSec);
   const float whole = cycles / durationSec;
   return whole >= static_cast<float>(rate) / 2.0f ? (cycles - 1.0f) / durationSec : whole;
 }
@@ -253,7 +253,7 @@ float wholeCycleStopFrequency(float startHz, float stopHz, float durationSec, in
   float mean = wholeCycleFrequency((startHz + stopHz) / 2.0f, durationSec, rate);
   float stop = 2.0f * mean - startHz;
   if (stop >= static_cast<float>(rate) / 2.0f) {
-    mean = (std::round(mean * durationSec) - 1.0f) / durationSec;
+    mean = (roundHalfAway(mean * durationSec) - 1.0f) / durationSec;
     stop = 2.0f * mean - startHz;
   }
   return stop;
