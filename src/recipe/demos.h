@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+// The window and the command line still reach loadDemo through this header.
+#include "recipe/load_demo.h"
+
 namespace wobble {
 
 inline constexpr int kDemoCount = 12;
@@ -15,14 +18,5 @@ const std::vector<std::string_view>& demoLines(int number);
 // The demo as the recipe editor shows it: every line followed by a line break, so the
 // text ends with an empty last line.
 std::string demoText(int number);
-
-}  // namespace wobble
-
-namespace wobble {
-struct Workbench;
-
-// Demo `number` (1..12; others do nothing), as its Demo menu item does: the demo's text
-// replaces the recipe, runs, and the panel is reset once more.
-void loadDemo(Workbench& workbench, int number);
 
 }  // namespace wobble
