@@ -9,6 +9,7 @@
 
 #include "app/console_streams.h"
 #include "recipe/demos.h"
+#include "recipe/load_demo.h"
 #include "workbench/workbench.h"
 
 namespace wobble {

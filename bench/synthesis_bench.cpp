@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/audio_buffer.h"
-#include "core/panel_state.h"
 #include "synth/random_source.h"
 #include "synth/synthesize_waveform.h"
 
@@ -47,8 +46,8 @@ void BM_SynthesizeSweepFade(benchmark::State& state) {
 BENCHMARK(BM_SynthesizeSweepFade)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool kStylesRegistered = [] {
-  for (int i = 0; i < kStyleCount; ++i) {
-    const std::string name = "BM_SynthesizeStyle/" + std::string(kStyleNames[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kStyleListCount; ++i) {
+    const std::string name = "BM_SynthesizeStyle/" + std::string(kStyleListNames[static_cast<std::size_t>(i)]);
     benchmark::RegisterBenchmark(name.c_str(), synthesizeFullLength, styleFromListIndex(i))
         ->Unit(benchmark::kMillisecond);
   }

@@ -5,6 +5,7 @@
 
 #include "app/window_controls.h"
 #include "core/panel_state.h"
+#include "synth/wave_style.h"
 #include "workbench/user_actions.h"
 
 namespace wobble {
@@ -35,7 +36,7 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
   named(makeCaption(g, 135, 5, 120, 20, QStringLiteral("Style")), "styleCaption");
   styleCombo = named(new QComboBox(g), "styleCombo");
   styleCombo->setGeometry(135, 25, 125, 25);
-  for (std::string_view name : kStyleNames) styleCombo->addItem(QString::fromLatin1(name.data(), int(name.size())));
+  for (std::string_view name : kStyleListNames) styleCombo->addItem(QString::fromLatin1(name.data(), int(name.size())));
   styleCombo->setCurrentIndex(0);
   named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
   durationSlider = named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");

@@ -24,6 +24,7 @@
 #include "core/display_text.h"
 #include "core/output_format.h"
 #include "core/version.h"
+#include "recipe/load_demo.h"
 #include "recipe/recipe_file.h"
 #include "ui/window_placement.h"
 #include "workbench/output_format_change.h"

@@ -9,7 +9,7 @@
 #include "audio/encoded_file.h"
 #include "core/display_text.h"
 #include "core/read_file.h"
-#include "recipe/demos.h"
+#include "recipe/load_demo.h"
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
 #include "workbench/workbench.h"

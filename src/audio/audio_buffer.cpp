@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "audio/pcm8.h"
 #include "core/number_text.h"
 
 namespace wobble {
@@ -63,7 +64,7 @@ AudioBuffer allocateSingleBuffer(float seconds, int channels, int bytesPerSample
   AudioBuffer::Block block(riffSize + wav::kRiffChunkHeaderSize);
   // Zero bytes are 16-bit silence; 8-bit silence is 128 and has to be written.
   if (bytesPerSample == 1 || !AudioBuffer::Block::allocator_type::kZeroed) {
-    std::memset(block.data(), bytesPerSample == 1 ? 128 : 0, block.size());
+    std::memset(block.data(), silenceByte(bytesPerSample), block.size());
   }
   // A new buffer states itself full of silence; the start-up clear empties it.
   writeWavHeader(block.data(), {.channels = static_cast<std::uint16_t>(channels),
@@ -98,7 +99,7 @@ void silenceSamples(AudioBuffer& buffer, int bytesPerSample, std::size_t offset,
   // What lies beyond silentFrom is silence already.
   const std::size_t written = std::min(end, buffer.silentFrom_);
   if (written > offset) {
-    std::memset(buffer.block_.data() + AudioBuffer::kHeaderSize + offset, bytesPerSample == 1 ? 128 : 0,
+    std::memset(buffer.block_.data() + AudioBuffer::kHeaderSize + offset, silenceByte(bytesPerSample),
                 written - offset);
     buffer.changed();
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/pcm8.h"
+
 namespace wobble {
 namespace {
 
@@ -40,7 +42,7 @@ AudioBuffer BufferSnapshot::restore() const {
   // Past the stored bytes lies silence: new mapped blocks read as zero bytes, which is
   // 16-bit silence; 8-bit silence is 128.
   if (bytesPerSample_ == 1 || !AudioBuffer::Block::allocator_type::kZeroed) {
-    std::memset(block.data() + stored_, bytesPerSample_ == 1 ? 128 : 0, blockSize_ - stored_);
+    std::memset(block.data() + stored_, silenceByte(bytesPerSample_), blockSize_ - stored_);
   }
   AudioBuffer buffer(std::move(block), silentFrom_);
   buffer.version_ = version_;

@@ -6,6 +6,7 @@
 
 #include "audio/codec_library.h"
 #include "audio/pcm16.h"
+#include "audio/pcm8.h"
 #include "core/utf8.h"
 #include "core/version.h"
 
@@ -19,7 +20,7 @@ std::vector<std::int16_t> bufferFrames(const AudioBuffer& buffer) {
   std::vector<std::int16_t> samples(count);
   const std::uint8_t* data = buffer.samples();
   if (buffer.bytesPerSample() == 1) {
-    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::int16_t>((data[i] - 128) * 256);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = pcm8ToPcm16(data[i]);
   } else {
     for (std::size_t i = 0; i < count; ++i) samples[i] = loadPcm16(data + 2 * i);
   }

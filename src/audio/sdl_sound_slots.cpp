@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/pcm16.h"
+#include "audio/pcm8.h"
 
 namespace wobble {
 namespace {
@@ -20,8 +21,8 @@ void toStereo16(const AudioBuffer& buffer, std::size_t frames, std::int16_t* out
   const bool stereo = buffer.channels() == 2;
   if (buffer.bytesPerSample() == 1) {
     for (std::size_t i = 0; i < frames; ++i) {
-      const auto left = static_cast<std::int16_t>((in[0] - 128) * 256);
-      const auto right = stereo ? static_cast<std::int16_t>((in[1] - 128) * 256) : left;
+      const std::int16_t left = pcm8ToPcm16(in[0]);
+      const std::int16_t right = stereo ? pcm8ToPcm16(in[1]) : left;
       out[2 * i] = left;
       out[2 * i + 1] = right;
       in += stereo ? 2 : 1;

@@ -14,8 +14,8 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the longest prefix of `text` that is a decimal number as readLeadingNumber
-// accepts it (after blanks), or 0 when there is none.
+// Where the leading number of a text lies: from `begin` (after the blanks) to `end`, sign
+// included; `begin == end` when the text does not start with one.
 struct NumberSpan {
   std::size_t begin = 0;
   std::size_t end = 0;
@@ -23,6 +23,8 @@ struct NumberSpan {
   std::size_t digitsBegin = 0;  // first character after the sign
 };
 
+// The longest prefix of `text` after blanks that is a number: with `allowFraction` as
+// readLeadingNumber takes it (fraction and exponent), otherwise digits only.
 NumberSpan scanDecimal(std::string_view text, bool allowFraction) {
   NumberSpan span;
   std::size_t i = 0;
@@ -150,6 +152,8 @@ double roundHalfEven(double value) {
 }
 
 double roundHalfAway(double value) { return std::round(value); }
+
+float roundHalfAway(float value) { return std::round(value); }
 
 std::int32_t saturateToInt(double value) {
   if (std::isnan(value)) return 0;

@@ -25,8 +25,10 @@ std::string formatFixed(double value, int decimals);
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);
-// Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3).
+// Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3). The float form is the
+// one whole-cycle frequencies use: it rounds the float itself, in one step.
 double roundHalfAway(double value);
+float roundHalfAway(float value);
 
 // roundHalfEven then conversion to int32, saturating; NaN gives 0.
 std::int32_t roundHalfEvenToInt(double value);

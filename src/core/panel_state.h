@@ -14,15 +14,10 @@
 namespace wobble {
 
 inline constexpr int kNoteCount = 12;
-inline constexpr int kStyleCount = 9;
 
 // Captions of the note buttons, index i being i semitones above A.
 inline constexpr std::array<std::string_view, kNoteCount> kNoteCaptions = {"A",  "A#", "B", "C",  "C#", "D",
                                                                            "D#", "E",  "F", "F#", "G",  "G#"};
-
-// Items of the style list, in list order.
-inline constexpr std::array<std::string_view, kStyleCount> kStyleNames = {
-    "sine", "saw", "BuzzSaw", "square", "triangle", "chunosta", "organ", "noise", "guidedNoise"};
 
 // Slider ranges: the duration slider counts tenths of a second, the amplitude slider
 // percent + 1.

@@ -17,12 +17,3 @@ const std::vector<std::string_view>& demoLines(int number);
 std::string demoText(int number);
 
 }  // namespace wobble
-
-namespace wobble {
-struct Workbench;
-
-// Demo `number` (1..12; others do nothing), as its Demo menu item does: the demo's text
-// replaces the recipe, runs, and the panel is reset once more.
-void loadDemo(Workbench& workbench, int number);
-
-}  // namespace wobble

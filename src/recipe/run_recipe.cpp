@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "recipe/recipe_keywords.h"
 #include "recipe/recipe_text.h"
+#include "synth/wave_style.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/build_chord.h"
 #include "workbench/generator_control.h"
@@ -76,7 +77,7 @@ void setFrequency(RecipeStep& step) {
 
 // Recipes name a style as the style list does.
 void setStyle(RecipeStep& step) {
-  const int index = indexOfName(kStyleNames, step.line.argument);
+  const int index = indexOfName(kStyleListNames, step.line.argument);
   if (index >= 0) {
     step.wb.panel.styleIndex = index;
   } else {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/pcm16.h"
+#include "audio/pcm8.h"
 #include "synth/tone_math.h"
 
 namespace wobble {
@@ -16,16 +17,20 @@ constexpr double kMinus3dB = 0.7071068;
 
 std::int32_t roundToInt(double v) { return static_cast<std::int32_t>(roundedToInteger(v)); }
 
-// One sample's result for each operation, in the sample's own encoding.
+// One sample's result for each operation, in the sample's own encoding. 8-bit samples
+// are worked on around their silence.
 struct Eight {
-  static std::int32_t add(std::int32_t d, std::int32_t s) { return std::clamp(d + s - 128, 0, 255); }
+  static constexpr std::int32_t kSilence = kPcm8Silence;
+  static std::int32_t add(std::int32_t d, std::int32_t s) { return std::clamp(d + s - kSilence, 0, 255); }
   static std::int32_t mult(std::int32_t d, std::int32_t s) {
     // Scaled by 8 over full scale, so full-scale inputs clip. >> on a negative value is
     // an arithmetic shift.
-    return std::clamp((((d - 128) * (s - 128)) >> 4) + 128, 0, 255);
+    return std::clamp((((d - kSilence) * (s - kSilence)) >> 4) + kSilence, 0, 255);
   }
-  static std::int32_t plus3dB(std::int32_t d) { return std::clamp(roundToInt((d - 128) * kPlus3dB + 128), 0, 255); }
-  static std::int32_t minus3dB(std::int32_t d) { return roundToInt((d - 128) * kMinus3dB + 128); }
+  static std::int32_t plus3dB(std::int32_t d) {
+    return std::clamp(roundToInt((d - kSilence) * kPlus3dB + kSilence), 0, 255);
+  }
+  static std::int32_t minus3dB(std::int32_t d) { return roundToInt((d - kSilence) * kMinus3dB + kSilence); }
   static std::int32_t mirror(std::int32_t m) { return 255 - m; }
 };
 
@@ -157,7 +162,8 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
   std::uint8_t* dst = destination.samples() + rangeStart;
   const bool addsToSilence = isAddOrAppend || operation == BufferOperation::MixAtEnd;
   if (addsToSilence && !source.isAbsent() && rangeStart + frames * frameSize > silentFrom) {
-    // A frame only partly past the mark is added as usual.
+    // Frames that start at or past the mark take the source's bytes; the frames before
+    // them, one that straddles the mark included, go through the operation below.
     const std::size_t keptFrames =
         silentFrom > rangeStart ? std::min(frames, (silentFrom - rangeStart + frameSize - 1) / frameSize) : 0;
     const std::size_t copied = (frames - keptFrames) * frameSize;

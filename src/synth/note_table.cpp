@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/number_text.h"
+
 namespace wobble {
 
 float noteFrequencyHz(float baseHz, int semitone) {
@@ -10,7 +12,7 @@ float noteFrequencyHz(float baseHz, int semitone) {
 }
 
 float wholeCycleNoteHz(float baseHz, int semitone, float durationSec) {
-  return std::round(noteFrequencyHz(baseHz, semitone) * durationSec) / durationSec;
+  return roundHalfAway(noteFrequencyHz(baseHz, semitone) * durationSec) / durationSec;
 }
 
 }  // namespace wobble

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "audio/pcm16.h"
+#include "audio/pcm8.h"
 #include "core/number_text.h"
 #include "synth/random_source.h"
 #include "synth/tone_math.h"
@@ -14,8 +15,8 @@ namespace wobble {
 namespace {
 
 // All working values are 32-bit floats, and the rounding of samples follows from that.
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = kStylePi;
+constexpr float kHalfPi = kStyleHalfPi;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kTwoPow30 = 1073741824.0f;
 constexpr float kMinFrequencyHz = 20.0f;
@@ -51,8 +52,12 @@ std::int32_t toSample(float value) {
 
 enum FadeMode { kNoFade = 0, kFadeIn = 1, kFadeOut = 2, kFadeBoth = 3 };
 
+}  // namespace
+
 struct FrameLoop {
   std::uint8_t* out = nullptr;
+  int channels = 1;
+  int bytesPerSample = 2;
   std::int32_t frames = 0;
   NoiseGenerator* noise = nullptr;  // read by the noise styles only
   int fade = kNoFade;
@@ -63,6 +68,8 @@ struct FrameLoop {
   float phaseStep = 0.0f;
   float phase = 0.0f;
 };
+
+namespace {
 
 std::int32_t applyFade(std::int32_t s, int fade, std::int32_t i, std::int32_t frames) {
   const float t = static_cast<float>(i) / static_cast<float>(frames);
@@ -79,7 +86,7 @@ struct FrameStore {
   static std::uint8_t* store(std::uint8_t* out, std::int32_t s) {
     if constexpr (BytesPerSample == 1) {
       // guidedNoise can leave the 8-bit range; store it clamped.
-      const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + 128);
+      const auto byte = static_cast<std::uint8_t>(std::clamp(s, -128, 127) + kPcm8Silence);
       for (int c = 0; c < Channels; ++c) *out++ = byte;
       return out;
     } else if constexpr (Channels == 2) {
@@ -140,60 +147,27 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
   if constexpr (kUsesNoise) *loop.noise = rng;
 }
 
-float startPhase(WaveStyle style) {
-  switch (style) {
-    case WaveStyle::chunosta:
-    case WaveStyle::triangle: return kHalfPi;
-    case WaveStyle::saw:
-    case WaveStyle::buzzSaw: return kPi;
-    default: return 0.0f;
+// The frame walk in the buffer's layout, so that neither the layout nor the style is
+// chosen per frame.
+template <class AtPhase, class WithNoise = WithoutNoise>
+void runFramesInLayout(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {}) {
+  if (loop.channels == 1 && loop.bytesPerSample == 1) {
+    runFrames<FrameStore<1, 1>>(loop, atPhase, withNoise);
+  } else if (loop.channels == 1) {
+    runFrames<FrameStore<1, 2>>(loop, atPhase, withNoise);
+  } else if (loop.bytesPerSample == 1) {
+    runFrames<FrameStore<2, 1>>(loop, atPhase, withNoise);
+  } else {
+    runFrames<FrameStore<2, 2>>(loop, atPhase, withNoise);
   }
 }
 
-template <class Store>
-void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
-  switch (style) {
-    case WaveStyle::silence: runFrames<Store>(loop, [](float) { return 0.0f; }); break;
-    case WaveStyle::sine: runFrames<Store>(loop, [a](float p) { return a * sineOf(p); }); break;
-    case WaveStyle::saw: runFrames<Store>(loop, [a](float p) { return a * (p - kPi) / kPi; }); break;
-    case WaveStyle::buzzSaw:
-      // The saw bent by the power pi.
-      runFrames<Store>(loop, [a](float p) { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); });
-      break;
-    case WaveStyle::square: runFrames<Store>(loop, [a](float p) { return a * sign(kPi - p); }); break;
-    case WaveStyle::triangle:
-      runFrames<Store>(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
-      break;
-    case WaveStyle::chunosta: runFrames<Store>(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); }); break;
-    case WaveStyle::organ:
-      runFrames<Store>(loop, [a](float p) { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); });
-      break;
-    case WaveStyle::noise:
-      runFrames<Store>(
-          loop, [](float) { return 0.0f; },
-          [a](float, std::uint32_t n) {
-            const auto r = static_cast<float>(n);
-            return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
-          });
-      break;
-    case WaveStyle::guidedNoise:
-      // Random steps pulled halfway back towards a sine of the tone each sample. g lives in
-      // the stage itself, so it can stay in a register from frame to frame.
-      runFrames<Store>(
-          loop, [](float p) { return sineOf(p); },
-          [a, g = 0.0f](float sine, std::uint32_t n) mutable {
-            const auto r = static_cast<float>(n);
-            g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (sine - g);
-            return a * g;
-          });
-      break;
-  }
-}
+}  // namespace
 
-// One frame walk for every layout and style, compiled also for the wider vector units of
-// newer x86-64 processors and chosen once when the program starts; `flatten` pulls the
-// per-sample maths into each copy. Floating-point contraction is off for this library, so
-// every copy computes the same samples, operation for operation.
+// Each renderer is compiled also for the wider vector units of newer x86-64 processors and
+// chosen once when the program starts; `flatten` pulls the frame walk and the per-sample
+// maths into each copy. Floating-point contraction is off for this library, so every copy
+// computes the same samples, operation for operation.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define WOBBLE_FOR_EVERY_VECTOR_UNIT \
   __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
@@ -201,23 +175,76 @@ void renderStyle(const FrameLoop& loop, WaveStyle style, float a) {
 #define WOBBLE_FOR_EVERY_VECTOR_UNIT
 #endif
 
+namespace style_renderers {
+
 WOBBLE_FOR_EVERY_VECTOR_UNIT
-void renderFrames(const FrameLoop& loop, WaveStyle style, float a, int channels, int bytesPerSample) {
-  if (channels == 1 && bytesPerSample == 1) {
-    renderStyle<FrameStore<1, 1>>(loop, style, a);
-  } else if (channels == 1) {
-    renderStyle<FrameStore<1, 2>>(loop, style, a);
-  } else if (bytesPerSample == 1) {
-    renderStyle<FrameStore<2, 1>>(loop, style, a);
-  } else {
-    renderStyle<FrameStore<2, 2>>(loop, style, a);
-  }
+void silence(const FrameLoop& loop, float) {
+  runFramesInLayout(loop, [](float) { return 0.0f; });
 }
 
-}  // namespace
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void sine(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * sineOf(p); });
+}
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void saw(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * (p - kPi) / kPi; });
+}
+
+// The saw bent by the power pi.
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void buzzSaw(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); });
+}
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void square(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * sign(kPi - p); });
+}
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void triangle(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
+}
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void chunosta(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); });
+}
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void organ(const FrameLoop& loop, float a) {
+  runFramesInLayout(loop, [a](float p) { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); });
+}
+
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void noise(const FrameLoop& loop, float a) {
+  runFramesInLayout(
+      loop, [](float) { return 0.0f; },
+      [a](float, std::uint32_t n) {
+        const auto r = static_cast<float>(n);
+        return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
+      });
+}
+
+// Random steps pulled halfway back towards a sine of the tone each sample. g lives in the
+// stage itself, so it can stay in a register from frame to frame.
+WOBBLE_FOR_EVERY_VECTOR_UNIT
+void guidedNoise(const FrameLoop& loop, float a) {
+  runFramesInLayout(
+      loop, [](float p) { return sineOf(p); },
+      [a, g = 0.0f](float sine, std::uint32_t n) mutable {
+        const auto r = static_cast<float>(n);
+        g = g + (r / kTwoPow30 - 1.0f) + 0.5f * (sine - g);
+        return a * g;
+      });
+}
+
+}  // namespace style_renderers
 
 float wholeCycleFrequency(float frequencyHz, float durationSec, int rate) {
-  const float cycles = std::round(frequencyHz * durationSec);
+  const float cycles = roundHalfAway(frequencyHz * durationSec);
   const float whole = cycles / durationSec;
   return whole >= static_cast<float>(rate) / 2.0f ? (cycles - 1.0f) / durationSec : whole;
 }
@@ -226,7 +253,7 @@ float wholeCycleStopFrequency(float startHz, float stopHz, float durationSec, in
   float mean = wholeCycleFrequency((startHz + stopHz) / 2.0f, durationSec, rate);
   float stop = 2.0f * mean - startHz;
   if (stop >= static_cast<float>(rate) / 2.0f) {
-    mean = (std::round(mean * durationSec) - 1.0f) / durationSec;
+    mean = (roundHalfAway(mean * durationSec) - 1.0f) / durationSec;
     stop = 2.0f * mean - startHz;
   }
   return stop;
@@ -278,20 +305,16 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   buffer->setDataSize(dataBytes);
   const auto frames = static_cast<std::int32_t>(dataBytes / static_cast<std::uint32_t>(frameSize));
 
+  const WaveStyleRow& row = styleRow(style);
   const float rateF = static_cast<float>(rate);
-  float a = (static_cast<float>((1 << (8 * bytesPerSample)) / 2 - 1) * static_cast<float>(amplitude)) / 100.0f;
-  if (style == WaveStyle::chunosta) {
-    // sin(theta) sin(2 theta) is the peak of sin p sin 2p: the peak becomes a.
-    const float theta = std::acos(1.0f / std::sqrt(3.0f));
-    a = a / (std::sin(theta) * std::sin(2.0f * theta));
-  } else if (style == WaveStyle::organ) {
-    a = a / 2.25f;  // the three partials peak near 2.2326
-  } else if (style == WaveStyle::guidedNoise) {
-    a = a / 2.0f;
-  }
+  const float fullScale = static_cast<float>((1 << (8 * bytesPerSample)) / 2 - 1);
+  // Divided by the style's peak even where that is 1, which leaves the value as it is.
+  const float a = (fullScale * static_cast<float>(amplitude)) / 100.0f / row.peak;
 
   FrameLoop loop;
   loop.out = buffer->samples();
+  loop.channels = channels;
+  loop.bytesPerSample = bytesPerSample;
   loop.frames = frames;
   loop.noise = &noise;
   loop.fade = (shape.fadeIn ? kFadeIn : 0) | (shape.fadeOut ? kFadeOut : 0);
@@ -300,8 +323,8 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   loop.frequencyStep = frames > 0 ? sweepRange / static_cast<float>(frames) : 0.0f;
   loop.rate = rateF;
   loop.phaseStep = kTwoPi * f / rateF;
-  loop.phase = startPhase(style);
-  renderFrames(loop, style, a, channels, bytesPerSample);
+  loop.phase = row.startPhase;
+  row.render(loop, a);
   return rewrites;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// A spin box whose arrows change a whole value (1..10) without writing its edit box: the
-// program writes the text (the value in tenths of a second) itself.
+// A spin box whose arrows change a whole value (the panel's DTMF spin range) without
+// writing its edit box: the program writes the text (the value in tenths of a second)
+// itself.
 
 #include <QAbstractSpinBox>
+
+#include "core/panel_state.h"
 
 namespace wobble {
 
@@ -19,8 +22,8 @@ class DtmfSpinBox : public QAbstractSpinBox {
 
   int value() const { return value_; }
   void setValue(int value);  // no signal
-  int minimum() const { return 1; }
-  int maximum() const { return 10; }
+  int minimum() const { return kDtmfSpinMin; }
+  int maximum() const { return kDtmfSpinMax; }
   double seconds() const { return value_ / 10.0; }
   double minimumSeconds() const { return minimum() / 10.0; }
   double maximumSeconds() const { return maximum() / 10.0; }

@@ -49,8 +49,6 @@ class ImageButton : public QAbstractButton {
 
   const QImage& onImage() const { return onImage_; }
   const QImage& offImage() const { return offImage_; }
-  QColor onTopColor() const { return onTop_; }
-  QColor onBottomColor() const { return onBottom_; }
 
   QSize sizeHint() const override { return size(); }
 

@@ -1,6 +1,5 @@
 #include "workbench/send_dtmf.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "core/number_text.h"
@@ -24,7 +23,7 @@ std::string_view trimTrailingSpaces(std::string_view text) {
 void appendTonePair(Workbench& wb, float lowHz, float highHz, int amplitude, float durationSec, WaveStyle style) {
   const float tones[2] = {lowHz, highHz};
   for (int i = 0; i < 2; ++i) {
-    const float wholeHz = std::round(tones[i] * durationSec) / durationSec;
+    const float wholeHz = roundHalfAway(tones[i] * durationSec) / durationSec;
     synthesizeWithPanel(wb, wb.scratchBuffer, wholeHz, amplitude, durationSec, style);
     combineInto(wb, wb.scratchBuffer, wb.singleBuffer, i == 0 ? BufferOperation::MixAtEnd : BufferOperation::Append);
   }

@@ -134,8 +134,8 @@ void selectStyle(Workbench& wb, int index) {
   wb.panel.styleIndex = index;
   wb.report().stopSoundSlot(BufferId::Single);
   rerunAfterInputChange(wb);
-  if (index >= 0 && index < kStyleCount) {
-    captureLine(wb, "Style " + std::string(kStyleNames[static_cast<std::size_t>(index)]));
+  if (index >= 0 && index < kStyleListCount) {
+    captureLine(wb, "Style " + std::string(kStyleListNames[static_cast<std::size_t>(index)]));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "synth/combine_buffers.h"
+#include "synth/wave_style.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -39,6 +40,7 @@ void stepDtmfSpin(Workbench& workbench, int steps);
 // Enter in the spin shows the value that a typed entry was rounded to.
 void confirmDtmfSpin(Workbench& workbench);
 
+// `index` is a place in kStyleListNames, or -1 when the list shows nothing.
 void selectStyle(Workbench& workbench, int index);
 void clickLoop(Workbench& workbench, BufferId buffer);
 void clickOperation(Workbench& workbench, BufferOperation operation);

@@ -107,6 +107,19 @@ TEST(Rounding, HalvesGoToEvenOrAwayFromZero) {
   }
 }
 
+// The float form rounds in one step: 0.49999997 (the float just under a half) would reach
+// 1 if a half were added in float first, and 8388609 (odd, above 2^23 floats are whole)
+// would become 8388610.
+TEST(Rounding, FloatHalvesGoAwayFromZeroInOneStep) {
+  struct Case {
+    float value, away;
+  };
+  for (const Case c : {Case{2.5f, 3.0f}, Case{-2.5f, -3.0f}, Case{440.5f, 441.0f}, Case{0.49999997f, 0.0f},
+                       Case{-0.49999997f, -0.0f}, Case{8388609.0f, 8388609.0f}}) {
+    EXPECT_EQ(roundHalfAway(c.value), c.away) << c.value;
+  }
+}
+
 TEST(Rounding, ConversionToIntSaturatesAndMapsNanToZero) {
   EXPECT_EQ(roundHalfEvenToInt(1e20), 2147483647);
   EXPECT_EQ(roundHalfEvenToInt(-1e20), -2147483647 - 1);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "recipe/load_demo.h"
 #include "recipe/recipe_text.h"
 #include "recipe/run_recipe.h"
 #include "support/run_program.h"

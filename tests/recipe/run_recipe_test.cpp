@@ -24,6 +24,7 @@
 #include "support/recording_observer.h"
 #include "support/started_workbench.h"
 #include "synth/random_source.h"
+#include "synth/wave_style.h"
 #include "workbench/build_waveform.h"
 #include "workbench/operations.h"
 #include "workbench/user_actions.h"
@@ -429,10 +430,10 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
 
 // Recipes name the styles of the style list, in any case.
 TEST_F(RunRecipeTest, EveryStyleOfTheListIsTakenInAnyCase) {
-  for (int i = 0; i < kStyleCount; ++i) {
-    const std::string_view name = kStyleNames[static_cast<std::size_t>(i)];
+  for (int i = 0; i < kStyleListCount; ++i) {
+    const std::string_view name = kStyleListNames[static_cast<std::size_t>(i)];
     // From another style, so the line has to change the selection.
-    const std::string_view other = kStyleNames[static_cast<std::size_t>((i + 1) % kStyleCount)];
+    const std::string_view other = kStyleListNames[static_cast<std::size_t>((i + 1) % kStyleListCount)];
     for (const std::string& written : {std::string(name), toLowerAscii(name), toUpperAscii(name)}) {
       SCOPED_TRACE(written);
       rec.clear();

@@ -47,21 +47,34 @@ TEST_P(DtmfKeyTest, GivesTheKeypadPair) {
 INSTANTIATE_TEST_SUITE_P(Keypad, DtmfKeyTest, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DtmfTableTest, OnlyTheThreeGapCharactersAreGaps) {
-  for (char c : std::string(" -.")) {
-    EXPECT_TRUE(isDtmfGap(c)) << "'" << c << "'";
-    EXPECT_FALSE(dtmfPair(c).has_value()) << "'" << c << "'";
+// Characters that are no key: the three gap characters, and the characters a wrong table
+// would most likely take for keys. None has a pair; only the gaps are gaps.
+struct OtherCharacterCase {
+  const char* name;
+  std::string characters;
+  bool gap;
+};
+
+void PrintTo(const OtherCharacterCase& c, std::ostream* os) { *os << c.name; }
+
+class DtmfOtherCharacterTest : public ::testing::TestWithParam<OtherCharacterCase> {};
+
+TEST_P(DtmfOtherCharacterTest, HasNoPair) {
+  const OtherCharacterCase& c = GetParam();
+  for (char ch : c.characters) {
+    EXPECT_FALSE(dtmfPair(ch).has_value()) << "code " << static_cast<int>(ch);
+    EXPECT_EQ(isDtmfGap(ch), c.gap) << "code " << static_cast<int>(ch);
   }
-  for (char c : std::string("_,\t+/")) EXPECT_FALSE(isDtmfGap(c)) << "'" << c << "'";
 }
 
-TEST(DtmfTableTest, CharactersOutsideTheKeypadHaveNoPair) {
-  // Letters next to A-D, the characters beside '*', '#' and the digits, and the nul byte.
-  for (char c : std::string("EeXx@`)+\"$/:\0", 13)) {
-    EXPECT_FALSE(dtmfPair(c).has_value()) << "code " << static_cast<int>(c);
-    EXPECT_FALSE(isDtmfGap(c)) << "code " << static_cast<int>(c);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(NotKeys, DtmfOtherCharacterTest,
+                         ::testing::Values(OtherCharacterCase{"Gaps", " -.", true},
+                                           OtherCharacterCase{"OtherSeparators", "_,\t+/", false},
+                                           OtherCharacterCase{"LettersAfterD", "EeXx", false},
+                                           // The neighbours of '*', '#' and the digits in ASCII.
+                                           OtherCharacterCase{"NeighboursOfKeys", "@`)+\"$/:", false},
+                                           OtherCharacterCase{"NulByte", std::string(1, '\0'), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wobble

@@ -89,34 +89,37 @@ TEST_F(SendDtmfTest, DefaultNumberIsEightUnitsWithTheKeypadPairs) {
   EXPECT_EQ(rec.events.back(), "draw single");
 }
 
-TEST_F(SendDtmfTest, LetterKeysAreTheSameInEitherCase) {
-  wb.panel.dtmfText = "abcd";
-  sendDtmf(wb);
-  const std::uint32_t size = wb.singleBuffer.dataSize();
-  const std::vector<std::uint8_t> lower(wb.singleBuffer.samples(), wb.singleBuffer.samples() + size);
+// Texts and the units they make, one per key: letters count in either case, characters
+// that are neither a key nor a gap add nothing.
+struct KeyTextCase {
+  const char* name;
+  std::string text;
+  std::vector<std::array<double, 2>> units;  // low and high Hz, rounded as above
+};
 
-  wb.panel.dtmfText = "ABCD";
-  sendDtmf(wb);
-  ASSERT_EQ(size, 4 * kUnitBytes);
-  ASSERT_EQ(wb.singleBuffer.dataSize(), size);
-  EXPECT_EQ(std::memcmp(lower.data(), wb.singleBuffer.samples(), size), 0);
+void PrintTo(const KeyTextCase& c, std::ostream* os) { *os << c.name; }
 
-  // The fourth column: A = 697 + 1633, D = 941 + 1633.
+class SendDtmfTextTest : public SendDtmfTest, public ::testing::WithParamInterface<KeyTextCase> {};
+
+TEST_P(SendDtmfTextTest, MakesOneUnitPerKey) {
+  const KeyTextCase& c = GetParam();
+  wb.panel.dtmfText = c.text;
+  sendDtmf(wb);
+
+  ASSERT_EQ(wb.singleBuffer.dataSize(), c.units.size() * kUnitBytes);
   const std::vector<double> s = test::channelSamples(wb.singleBuffer);
-  expectUnit(s, 0, 700, 1630);
-  expectUnit(s, 3, 940, 1630);
+  for (std::size_t u = 0; u < c.units.size(); ++u) expectUnit(s, u, c.units[u][0], c.units[u][1]);
 }
 
-TEST_F(SendDtmfTest, OtherCharactersAddNothing) {
-  wb.panel.dtmfText = "12x3";
-  sendDtmf(wb);
+// The fourth column: A = 697 + 1633, B = 770 + 1633, C = 852 + 1633, D = 941 + 1633.
+const std::vector<std::array<double, 2>> kColumnFour = {{700, 1630}, {770, 1630}, {850, 1630}, {940, 1630}};
 
-  ASSERT_EQ(wb.singleBuffer.dataSize(), 3 * kUnitBytes);
-  const std::vector<double> s = test::channelSamples(wb.singleBuffer);
-  expectUnit(s, 0, 700, 1210);  // 1
-  expectUnit(s, 1, 700, 1340);  // 2
-  expectUnit(s, 2, 700, 1480);  // 3
-}
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SendDtmfTextTest,
+    ::testing::Values(KeyTextCase{"UpperCaseLetters", "ABCD", kColumnFour},
+                      KeyTextCase{"LowerCaseLetters", "abcd", kColumnFour},
+                      KeyTextCase{"OtherCharactersAddNothing", "12x3", {{700, 1210}, {700, 1340}, {700, 1480}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendDtmfTest, BlanksOnlyChangeNothing) {
   buildWaveformFromPanel(wb);
