@@ -57,6 +57,18 @@ struct PanelState {
   bool singleLoopOn = false;
   bool compositeLoopOn = false;
 
+  // The tone's shape, in the units its controls step by: times in milliseconds, the
+  // vibrato rate in tenths of a hertz. The defaults are flat: the tone as it is unshaped.
+  int attackMs = 0;
+  int decayMs = 0;
+  int sustainPercent = 100;
+  int releaseMs = 0;
+  int vibratoCents = 0;
+  int vibratoRateTenths = 60;
+  int pitchStepSemitones = 0;
+  int pitchStepMs = 100;
+  int dutyPercent = 50;
+
   // The Frequency field and the Duration slider are disabled together, while DTMF is the
   // generator; the FreqStop field is enabled exactly while sweep is on.
   bool frequencyEnabled = true;
@@ -103,7 +115,16 @@ inline constexpr auto kSettingRows = std::make_tuple(
     SettingRow<bool>{"dtmfSendOn", &PanelState::dtmfSendOn, OnReset::Default},
     SettingRow<bool>{"singleLoop", &PanelState::singleLoopOn, OnReset::Kept},
     SettingRow<bool>{"compositeLoop", &PanelState::compositeLoopOn, OnReset::Kept},
-    SettingRow<bool>{"frequencyEnabled", &PanelState::frequencyEnabled, OnReset::Default});
+    SettingRow<bool>{"frequencyEnabled", &PanelState::frequencyEnabled, OnReset::Default},
+    SettingRow<int>{"attack", &PanelState::attackMs, OnReset::Default},
+    SettingRow<int>{"decay", &PanelState::decayMs, OnReset::Default},
+    SettingRow<int>{"sustain", &PanelState::sustainPercent, OnReset::Default},
+    SettingRow<int>{"release", &PanelState::releaseMs, OnReset::Default},
+    SettingRow<int>{"vibratoDepth", &PanelState::vibratoCents, OnReset::Default},
+    SettingRow<int>{"vibratoRate", &PanelState::vibratoRateTenths, OnReset::Default},
+    SettingRow<int>{"pitchStep", &PanelState::pitchStepSemitones, OnReset::Default},
+    SettingRow<int>{"pitchStepTime", &PanelState::pitchStepMs, OnReset::Default},
+    SettingRow<int>{"duty", &PanelState::dutyPercent, OnReset::Default});
 
 inline constexpr std::size_t kSettingCount = std::tuple_size_v<decltype(kSettingRows)>;
 
@@ -118,8 +139,8 @@ constexpr void forEachSetting(Visit&& visit) {
 inline void everyFieldHasASettingRow(PanelState& state) {
   [[maybe_unused]] auto& [frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut, notes,
          dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
-         frequencyEnabled] = state;
-  static_assert(kSettingCount == 20, "one row per field of PanelState");
+         attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty, frequencyEnabled] = state;
+  static_assert(kSettingCount == 29, "one row per field of PanelState");
 }
 
 }  // namespace wobble

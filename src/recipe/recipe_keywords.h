@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "workbench/shape_settings.h"
+
 namespace wobble {
 
 // One line being run and what a run carries from line to line. Only the interpreter
@@ -18,7 +20,7 @@ struct RecipeKeyword {
   void (*run)(RecipeStep& step);
 };
 
-inline constexpr std::size_t kRecipeKeywordCount = 19;
+inline constexpr std::size_t kRecipeKeywordCount = 26;
 
 // In the order the README lists them.
 extern const std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords;
@@ -34,8 +36,15 @@ inline constexpr std::string_view kFadeOutSwitchWarning = "Unrecognized fadeout 
 inline constexpr std::string_view kChordNoteWarning = "Invalid chord note";
 inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe process";
 
-inline constexpr std::array<std::string_view, 6> kRecipeWarnings = {kUnknownStyleWarning, kSweepSwitchWarning,
-                                                                    kFadeInSwitchWarning, kFadeOutSwitchWarning,
-                                                                    kChordNoteWarning,    kUnknownKeywordWarning};
+// Every first line a warning can have: the ones above, then each shape keyword's.
+inline constexpr auto kRecipeWarnings = [] {
+  constexpr std::array<std::string_view, 6> kFixed = {kUnknownStyleWarning, kSweepSwitchWarning, kFadeInSwitchWarning,
+                                                      kFadeOutSwitchWarning, kChordNoteWarning, kUnknownKeywordWarning};
+  std::array<std::string_view, kFixed.size() + kShapeKeywords.size()> all{};
+  std::size_t i = 0;
+  for (std::string_view text : kFixed) all[i++] = text;
+  for (const ShapeKeyword& keyword : kShapeKeywords) all[i++] = keyword.warning;
+  return all;
+}();
 
 }  // namespace wobble

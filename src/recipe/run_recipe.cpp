@@ -15,6 +15,7 @@
 #include "workbench/generator_control.h"
 #include "workbench/operations.h"
 #include "workbench/send_dtmf.h"
+#include "workbench/shape_settings.h"
 
 namespace wobble {
 
@@ -174,6 +175,16 @@ void applyOperationLine(RecipeStep& step) {
 
 void resetPanel(RecipeStep& step) { resetToDefaults(step.wb); }
 
+// A shape line sets its numbers; one it cannot read is reported and changes nothing.
+template <ShapeSetting kSetting>
+void setShape(RecipeStep& step) {
+  const ShapeKeyword& keyword = shapeKeyword(kSetting);
+  if (!readShapeArgument(keyword, step.line.argument, step.wb.panel)) {
+    step.warn(keyword.warning, step.line.argument);
+  }
+  step.rebuildPending = true;
+}
+
 }  // namespace
 
 constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
@@ -196,7 +207,22 @@ constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
     {"+3dB", applyOperationLine<BufferOperation::Plus3dB>},
     {"-3dB", applyOperationLine<BufferOperation::Minus3dB>},
     {"Reset", resetPanel},
+    {"Attack", setShape<ShapeSetting::Attack>},
+    {"Decay", setShape<ShapeSetting::Decay>},
+    {"Sustain", setShape<ShapeSetting::Sustain>},
+    {"Release", setShape<ShapeSetting::Release>},
+    {"Vibrato", setShape<ShapeSetting::Vibrato>},
+    {"PitchStep", setShape<ShapeSetting::PitchStep>},
+    {"Duty", setShape<ShapeSetting::Duty>},
 }};
+
+// Each shape keyword's row above spells it as its shape row does.
+static_assert([] {
+  for (std::size_t i = 0; i < kShapeKeywords.size(); ++i) {
+    if (kRecipeKeywords[kRecipeKeywordCount - kShapeKeywords.size() + i].word != kShapeKeywords[i].word) return false;
+  }
+  return true;
+}());
 
 // An entry left out of the list above would be an empty word, which every blank line
 // matches, with no handler. (Only the word is checked here: a sanitizer build cannot

@@ -67,6 +67,22 @@ struct FrameLoop {
   float rate = 44100.0f;
   float phaseStep = 0.0f;
   float phase = 0.0f;
+  float dutyPhase = kPi;  // the square is high below this phase
+
+  // The shape, read by the shaped frame walk only. Times are in frames.
+  bool levelShaped = false;
+  float attackFrames = 0.0f;
+  float decayEndFrame = 0.0f;
+  float inverseAttack = 0.0f;
+  float decaySlope = 0.0f;  // level lost per frame of decay
+  float sustain = 1.0f;
+  float releaseStartFrame = 0.0f;
+  float releaseSlope = 0.0f;  // level lost per frame of release
+  bool pitchShaped = false;
+  std::int32_t pitchStepFrame = 0;
+  float pitchStepRatio = 1.0f;
+  double vibratoCyclesPerFrame = 0.0;
+  double vibratoOctaves = 0.0;
 };
 
 namespace {
@@ -108,7 +124,68 @@ struct WithoutNoise {};
 // state from one frame to the next). It runs in blocks: first the phases (each depends on
 // the one before), then the values (independent of one another, so the compiler can keep
 // several in flight or in one vector), then the noise stage, then the samples.
-template <class Store, class AtPhase, class WithNoise = WithoutNoise>
+// The phases of frames first .. first + count - 1 of an unshaped tone: a constant step, or
+// with sweep a step that follows the frequency line.
+inline void walkPhases(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* phases, float& p,
+                       float& step) {
+  for (std::int32_t j = 0; j < count; ++j) {
+    phases[j] = p;
+    if (loop.sweep) {
+      // The frequency of frame i sets the step to frame i + 1: linear in frequency,
+      // continuous in phase.
+      step = kTwoPi * (loop.startFrequency + static_cast<float>(first + j) * loop.frequencyStep) / loop.rate;
+    }
+    p = p + step;
+    if (p > kTwoPi) p = p - kTwoPi;
+  }
+}
+
+// The same with vibrato and the pitch step: each frame's step is the unshaped one times
+// the frame's ratio, so the phase stays continuous through every change of pitch. No step
+// goes past half a cycle, the highest frequency the rate can hold.
+inline void walkShapedPhases(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* phases, float& p) {
+  float steps[256];
+  for (std::int32_t j = 0; j < count; ++j) {
+    const std::int32_t i = first + j;
+    const float unshaped = loop.sweep
+                               ? kTwoPi * (loop.startFrequency + static_cast<float>(i) * loop.frequencyStep) / loop.rate
+                               : loop.phaseStep;
+    // The vibrato's own phase is taken from the frame number, not summed, so it does not
+    // drift over a long tone.
+    const double cycles = static_cast<double>(i) * loop.vibratoCyclesPerFrame;
+    const double swing = sineOf(static_cast<float>(6.283185307179586 * (cycles - roundedToInteger(cycles))));
+    auto ratio = static_cast<float>(exp2Of(loop.vibratoOctaves * swing));
+    ratio = i >= loop.pitchStepFrame ? ratio * loop.pitchStepRatio : ratio;
+    steps[j] = std::min(unshaped * ratio, kPi);
+  }
+  for (std::int32_t j = 0; j < count; ++j) {
+    phases[j] = p;
+    p = p + steps[j];
+    if (p > kTwoPi) p = p - kTwoPi;
+  }
+}
+
+// The envelope's level at each frame, multiplied into the values.
+inline void applyEnvelope(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* values) {
+  for (std::int32_t j = 0; j < count; ++j) {
+    const auto x = static_cast<float>(first + j);
+    float level = x < loop.attackFrames    ? x * loop.inverseAttack
+                  : x < loop.decayEndFrame ? 1.0f - (x - loop.attackFrames) * loop.decaySlope
+                                           : loop.sustain;
+    level = x >= loop.releaseStartFrame ? loop.sustain - (x - loop.releaseStartFrame) * loop.releaseSlope : level;
+    values[j] = values[j] * level;
+  }
+}
+
+// The frame walk, instantiated per style and sample layout so neither is chosen per
+// frame, and once more for shaped tones so that an unshaped tone pays nothing for the
+// shape. `atPhase` maps a phase to a value; for the noise styles `withNoise` then maps
+// that value and the frame's noise integer to the sample value, frame after frame (it may
+// carry state from one frame to the next). It runs in blocks: first the phases (each
+// depends on the one before), then the values (independent of one another, so the
+// compiler can keep several in flight or in one vector), then the noise stage, the
+// envelope, then the samples.
+template <bool kShaped, class Store, class AtPhase, class WithNoise = WithoutNoise>
 void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {}) {
   constexpr bool kUsesNoise = !std::is_same_v<WithNoise, WithoutNoise>;
   // A local copy of the generator, written back at the end, so that its state stays in a
@@ -124,20 +201,16 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
   float step = loop.phaseStep;
   for (std::int32_t first = 0; first < loop.frames; first += kBlock) {
     const std::int32_t count = std::min(kBlock, loop.frames - first);
-    for (std::int32_t j = 0; j < count; ++j) {
-      phases[j] = p;
-      if (loop.sweep) {
-        // The frequency of frame i sets the step to frame i + 1: linear in frequency,
-        // continuous in phase.
-        step = kTwoPi * (loop.startFrequency + static_cast<float>(first + j) * loop.frequencyStep) / loop.rate;
-      }
-      p = p + step;
-      if (p > kTwoPi) p = p - kTwoPi;
+    if (kShaped && loop.pitchShaped) {
+      walkShapedPhases(loop, first, count, phases, p);
+    } else {
+      walkPhases(loop, first, count, phases, p, step);
     }
     for (std::int32_t j = 0; j < count; ++j) values[j] = atPhase(phases[j]);
     if constexpr (kUsesNoise) {
       for (std::int32_t j = 0; j < count; ++j) values[j] = withNoise(values[j], rng.next());
     }
+    if (kShaped && loop.levelShaped) applyEnvelope(loop, first, count, values);
     for (std::int32_t j = 0; j < count; ++j) samples[j] = toSample(values[j]);
     if (loop.fade != kNoFade) {
       for (std::int32_t j = 0; j < count; ++j) samples[j] = applyFade(samples[j], loop.fade, first + j, loop.frames);
@@ -147,18 +220,27 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
   if constexpr (kUsesNoise) *loop.noise = rng;
 }
 
+template <class Store, class AtPhase, class WithNoise>
+void runFramesShapedOrNot(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise) {
+  if (loop.levelShaped || loop.pitchShaped) {
+    runFrames<true, Store>(loop, atPhase, withNoise);
+  } else {
+    runFrames<false, Store>(loop, atPhase, withNoise);
+  }
+}
+
 // The frame walk in the buffer's layout, so that neither the layout nor the style is
 // chosen per frame.
 template <class AtPhase, class WithNoise = WithoutNoise>
 void runFramesInLayout(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {}) {
   if (loop.channels == 1 && loop.bytesPerSample == 1) {
-    runFrames<FrameStore<1, 1>>(loop, atPhase, withNoise);
+    runFramesShapedOrNot<FrameStore<1, 1>>(loop, atPhase, withNoise);
   } else if (loop.channels == 1) {
-    runFrames<FrameStore<1, 2>>(loop, atPhase, withNoise);
+    runFramesShapedOrNot<FrameStore<1, 2>>(loop, atPhase, withNoise);
   } else if (loop.bytesPerSample == 1) {
-    runFrames<FrameStore<2, 1>>(loop, atPhase, withNoise);
+    runFramesShapedOrNot<FrameStore<2, 1>>(loop, atPhase, withNoise);
   } else {
-    runFrames<FrameStore<2, 2>>(loop, atPhase, withNoise);
+    runFramesShapedOrNot<FrameStore<2, 2>>(loop, atPhase, withNoise);
   }
 }
 
@@ -200,7 +282,7 @@ void buzzSaw(const FrameLoop& loop, float a) {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void square(const FrameLoop& loop, float a) {
-  runFramesInLayout(loop, [a](float p) { return a * sign(kPi - p); });
+  runFramesInLayout(loop, [a, high = loop.dutyPhase](float p) { return a * sign(high - p); });
 }
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
@@ -242,6 +324,48 @@ void guidedNoise(const FrameLoop& loop, float a) {
 }
 
 }  // namespace style_renderers
+
+namespace {
+
+// Puts the tone's shape into the frame walk's terms. A flat shape leaves the loop unshaped.
+void shapeFrameLoop(const ToneShape& shape, float rate, FrameLoop& loop) {
+  // 50 % is the square of an unshaped tone exactly: high below pi.
+  const float duty = std::clamp(shape.dutyPercent, 1.0f, 99.0f);
+  loop.dutyPhase = duty == 50.0f ? kPi : kTwoPi * duty / 100.0f;
+
+  const auto frames = static_cast<float>(loop.frames);
+  if (!shape.levelIsFlat() && frames > 0.0f) {
+    float attack = std::max(0.0f, shape.attackSec) * rate;
+    float decay = std::max(0.0f, shape.decaySec) * rate;
+    float release = std::max(0.0f, shape.releaseSec) * rate;
+    const float total = attack + decay + release;
+    if (total > frames) {
+      const float fit = frames / total;
+      attack *= fit;
+      decay *= fit;
+      release *= fit;
+    }
+    loop.levelShaped = true;
+    loop.sustain = std::clamp(shape.sustainLevel, 0.0f, 1.0f);
+    loop.attackFrames = attack;
+    loop.inverseAttack = attack > 0.0f ? 1.0f / attack : 0.0f;
+    loop.decayEndFrame = attack + decay;
+    loop.decaySlope = decay > 0.0f ? (1.0f - loop.sustain) / decay : 0.0f;
+    // Without a release the start lies past the last frame, so no frame reaches it.
+    loop.releaseStartFrame = release > 0.0f ? frames - release : frames + 1.0f;
+    loop.releaseSlope = release > 0.0f ? loop.sustain / release : 0.0f;
+  }
+
+  if (!shape.pitchIsFlat()) {
+    loop.pitchShaped = true;
+    loop.pitchStepFrame = roundHalfEvenToInt(static_cast<double>(std::max(0.0f, shape.pitchStepSec)) * rate);
+    loop.pitchStepRatio = static_cast<float>(exp2Of(static_cast<double>(shape.pitchStepSemitones) / 12.0));
+    loop.vibratoCyclesPerFrame = static_cast<double>(shape.vibratoRateHz) / rate;
+    loop.vibratoOctaves = static_cast<double>(shape.vibratoCents) / 1200.0;
+  }
+}
+
+}  // namespace
 
 float wholeCycleFrequency(float frequencyHz, float durationSec, int rate) {
   const float cycles = roundHalfAway(frequencyHz * durationSec);
@@ -324,6 +448,7 @@ FieldRewrites synthesizeWaveform(AudioBuffer* buffer, float frequencyHz, int amp
   loop.rate = rateF;
   loop.phaseStep = kTwoPi * f / rateF;
   loop.phase = row.startPhase;
+  shapeFrameLoop(shape, rateF, loop);
   row.render(loop, a);
   return rewrites;
 }

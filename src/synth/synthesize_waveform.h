@@ -17,6 +17,26 @@ struct ToneShape {
   float stopFrequencyHz = 0.0f;  // read only when sweep is on
   bool fadeIn = false;
   bool fadeOut = false;
+
+  // The envelope: the level rises linearly from 0 to 1 over the attack, falls to the
+  // sustain level over the decay, holds, and falls to 0 over the release at the tone's
+  // end. When the three times exceed the tone they shrink in proportion to fit it.
+  float attackSec = 0.0f;
+  float decaySec = 0.0f;
+  float sustainLevel = 1.0f;  // 0..1
+  float releaseSec = 0.0f;
+  // The frequency swings sinusoidally by +-vibratoCents at vibratoRateHz.
+  float vibratoCents = 0.0f;
+  float vibratoRateHz = 6.0f;
+  // From pitchStepSec on, the frequency is multiplied by 2^(pitchStepSemitones / 12).
+  float pitchStepSemitones = 0.0f;
+  float pitchStepSec = 0.1f;
+  // The share of each cycle the square style spends high.
+  float dutyPercent = 50.0f;
+
+  // The defaults above leave the tone exactly as it is without them.
+  bool levelIsFlat() const { return attackSec == 0.0f && releaseSec == 0.0f && sustainLevel == 1.0f; }
+  bool pitchIsFlat() const { return vibratoCents == 0.0f && pitchStepSemitones == 0.0f; }
 };
 
 // Texts the core wants written back into the Frequency and FreqStop fields because it

@@ -66,6 +66,33 @@ inline float sineOf(float x) {
   return static_cast<float>(fromBits(toBits(s) ^ signOfK));
 }
 
+// 2^y for |y| up to a thousand, as 2^n * e^t with n = round(y), t = (y - n) ln 2,
+// |t| <= 0.347, where the series to t^12 leaves out less than 2e-16. No tables and no
+// branches, so a block of calls runs as vector code.
+inline double exp2Of(double y) {
+  using namespace tone_math_detail;
+  const double shifted = y + kRoundingShifter;
+  const double n = shifted - kRoundingShifter;
+  constexpr double kLn2 = 0.6931471805599453;
+  const double t = (y - n) * kLn2;
+  double q = 1.0 / 479001600.0;  // 1/12!
+  q = q * t + 1.0 / 39916800.0;
+  q = q * t + 1.0 / 3628800.0;
+  q = q * t + 1.0 / 362880.0;
+  q = q * t + 1.0 / 40320.0;
+  q = q * t + 1.0 / 5040.0;
+  q = q * t + 1.0 / 720.0;
+  q = q * t + 1.0 / 120.0;
+  q = q * t + 1.0 / 24.0;
+  q = q * t + 1.0 / 6.0;
+  q = q * t + 0.5;
+  q = q * t + 1.0;
+  q = q * t + 1.0;
+  // The shifted sum holds n in its low bits; n + 1023 in the exponent field is 2^n.
+  const double power = fromBits((toBits(shifted) + 1023) << 52);
+  return q * power;
+}
+
 // base^exponent for 0 <= base <= 1 and exponent > 0, as 2^(exponent * log2(base)). No
 // tables and no branches, so a block of calls runs as vector code.
 inline float powerOf(float base, float exponent) {
@@ -96,31 +123,10 @@ inline float powerOf(float base, float exponent) {
   constexpr double kInverseLn2 = 1.4426950408889634;
   const double log2Base = e + lnM * kInverseLn2;
 
-  // 2^y = 2^n * e^t with n = round(y), t = (y - n) ln 2, |t| <= 0.347, where the series to
-  // t^12 leaves out less than 2e-16. Below -160 the power is far under half the smallest
-  // float and rounds to 0 anyway.
+  // Below -160 the power is far under half the smallest float and rounds to 0 anyway.
   const double unbounded = static_cast<double>(exponent) * log2Base;
   const double y = unbounded < -160.0 ? -160.0 : unbounded;
-  const double shifted = y + kRoundingShifter;
-  const double n = shifted - kRoundingShifter;
-  constexpr double kLn2 = 0.6931471805599453;
-  const double t = (y - n) * kLn2;
-  double q = 1.0 / 479001600.0;  // 1/12!
-  q = q * t + 1.0 / 39916800.0;
-  q = q * t + 1.0 / 3628800.0;
-  q = q * t + 1.0 / 362880.0;
-  q = q * t + 1.0 / 40320.0;
-  q = q * t + 1.0 / 5040.0;
-  q = q * t + 1.0 / 720.0;
-  q = q * t + 1.0 / 120.0;
-  q = q * t + 1.0 / 24.0;
-  q = q * t + 1.0 / 6.0;
-  q = q * t + 0.5;
-  q = q * t + 1.0;
-  q = q * t + 1.0;
-  // The shifted sum holds n in its low bits; n + 1023 in the exponent field is 2^n.
-  const double power = fromBits((toBits(shifted) + 1023) << 52);
-  return static_cast<float>(q * power);
+  return static_cast<float>(exp2Of(y));
 }
 
 }  // namespace wobble

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "workbench/buffer_clear.h"
+#include "workbench/shape_settings.h"
 
 namespace wobble {
 
@@ -20,6 +21,7 @@ void synthesizeWithPanel(Workbench& wb, AudioBuffer& target, float frequencyHz, 
   shape.stopFrequencyHz = shape.sweep ? readLeadingNumber(wb.panel.freqStopText) : 0.0f;
   shape.fadeIn = wb.panel.fadeInOn;
   shape.fadeOut = wb.panel.fadeOutOn;
+  readPanelShape(wb.panel, shape);
   const FieldRewrites rewrites =
       synthesizeWaveform(&target, frequencyHz, amplitudePercent, durationSec, style, shape, wb.noise);
   if (rewrites.frequencyText) wb.panel.frequencyText = *rewrites.frequencyText;

@@ -1,5 +1,7 @@
 #include "workbench/user_actions.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/build_chord.h"
@@ -193,6 +195,36 @@ void clickNote(Workbench& wb, int note) {
   wb.report().panelChanged();
   // The chord is not rebuilt: a blink says that its notes changed since it was built.
   blinkIfCurrent(wb, BlinkButton::BuildChord);
+}
+
+void setShapeNumber(Workbench& wb, ShapeSetting setting, int numberIndex, int value) {
+  const ShapeKeyword& keyword = shapeKeyword(setting);
+  if (numberIndex < 0 || numberIndex >= keyword.count) return;
+  const ShapeNumber& number = keyword.numbers[static_cast<std::size_t>(numberIndex)];
+  wb.panel.*number.member = std::clamp(value, number.min, number.max);
+  wb.report().panelChanged();
+}
+
+void commitShapeSetting(Workbench& wb, ShapeSetting setting) {
+  rerunAfterInputChange(wb);
+  captureLine(wb, shapeLine(shapeKeyword(setting), wb.panel));
+}
+
+void clickFlatShape(Workbench& wb) {
+  static const PanelState defaults;
+  bool changed = false;
+  for (const ShapeKeyword& keyword : kShapeKeywords) {
+    if (shapeKeywordIsFlat(keyword, wb.panel)) continue;
+    for (int i = 0; i < keyword.count; ++i) {
+      const auto member = keyword.numbers[static_cast<std::size_t>(i)].member;
+      wb.panel.*member = defaults.*member;
+    }
+    captureLine(wb, shapeLine(keyword, wb.panel));
+    changed = true;
+  }
+  if (!changed) return;
+  wb.report().panelChanged();
+  rerunAfterInputChange(wb);
 }
 
 void clickReset(Workbench& wb) {

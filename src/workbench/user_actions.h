@@ -7,6 +7,7 @@
 
 #include "synth/combine_buffers.h"
 #include "synth/wave_style.h"
+#include "workbench/shape_settings.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -52,5 +53,14 @@ void clickFadeIn(Workbench& workbench);
 void clickFadeOut(Workbench& workbench);
 void clickNote(Workbench& workbench, int note);
 void clickReset(Workbench& workbench);
+
+// The Shape window. Moving a slider or typing a value sets one number of a shape keyword
+// (kept within its range); releasing the slider or leaving the field commits the keyword:
+// the last generator reruns and its line is captured.
+void setShapeNumber(Workbench& workbench, ShapeSetting setting, int numberIndex, int value);
+void commitShapeSetting(Workbench& workbench, ShapeSetting setting);
+// Flat: every shape setting back to its default, one captured line per keyword that
+// changed, and one rerun.
+void clickFlatShape(Workbench& workbench);
 
 }  // namespace wobble

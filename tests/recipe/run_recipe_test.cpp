@@ -419,6 +419,9 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
                                     BufferOperation::Mirror, BufferOperation::Plus3dB, BufferOperation::Minus3dB}) {
     clickOperation(wb, operation);
   }
+  for (int setting = 0; setting < kShapeKeywordCount; ++setting) {
+    commitShapeSetting(wb, static_cast<ShapeSetting>(setting));
+  }
   clickReset(wb);
 
   std::set<std::string> captured;
