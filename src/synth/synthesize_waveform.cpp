@@ -79,6 +79,7 @@ struct FrameLoop {
   float releaseStartFrame = 0.0f;
   float releaseSlope = 0.0f;  // level lost per frame of release
   bool pitchShaped = false;
+  float highestStep = kPi;  // the step of the highest frequency the rate holds
   std::int32_t pitchStepFrame = 0;
   float pitchStepRatio = 1.0f;
   double vibratoCyclesPerFrame = 0.0;
@@ -142,7 +143,8 @@ inline void walkPhases(const FrameLoop& loop, std::int32_t first, std::int32_t c
 
 // The same with vibrato and the pitch step: each frame's step is the unshaped one times
 // the frame's ratio, so the phase stays continuous through every change of pitch. No step
-// goes past half a cycle, the highest frequency the rate can hold.
+// goes past that of half the rate less 1 Hz, where every frequency is clamped, so a high
+// step holds the top instead of folding back to a low tone.
 inline void walkShapedPhases(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* phases, float& p) {
   float steps[256];
   for (std::int32_t j = 0; j < count; ++j) {
@@ -156,7 +158,7 @@ inline void walkShapedPhases(const FrameLoop& loop, std::int32_t first, std::int
     const double swing = sineOf(static_cast<float>(6.283185307179586 * (cycles - roundedToInteger(cycles))));
     auto ratio = static_cast<float>(exp2Of(loop.vibratoOctaves * swing));
     ratio = i >= loop.pitchStepFrame ? ratio * loop.pitchStepRatio : ratio;
-    steps[j] = std::min(unshaped * ratio, kPi);
+    steps[j] = std::min(unshaped * ratio, loop.highestStep);
   }
   for (std::int32_t j = 0; j < count; ++j) {
     phases[j] = p;
@@ -358,6 +360,7 @@ void shapeFrameLoop(const ToneShape& shape, float rate, FrameLoop& loop) {
 
   if (!shape.pitchIsFlat()) {
     loop.pitchShaped = true;
+    loop.highestStep = kTwoPi * (rate / 2.0f - 1.0f) / rate;
     loop.pitchStepFrame = roundHalfEvenToInt(static_cast<double>(std::max(0.0f, shape.pitchStepSec)) * rate);
     loop.pitchStepRatio = static_cast<float>(exp2Of(static_cast<double>(shape.pitchStepSemitones) / 12.0));
     loop.vibratoCyclesPerFrame = static_cast<double>(shape.vibratoRateHz) / rate;

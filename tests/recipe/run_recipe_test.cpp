@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "synth/wave_style.h"
 #include "workbench/build_waveform.h"
 #include "workbench/operations.h"
+#include "workbench/shape_settings.h"
 #include "workbench/user_actions.h"
 #include "workbench/workbench.h"
 
@@ -102,6 +104,9 @@ void expectDefaultPanel(const PanelState& p) {
   EXPECT_TRUE(p.frequencyEnabled);
   EXPECT_TRUE(p.durationSliderEnabled());
   EXPECT_FALSE(p.freqStopEnabled());
+  for (const ShapeKeyword& keyword : kShapeKeywords) {
+    EXPECT_TRUE(shapeKeywordIsFlat(keyword, p)) << keyword.word;
+  }
 }
 
 // Smallest 16-bit sample of the Composite data.
@@ -429,6 +434,72 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
   std::set<std::string> table;
   for (const RecipeKeyword& keyword : kRecipeKeywords) table.insert(std::string(keyword.word));
   EXPECT_EQ(captured, table) << wb.recipeText;
+}
+
+// ---------------------------------------------------------------------------------------
+// The shape keywords: what they set, what they refuse, and Reset making the shape flat.
+
+struct ShapeLineCase {
+  const char* name;
+  std::string recipe;
+  std::vector<std::string> warnings;
+  std::vector<std::pair<int PanelState::*, int>> values;  // seen by the probe line
+};
+void PrintTo(const ShapeLineCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapeLineTable : public RunRecipeTest, public ::testing::WithParamInterface<ShapeLineCase> {};
+
+TEST_P(ShapeLineTable, SetsTheShapeOrWarnsAndKeepsIt) {
+  const ShapeLineCase& c = GetParam();
+  const std::string recipe = c.recipe + "\nprobe";
+  const int probeLine = static_cast<int>(std::count(recipe.begin(), recipe.end(), '\n')) + 1;
+  run(recipe);
+  std::vector<std::string> expected = c.warnings;
+  expected.push_back(warning(probeLine, kUnknownKeywordWarning, "probe"));
+  EXPECT_EQ(rec.warnings(), expected);
+  const PanelState& seen = rec.atWarning.at(probeLine).panel;
+  for (const auto& [member, value] : c.values) EXPECT_EQ(seen.*member, value);
+  expectDefaultPanel(wb.panel);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Shape, ShapeLineTable, ::testing::Values(
+    ShapeLineCase{"EveryKeyword",
+                  "Attack 0.05\nDecay 0.1\nSustain 60\nRelease 0.2\nVibrato 30 6.5\nPitchStep 7 0.1\nDuty 25", {},
+                  {{&PanelState::attackMs, 50}, {&PanelState::decayMs, 100}, {&PanelState::sustainPercent, 60},
+                   {&PanelState::releaseMs, 200}, {&PanelState::vibratoCents, 30}, {&PanelState::vibratoRateTenths, 65},
+                   {&PanelState::pitchStepSemitones, 7}, {&PanelState::pitchStepMs, 100}, {&PanelState::dutyPercent, 25}}},
+    ShapeLineCase{"AnyCase", "ATTACK 0.1\npitchSTEP -3 0.25",  {},
+                  {{&PanelState::attackMs, 100}, {&PanelState::pitchStepSemitones, -3}, {&PanelState::pitchStepMs, 250}}},
+    ShapeLineCase{"BadValuesWarnAndChangeNothing",
+                  "Attack 0.2\nAttack 11\nDuty 0\nVibrato 30 6 9\nPitchStep UP\nSustain\nRelease 0,5",
+                  {warning(2, "Unrecognized attack parameter", "11"), warning(3, "Unrecognized duty parameter", "0"),
+                   warning(4, "Unrecognized vibrato parameter", "30 6 9"),
+                   warning(5, "Unrecognized pitchstep parameter", "up"),
+                   warning(6, "Unrecognized sustain parameter", "sustain"),
+                   warning(7, "Unrecognized release parameter", "0,5")},
+                  {{&PanelState::attackMs, 200}, {&PanelState::dutyPercent, 50}, {&PanelState::vibratoCents, 0},
+                   {&PanelState::pitchStepSemitones, 0}, {&PanelState::sustainPercent, 100}, {&PanelState::releaseMs, 0}}},
+    ShapeLineCase{"ResetMakesItFlat", "Attack 0.5\nVibrato 100 3\nReset", {},
+                  {{&PanelState::attackMs, 0}, {&PanelState::vibratoCents, 0}, {&PanelState::vibratoRateTenths, 60}}}));
+// clang-format on
+
+// A shape line before an operation rebuilds the tone with it, as any generator setting does.
+TEST_F(RunRecipeTest, ShapeLinesShapeTheToneTheNextOperationUses) {
+  run("BuildWaveform\nAdd\nAttack 0.5\nAppend");
+  ASSERT_EQ(wb.compositeBuffer.dataSize(), 2 * kOneSecond);
+  const std::uint8_t* bytes = wb.compositeBuffer.samples();
+  auto largestIn = [&](std::uint32_t firstByte, std::uint32_t bytesLong) {
+    int largest = 0;
+    for (std::uint32_t i = firstByte; i < firstByte + bytesLong; i += 2) {
+      largest = std::max(largest, std::abs(static_cast<int>(loadPcm16(bytes + i))));
+    }
+    return largest;
+  };
+  // 20 % of full scale is 6553; the shaped second tone rises from silence over 0.5 s.
+  EXPECT_EQ(largestIn(0, 882), 6553);
+  EXPECT_LT(largestIn(kOneSecond, 882), 6553 / 50);
+  EXPECT_EQ(largestIn(kOneSecond + kOneSecond / 2, kOneSecond / 2), 6553);
 }
 
 // Recipes name the styles of the style list, in any case.
