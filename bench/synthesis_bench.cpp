@@ -13,11 +13,11 @@ namespace {
 
 constexpr int kFrames = 48000 * 20;
 
-void synthesizeFullLength(benchmark::State& state, WaveStyle style) {
+void synthesizeFullLength(benchmark::State& state, WaveStyle style, const ToneShape& shape) {
   AudioBuffer buffer = allocateSingleBuffer(20.0f, 2, 2, 48000);
   NoiseGenerator noise(1);
   for (auto _ : state) {
-    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, style, ToneShape{}, noise);
+    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, style, shape, noise);
     benchmark::DoNotOptimize(buffer.samples());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
@@ -26,7 +26,7 @@ void synthesizeFullLength(benchmark::State& state, WaveStyle style) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
-void BM_SynthesizeSine(benchmark::State& state) { synthesizeFullLength(state, WaveStyle::sine); }
+void BM_SynthesizeSine(benchmark::State& state) { synthesizeFullLength(state, WaveStyle::sine, ToneShape{}); }
 BENCHMARK(BM_SynthesizeSine)->Unit(benchmark::kMillisecond);
 
 // A swept, faded sine: the per-frame step recomputation and the fade on top.
@@ -45,10 +45,29 @@ void BM_SynthesizeSweepFade(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesizeSweepFade)->Unit(benchmark::kMillisecond);
 
+// Every part of the shape at work: envelope, vibrato, a pitch step, a narrow pulse.
+ToneShape everyShape() {
+  ToneShape shape;
+  shape.attackSec = 0.05f;
+  shape.decaySec = 0.2f;
+  shape.sustainLevel = 0.6f;
+  shape.releaseSec = 0.5f;
+  shape.vibratoCents = 30.0f;
+  shape.vibratoRateHz = 6.0f;
+  shape.pitchStepSemitones = 7.0f;
+  shape.pitchStepSec = 10.0f;
+  shape.dutyPercent = 25.0f;
+  return shape;
+}
+
 [[maybe_unused]] const bool kStylesRegistered = [] {
   for (int i = 0; i < kStyleListCount; ++i) {
-    const std::string name = "BM_SynthesizeStyle/" + std::string(kStyleListNames[static_cast<std::size_t>(i)]);
-    benchmark::RegisterBenchmark(name.c_str(), synthesizeFullLength, styleFromListIndex(i))
+    const std::string style(kStyleListNames[static_cast<std::size_t>(i)]);
+    benchmark::RegisterBenchmark(("BM_SynthesizeStyle/" + style).c_str(), synthesizeFullLength, styleFromListIndex(i),
+                                 ToneShape{})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_SynthesizeShaped/" + style).c_str(), synthesizeFullLength,
+                                 styleFromListIndex(i), everyShape())
         ->Unit(benchmark::kMillisecond);
   }
   return true;
