@@ -118,6 +118,19 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
       {"a command that changes only settings", nothing, [](Workbench& w) { clickReset(w); }, Kind::Command, true},
       {"a setting that reruns the generator", build, [](Workbench& w) { clickSweep(w); }, Kind::Setting, true},
       {"a setting alone", nothing, [](Workbench& w) { clickSweep(w); }, Kind::Setting, false},
+      {"a shape setting that reruns the generator", build,
+       [](Workbench& w) {
+         setShapeNumber(w, ShapeSetting::Decay, 0, 300);
+         setShapeNumber(w, ShapeSetting::Sustain, 0, 10);
+         commitShapeSetting(w, ShapeSetting::Sustain);
+       },
+       Kind::Setting, true},
+      {"Flat after a shaped build", [](Workbench& w) {
+         setShapeNumber(w, ShapeSetting::Duty, 0, 20);
+         w.panel.styleIndex = 3;  // square
+         clickBuildWaveform(w);
+       },
+       [](Workbench& w) { clickFlatShape(w); }, Kind::Setting, true},
       {"a setting captured", capture, [](Workbench& w) { clickFadeIn(w); }, Kind::Setting, false},
       {"a command captured only", capture, [](Workbench& w) { clickOperation(w, BufferOperation::Mirror); },
        Kind::Command, true},
@@ -134,6 +147,31 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
               row.isStep)
         << row.what;
   }
+}
+
+// Undo of a shape change gives back the settings and the sound it changed.
+TEST_F(UndoHistoryTest, UndoOfAShapeChangeGivesBackItsSettingsAndSound) {
+  clickBuildWaveform(wb);
+  history.reset(wb);
+  const auto single = bytesOf(wb.singleBuffer);
+  ASSERT_TRUE(step(
+      "Vibrato",
+      [&] {
+        setShapeNumber(wb, ShapeSetting::Vibrato, 0, 200);
+        setShapeNumber(wb, ShapeSetting::Vibrato, 1, 95);
+        commitShapeSetting(wb, ShapeSetting::Vibrato);
+      },
+      Kind::Setting));
+  const auto vibrato = bytesOf(wb.singleBuffer);
+  EXPECT_NE(vibrato, single);
+  history.undo(wb);
+  EXPECT_EQ(wb.panel.vibratoCents, 0);
+  EXPECT_EQ(wb.panel.vibratoRateTenths, 60);
+  EXPECT_EQ(bytesOf(wb.singleBuffer), single);
+  history.redo(wb);
+  EXPECT_EQ(wb.panel.vibratoCents, 200);
+  EXPECT_EQ(wb.panel.vibratoRateTenths, 95);
+  EXPECT_EQ(bytesOf(wb.singleBuffer), vibrato);
 }
 
 TEST_F(UndoHistoryTest, NewStepDropsTheUndoneOnes) {
