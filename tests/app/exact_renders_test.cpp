@@ -1,7 +1,8 @@
 // Renders that must not change by a single byte: every demo in four layouts, every test
 // recipe, and each style with the tone settings, compared by a 64-bit FNV-1a hash of the
 // exit status, the messages and the WAV bytes with the table in tests/fixtures/exact/renders.txt. The table was recorded from
-// the program before the tone could be shaped, so a flat shape is proved to change nothing.
+// the program before the tone could be shaped, so a flat shape is proved to change nothing;
+// the shaped renders at its end were added when the shape came.
 // WOBBLE_RECORD_EXACT=FILE writes the table anew instead of comparing (only ever when an
 // output change is intended and has been listened to).
 
@@ -70,6 +71,22 @@ std::vector<ExactCase> exactCases() {
                          "Duration 0.4\nBuildWaveform\nAdd\n"});
     cases.push_back({"style_" + s + "_chord_dtmf", {"--seed", "7", "--rate", "22050"},
                      "Style " + s + "\nAmplitude 70\nDuration 0.2\nBuildChord A C# E\nAppend\nDTMFduration 1\nSend 159#*\nAppend\n"});
+  }
+  // Shaped tones, recorded once the shape existed: each style with every part of the shape,
+  // and the installed shaped recipes in a second layout, so that a later change to the
+  // shaped frame walk or to any processor's copy of it cannot pass unseen.
+  for (const char* style : {"sine", "saw", "BuzzSaw", "square", "triangle", "chunosta", "organ", "noise",
+                            "guidedNoise"}) {
+    const std::string s = style;
+    cases.push_back({"shaped_" + s, {"--seed", "7", "--channels", "2"},
+                     "Style " + s +
+                         "\nFrequency 700\nAmplitude 80\nDuration 0.5\nAttack 0.02\nDecay 0.1\nSustain 40\n"
+                         "Release 0.15\nVibrato 80 7.5\nPitchStep -5 0.3\nDuty 30\nSweep On\nFreqStop 300\n"
+                         "FadeIn On\nBuildWaveform\nAdd\nBuildChord A E\nAppend\nSend 1#\nAppend\n"});
+  }
+  for (const char* recipe : {"coin-pickup", "laser", "jump"}) {
+    cases.push_back({std::string("installed_") + recipe, {"--rate", "22050", "--bits", "8"},
+                     test::readFileBytes(std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + recipe + ".apr")});
   }
   return cases;
 }
