@@ -146,19 +146,34 @@ inline void walkPhases(const FrameLoop& loop, std::int32_t first, std::int32_t c
 // goes past that of half the rate less 1 Hz, where every frequency is clamped, so a high
 // step holds the top instead of folding back to a low tone.
 inline void walkShapedPhases(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* phases, float& p) {
+  // Each loop here is plain arithmetic over the block, with every setting in a local, so
+  // that each becomes vector code.
   float steps[256];
+  const double cyclesPerFrame = loop.vibratoCyclesPerFrame;
+  const double octaves = loop.vibratoOctaves;
+  const std::int32_t stepFrame = loop.pitchStepFrame;
+  const float stepRatio = loop.pitchStepRatio;
   for (std::int32_t j = 0; j < count; ++j) {
     const std::int32_t i = first + j;
-    const float unshaped = loop.sweep
-                               ? kTwoPi * (loop.startFrequency + static_cast<float>(i) * loop.frequencyStep) / loop.rate
-                               : loop.phaseStep;
     // The vibrato's own phase is taken from the frame number, not summed, so it does not
     // drift over a long tone.
-    const double cycles = static_cast<double>(i) * loop.vibratoCyclesPerFrame;
+    const double cycles = static_cast<double>(i) * cyclesPerFrame;
     const double swing = sineOf(static_cast<float>(6.283185307179586 * (cycles - roundedToInteger(cycles))));
-    auto ratio = static_cast<float>(exp2Of(loop.vibratoOctaves * swing));
-    ratio = i >= loop.pitchStepFrame ? ratio * loop.pitchStepRatio : ratio;
-    steps[j] = std::min(unshaped * ratio, loop.highestStep);
+    const auto ratio = static_cast<float>(exp2Of(octaves * swing));
+    steps[j] = i >= stepFrame ? ratio * stepRatio : ratio;
+  }
+  const float highest = loop.highestStep;
+  if (loop.sweep) {
+    const float start = loop.startFrequency;
+    const float slope = loop.frequencyStep;
+    const float rate = loop.rate;
+    for (std::int32_t j = 0; j < count; ++j) {
+      const float unshaped = kTwoPi * (start + static_cast<float>(first + j) * slope) / rate;
+      steps[j] = std::min(unshaped * steps[j], highest);
+    }
+  } else {
+    const float unshaped = loop.phaseStep;
+    for (std::int32_t j = 0; j < count; ++j) steps[j] = std::min(unshaped * steps[j], highest);
   }
   for (std::int32_t j = 0; j < count; ++j) {
     phases[j] = p;
