@@ -110,18 +110,7 @@ class CheckingObserver : public WorkbenchObserver {
   void updateSpanLabels() override { require(false, "a run changed the sample rate"); }
 };
 
-bool samePanel(const PanelState& p, const PanelState& d) {
-  return p.frequencyText == d.frequencyText && p.freqStopText == d.freqStopText && p.styleIndex == d.styleIndex &&
-         p.durationSliderValue == d.durationSliderValue && p.durationLabel == d.durationLabel &&
-         p.amplitudeSliderValue == d.amplitudeSliderValue && p.amplitudeLabel == d.amplitudeLabel &&
-         p.sweepOn == d.sweepOn && p.fadeInOn == d.fadeInOn && p.fadeOutOn == d.fadeOutOn && p.notesOn == d.notesOn &&
-         p.dtmfText == d.dtmfText && p.dtmfSpinValue == d.dtmfSpinValue && p.dtmfSpinLabel == d.dtmfSpinLabel &&
-         p.buildWaveformOn == d.buildWaveformOn && p.buildChordOn == d.buildChordOn && p.dtmfSendOn == d.dtmfSendOn &&
-         p.singleLoopOn == d.singleLoopOn && p.compositeLoopOn == d.compositeLoopOn &&
-         p.frequencyEnabled == d.frequencyEnabled;
-}
-
-bool panelAtDefaults(const PanelState& p) { return samePanel(p, PanelState{}); }
+bool panelAtDefaults(const PanelState& p) { return p == PanelState{}; }
 
 // Every byte from `from` to the capacity is silence.
 bool silentFrom(const AudioBuffer& buffer, int bytesPerSample, std::size_t from) {
@@ -240,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     disturb(wb);
     const Workbench before = wb;
     runRecipe(wb);
-    require(samePanel(wb.panel, before.panel) && wb.lastGenerator == before.lastGenerator && wb.recipeText.empty() &&
+    require(wb.panel == before.panel && wb.lastGenerator == before.lastGenerator && wb.recipeText.empty() &&
                 observer.warnings.empty() && wb.singleBuffer.dataSize() == before.singleBuffer.dataSize() &&
                 wb.compositeBuffer.dataSize() == before.compositeBuffer.dataSize(),
             "an empty recipe changed something");
