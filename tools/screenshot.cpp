@@ -1,9 +1,11 @@
 // Renders the main window offscreen into PNG files, for the README and for looking at the
 // layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8 edit-menu
-// sweep-dtmf demoN help menus (every menu and submenu, each in a file of its own).
+// sweep-dtmf demoN help menus (every menu and submenu, each in a file of its own) shape (the
+// Shape window, in shape-window.png, beside the main window).
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -52,7 +54,7 @@ T* control(QWidget& window, const char* name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: screenshot OUT_DIR [startup|waveform|chord-add|stereo8|sweep-dtmf]...\n");
+    std::fprintf(stderr, "usage: screenshot OUT_DIR [startup|waveform|chord-add|stereo8|sweep-dtmf|shape]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -124,6 +126,30 @@ int main(int argc, char** argv) {
         menu->hide();
         ++index;
       }
+    } else if (scenario == "shape") {
+      // A coin: a square at 880 Hz with a quick attack, a decay to silence and a step up a
+      // fourth after 0.1 s, set in the Shape window as a user types and slides it.
+      control<QComboBox>(window, "styleCombo")->setCurrentIndex(3);
+      auto* frequency = control<QLineEdit>(window, "frequencyField");
+      frequency->selectAll();
+      QTest::keyClicks(frequency, "880");
+      QTest::keyClick(frequency, Qt::Key_Return);
+      QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
+      window.runCommand(wobble::MainWindow::kShape);
+      QTest::qWait(50);
+      auto type = [&window](const char* field, const char* text) {
+        auto* edit = control<QLineEdit>(window, field);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+      };
+      type("attackField", "0.01");
+      type("decayField", "0.2");
+      type("stepTimeField", "0.1");
+      control<wobble::CanvasSlider>(window, "sustainSlider")->setValueAsUser(1);     // 0 %
+      control<wobble::CanvasSlider>(window, "pitchStepSlider")->setValueAsUser(30);  // +5 semitones
+      QTest::qWait(20);
+      window.shapeWindow()->grab().save(outDir + "/shape-window.png");
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

@@ -48,6 +48,20 @@ constexpr std::array kDescriptions{
     Description{"dtmfDurationSpin", "DTMF tone length in seconds", nullptr},
     Description{"recipeEditor", "Recipe", "recipeCaption"},
     Description{"operationsPanel", "Operations", nullptr},
+    Description{"shapePicture", "Shape of the tone: level and pitch over its length", nullptr},
+    Description{"envelopePanel", "Envelope", nullptr},
+    Description{"attackField", "Attack, seconds", "attackCaption"},
+    Description{"decayField", "Decay, seconds", "decayCaption"},
+    Description{"releaseField", "Release, seconds", "releaseCaption"},
+    Description{"sustainSlider", "Sustain, percent", "sustainCaption"},
+    Description{"pitchPanel", "Pitch", nullptr},
+    Description{"vibratoDepthField", "Vibrato depth, cents", "vibratoDepthCaption"},
+    Description{"vibratoRateField", "Vibrato rate, hertz", "vibratoRateCaption"},
+    Description{"stepTimeField", "Pitch step time, seconds", "stepTimeCaption"},
+    Description{"pitchStepSlider", "Pitch step, semitones", "pitchStepCaption"},
+    Description{"dutyPanel", "Duty", nullptr},
+    Description{"dutySlider", "Duty, percent", "dutyCaption"},
+    Description{"flatButton", "Flat shape", nullptr},
 };
 
 // Buttons with an on state that the face shows: the switches, the notes, and the three

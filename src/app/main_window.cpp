@@ -44,9 +44,9 @@ constexpr int kBlinkPeriodMs = 350;
 // Every command id, each meaning one thing: the format items, the named commands and the
 // demos' range.
 constexpr std::array kNamedCommands{
-    MainWindow::kSaveSingle, MainWindow::kSaveComposite, MainWindow::kExit,    MainWindow::kLoadRecipe,
-    MainWindow::kSaveRecipe, MainWindow::kHelp,          MainWindow::kAbout,   MainWindow::kHelpKey,
-    MainWindow::kEnterKey,   MainWindow::kUndo,          MainWindow::kRedo,
+    MainWindow::kSaveSingle, MainWindow::kSaveComposite, MainWindow::kExit,  MainWindow::kLoadRecipe,
+    MainWindow::kSaveRecipe, MainWindow::kHelp,          MainWindow::kAbout, MainWindow::kHelpKey,
+    MainWindow::kEnterKey,   MainWindow::kUndo,          MainWindow::kRedo,  MainWindow::kShape,
 };
 constexpr bool commandIdsAreDistinct() {
   for (std::size_t i = 0; i < kNamedCommands.size(); ++i) {
@@ -255,6 +255,11 @@ void MainWindow::createMenus() {
     action->setActionGroup(groups[field]);
     action->setChecked(formatAfterCommand(wb_.format, id) == wb_.format);
   }
+  // The Shape window, apart from the format submenus. Its key, Ctrl+H, is taken by no other
+  // command (Alt+H, the Help menu's mnemonic, is another key).
+  options->addSeparator();
+  addCommand(options, kShape, QStringLiteral("Shape..."), [this] { shape_->open(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   wb_.formatStatusTexts = {startupChannelsText(wb_.format), startupResolutionText(wb_.format),
                            startupSampleRateText(wb_.format)};
   showFormatStatus();
@@ -317,10 +322,14 @@ void MainWindow::createControls() {
   dtmf_ = std::make_unique<DtmfPanel>(client_, context);
   recipe_ = std::make_unique<RecipePanel>(client_, context, [this](const std::string& path) { openRecipeFile(path); });
   operations_ = std::make_unique<OperationsPanel>(client_, context);
+  shape_ = std::make_unique<ShapePanel>(this, context, controlFont_, viewFont_);
   for (QWidget* field : std::initializer_list<QWidget*>{generator_->frequencyField, generator_->freqStopField,
                                                         dtmf_->dtmfField, recipe_->editor}) {
     undo_->routeUndoKeys(field);
   }
+  // The window's keys work in the Shape window too; its fields pass Undo and Redo on as the
+  // main window's fields do.
+  for (const ShapePanel::Field& field : shape_->fields) undo_->routeUndoKeys(field.edit);
   setTabChain();
 }
 
@@ -353,11 +362,14 @@ void MainWindow::undoableStep(const std::string& stepName, const std::function<v
 }
 
 void MainWindow::maintainEnterShortcut() {
-  const bool inEditor = QApplication::focusWidget() == recipe_->editor;
-  if (inEditor == enterShortcutActive_) {
-    enterShortcut_->setEnabled(!inEditor);
-    enterKeypadShortcut_->setEnabled(!inEditor);
-    enterShortcutActive_ = !inEditor;
+  // The recipe editor takes Enter for its line breaks, the Shape window for its fields. The
+  // window's keys reach into the Shape window, a tool window of its own.
+  const QWidget* focus = QApplication::focusWidget();
+  const bool takesEnter = focus != nullptr && (focus == recipe_->editor || focus->window() == shape_->window);
+  if (takesEnter == enterShortcutActive_) {
+    enterShortcut_->setEnabled(!takesEnter);
+    enterKeypadShortcut_->setEnabled(!takesEnter);
+    enterShortcutActive_ = !takesEnter;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "app/operations_panel.h"
 #include "app/recipe_panel.h"
 #include "app/setting_faces.h"
+#include "app/shape_panel.h"
 #include "app/undo_controller.h"
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
@@ -73,6 +74,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kEnterKey = 30,
     kUndo = 31,
     kRedo = 32,
+    kShape = 33,
   };
   // Does what the command's menu item or key does.
   void runCommand(int id);
@@ -90,6 +92,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
 
   bool enterShortcutActive() const { return enterShortcutActive_; }
   HelpWindow* helpWindow() const { return helpWindow_; }
+  // The Shape window: made with the main window, shown by Options > Shape...
+  QWidget* shapeWindow() const { return shape_->window; }
   // The folder of the program file: the help page and the Recipes folder live there.
   QString programFolder;
   QLabel* statusField(int index) const { return statusFields_[static_cast<std::size_t>(index)]; }
@@ -176,6 +180,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   std::unique_ptr<DtmfPanel> dtmf_;
   std::unique_ptr<RecipePanel> recipe_;
   std::unique_ptr<OperationsPanel> operations_;
+  std::unique_ptr<ShapePanel> shape_;
 };
 
 }  // namespace wobble

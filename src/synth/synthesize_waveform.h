@@ -37,6 +37,8 @@ struct ToneShape {
   // The defaults above leave the tone exactly as it is without them.
   bool levelIsFlat() const { return attackSec == 0.0f && releaseSec == 0.0f && sustainLevel == 1.0f; }
   bool pitchIsFlat() const { return vibratoCents == 0.0f && pitchStepSemitones == 0.0f; }
+
+  bool operator==(const ToneShape&) const = default;
 };
 
 // Texts the core wants written back into the Frequency and FreqStop fields because it

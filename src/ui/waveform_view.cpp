@@ -12,7 +12,6 @@ const QColor kBackground(0x17, 0x71, 0x0B);
 const QColor kCentreLine(0x00, 0x00, 0x00);
 const QColor kWave(0x17, 0xF4, 0x0B);
 const QColor kFullText(0xFF, 0xFF, 0x00);
-constexpr int kBorder = 2;
 
 // Text drawn on its own background, top-left at (x, y).
 void drawOpaqueText(QPainter& p, int x, int y, const QString& text, QColor color) {
@@ -25,12 +24,7 @@ void drawOpaqueText(QPainter& p, int x, int y, const QString& text, QColor color
 
 }  // namespace
 
-WaveformView::WaveformView(QWidget* parent, int x, int y)
-    : QFrame(parent), image_(kViewWidth, kViewHeight, QImage::Format_RGB32) {
-  setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  setLineWidth(kBorder);
-  setGeometry(x, y, kViewWidth + 2 * kBorder, kViewHeight + 2 * kBorder);
-  setFocusPolicy(Qt::NoFocus);
+WaveformView::WaveformView(QWidget* parent, int x, int y) : ImageFrame(parent, x, y, kViewWidth, kViewHeight) {
   renderEmpty();
 }
 
@@ -89,12 +83,6 @@ void WaveformView::render(const AudioBuffer& buffer, int span, float startSecond
   if (end != 0) drawOpaqueText(p, kViewWidth / 3, 3, QString::fromStdString(lengthText(buffer)), kWave);
   p.end();
   update();
-}
-
-void WaveformView::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
-  QPainter p(this);
-  p.drawImage(kBorder, kBorder, image_);
 }
 
 }  // namespace wobble

@@ -3,14 +3,12 @@
 // sunken 2-pixel border, with the buffer's length and "Buffer Full" printed on top.
 // Drawing goes into a cached image; painting only copies it.
 
-#include <QFrame>
-#include <QImage>
-
 #include "audio/audio_buffer.h"
+#include "ui/image_frame.h"
 
 namespace wobble {
 
-class WaveformView : public QFrame {
+class WaveformView : public ImageFrame {
   Q_OBJECT
 
  public:
@@ -21,14 +19,8 @@ class WaveformView : public QFrame {
   // The background over the drawing area and the centre line, nothing else.
   void renderEmpty();
 
-  const QImage& image() const { return image_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   void fillBackground();
-  QImage image_;
 };
 
 }  // namespace wobble

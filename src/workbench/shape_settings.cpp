@@ -51,6 +51,14 @@ std::string shapeLine(const ShapeKeyword& keyword, const PanelState& panel) {
   return line;
 }
 
+std::optional<int> readShapeNumber(const ShapeNumber& number, std::string_view text) {
+  double value = 0.0;
+  if (!readPlainNumber(text, value)) return std::nullopt;
+  const double units = roundHalfEven(value * number.unitsPerRecipeUnit);
+  if (!(units >= number.min && units <= number.max)) return std::nullopt;
+  return static_cast<int>(units);
+}
+
 bool readShapeArgument(const ShapeKeyword& keyword, std::string_view argument, PanelState& panel) {
   std::array<int, 2> values{};
   int read = 0;
@@ -60,12 +68,9 @@ bool readShapeArgument(const ShapeKeyword& keyword, std::string_view argument, P
     if (at == std::string_view::npos) break;
     const std::size_t end = std::min(argument.find_first_of(" \t", at), argument.size());
     if (read == keyword.count) return false;
-    const ShapeNumber& number = keyword.numbers[static_cast<std::size_t>(read)];
-    double value = 0.0;
-    if (!readPlainNumber(argument.substr(at, end - at), value)) return false;
-    const double units = roundHalfEven(value * number.unitsPerRecipeUnit);
-    if (!(units >= number.min && units <= number.max)) return false;
-    values[static_cast<std::size_t>(read)] = static_cast<int>(units);
+    const auto value = readShapeNumber(keyword.numbers[static_cast<std::size_t>(read)], argument.substr(at, end - at));
+    if (!value) return false;
+    values[static_cast<std::size_t>(read)] = *value;
     ++read;
     at = end;
   }

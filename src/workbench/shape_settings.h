@@ -4,6 +4,7 @@
 // captures lines through them, and the Flat button walks them.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,11 @@ std::string shapeNumberText(const ShapeNumber& number, int value);
 
 // The line that sets the keyword's numbers to the panel's values: "Vibrato 30 6".
 std::string shapeLine(const ShapeKeyword& keyword, const PanelState& panel);
+
+// Reads one number as a recipe writes it ("0.05", "-5"): a plain decimal within the
+// number's range, held to the setting's unit (halves to even). Nothing when the text is
+// anything else. The Shape window reads its typed values with it.
+std::optional<int> readShapeNumber(const ShapeNumber& number, std::string_view text);
 
 // Reads a line's argument into the panel: one or `count` numbers separated by blanks, each
 // a plain decimal within its range, held to the setting's unit (halves to even). When any

@@ -5,7 +5,8 @@ Usage: atspi_tree_test.py WINDOW_PROGRAM
 
 Starts its own Xvfb, session bus and accessibility bus, starts the program on them, and
 walks the accessible tree with pyatspi: the name, role and states of every control, the
-caption that labels each field, the slider values, and a toggle before and after a press.
+caption that labels each field, the slider values, and a toggle before and after a press;
+then the same for the Shape window, opened through its menu item.
 Everything it started is stopped again, also on failure or timeout.
 
 Exit status: 0 passed, 1 failed, 77 skipped because the display or a bus could not start
@@ -235,6 +236,21 @@ CONTROLS = [
 ] + [("push button", op, {"enabled", "focusable"}, set(), None, None)
      for op in ("Add", "Append", "Mult", "Mirror", "+3dB", "-3dB")]
 
+# The Shape window, opened by its Options menu item: the same columns; a field's value is
+# the text it shows.
+SHAPE_CONTROLS = [
+    ("text", "Attack, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Attack [s]"),
+    ("text", "Decay, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Decay [s]"),
+    ("text", "Release, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Release [s]"),
+    ("slider", "Sustain, percent", {"enabled", "focusable"}, set(), (100, 0, 100), "Sustain [%]"),
+    ("text", "Vibrato depth, cents", {"enabled", "editable", "focusable"}, set(), "0", "Vibrato depth [cents]"),
+    ("text", "Vibrato rate, hertz", {"enabled", "editable", "focusable"}, set(), "6", "Vibrato rate [Hz]"),
+    ("text", "Pitch step time, seconds", {"enabled", "editable", "focusable"}, set(), "0.1", "Step time [s]"),
+    ("slider", "Pitch step, semitones", {"enabled", "focusable"}, set(), (0, -24, 24), "Pitch step [semitones]"),
+    ("slider", "Duty, percent", {"enabled", "focusable"}, set(), (50, 1, 99), "Duty [%]"),
+    ("push button", "Flat shape", {"enabled", "focusable"}, {"checked"}, None, None),
+]
+
 # Buttons whose "Toggle" action turns them on and off.
 TOGGLES = {"Single Loop", "Composite Loop", "Build Waveform", "Sweep Off", "Fade In", "Fade Out", "Capture Off",
            "Build Chord", "DTMF Send"} | {"Note " + n for n in NOTES}
@@ -245,6 +261,10 @@ def close(a, b):
 
 
 def check_tree(frame, problems):
+    check_controls(frame, CONTROLS, problems)
+
+
+def check_controls(frame, controls, problems):
     everything = []
     walk(frame, everything)
     panel = [a for a in everything if not in_menu_or_list(a)]
@@ -261,7 +281,7 @@ def check_tree(frame, problems):
     for name in sorted(set(n for n in names if names.count(n) > 1)):
         problems.append("%d controls named %r" % (names.count(name), name))
 
-    for role, name, must, must_not, value, caption in CONTROLS:
+    for role, name, must, must_not, value, caption in controls:
         matches = [a for a in by_name.get(name, []) if a.getRoleName() == role]
         if len(matches) != 1:
             problems.append("%d %s named %r" % (len(matches), role, name))
@@ -272,7 +292,12 @@ def check_tree(frame, problems):
             problems.append("%r is not %s" % (name, s))
         for s in sorted(must_not & have):
             problems.append("%r is %s" % (name, s))
-        if value is not None:
+        if isinstance(value, str):
+            text = acc.queryText()
+            shown = text.getText(0, text.characterCount)
+            if shown != value:
+                problems.append("%r shows %r, not %r" % (name, shown, value))
+        elif value is not None:
             v = acc.queryValue()
             got = (v.currentValue, v.minimumValue, v.maximumValue)
             if not all(close(g, e) for g, e in zip(got, value)):
@@ -330,6 +355,33 @@ def check_slider_setting(frame, problems):
     wait_for("the duration label 2.5", lambda: find_one(frame, "label", "2.5") is not None)
 
 
+def check_shape_window(frame, problems):
+    """Options > Shape... pressed through its menu item opens the Shape window, whose
+    controls are named, labelled and valued like the main window's, and whose sliders take
+    a value set by assistive technology."""
+    everything = []
+    walk(frame, everything)
+    items = [a for a in everything if a.getRoleName() == "menu item" and a.name == "Shape..."]
+    if len(items) != 1:
+        raise Failed("%d menu items named 'Shape...'" % len(items))
+    press(items[0])
+    application = frame.parent
+    windows = []
+
+    def shape_window_is_there():
+        windows[:] = [application.getChildAtIndex(i) for i in range(application.childCount)]
+        windows[:] = [w for w in windows if w is not None and w.name == "Wobbletone Shape" and w.childCount]
+        return len(windows) == 1
+
+    wait_for("the Shape window on the accessibility bus", shape_window_is_there)
+    window = windows[0]
+    check_controls(window, SHAPE_CONTROLS, problems)
+    duty = find_one(window, "slider", "Duty, percent")
+    duty.queryValue().currentValue = 30
+    wait_for("duty 30", lambda: close(duty.queryValue().currentValue, 30))
+    wait_for("the duty label 30", lambda: find_one(window, "label", "30") is not None)
+
+
 def run(program):
     procs = Processes()
     home = tempfile.mkdtemp(prefix="wobble-atspi-")
@@ -377,7 +429,7 @@ def run(program):
         wait_for("the main window on the accessibility bus", window_is_there, timeout_s=40)
         frame = frames[0]
         problems = []
-        for check in (check_tree, check_toggles, check_slider_setting):
+        for check in (check_tree, check_toggles, check_slider_setting, check_shape_window):
             try:
                 check(frame, problems)
             except Failed as failure:  # the later checks still run

@@ -257,7 +257,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(titles, (QStringList{"File", "Edit", "Options", "Recipe", "Demo", "Help"}));
     QStringList options;
     for (QAction* a : w().menuBar()->actions().at(2)->menu()->actions()) options << a->text();
-    QCOMPARE(options, (QStringList{"channels", "resolution", "sample rate"}));
+    // The format submenus, then, apart from them, the Shape window.
+    QCOMPARE(options, (QStringList{"channels", "resolution", "sample rate", "", "Shape..."}));
     QVERIFY(w().commandAction(15) == nullptr);
   }
 
@@ -281,6 +282,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("6") << 6 << "Options > sample rate" << "22050" << false;
     QTest::newRow("7") << 7 << "Options > sample rate" << "44100" << true;
     QTest::newRow("8") << 8 << "Options > sample rate" << "48000" << false;
+    QTest::newRow("33") << 33 << "Options" << "Shape..." << false;
     QTest::newRow("12") << 12 << "Recipe" << "load recipe" << false;
     QTest::newRow("13") << 13 << "Recipe" << "save recipe" << false;
     QTest::newRow("16") << 16 << "Demo" << "Demo 01" << false;

@@ -55,6 +55,33 @@ void typeInto(QWidget* field, const QString& text) {
 
 void setSlider(CanvasSlider* slider, int value) { slider->setValueAsUser(value); }
 
+// The Shape window's controls are worked with the window open, as the user reaches them;
+// typing waits until the window has the keyboard.
+void typeIntoShapeField(MainWindow& w, const char* name, const QString& text) {
+  w.runCommand(MainWindow::kShape);
+  QVERIFY(QTest::qWaitFor([&w] { return QApplication::activeWindow() == w.shapeWindow(); }));
+  auto* field = widget<QLineEdit>(w, name);
+  typeInto(field, text);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+void setShapeSlider(MainWindow& w, const char* slider, int value) {
+  w.runCommand(MainWindow::kShape);
+  setSlider(widget<CanvasSlider>(w, slider), value);
+}
+
+std::function<QString(MainWindow&)> fieldFace(const char* name) {
+  return [name](MainWindow& w) { return widget<QLineEdit>(w, name)->text(); };
+}
+
+// A shape slider's face: its value label, then the slider's own value (1..maximum).
+std::function<QString(MainWindow&)> shapeSliderFace(const char* slider, const char* label) {
+  return [slider, label](MainWindow& w) {
+    return widget<QLabel>(w, label)->text() + QLatin1Char(' ') +
+           QString::number(widget<CanvasSlider>(w, slider)->value());
+  };
+}
+
 // For each setting: how the user changes it, what it then holds and what its control then
 // shows, its default, and how to read the control's face. The values are worked out by hand.
 struct SettingCase {
@@ -156,6 +183,35 @@ std::map<std::string_view, SettingCase> settingCases() {
               .arg(onOff(widget<QLineEdit>(w, "frequencyField")->isEnabled()),
                    onOff(widget<CanvasSlider>(w, "durationSlider")->isEnabled()));
         }}},
+      // The shape: times typed in seconds and kept in milliseconds, the vibrato rate in
+      // hertz kept in tenths; a slider's value is the setting's minimum + value - 1.
+      {"attack",
+       {[](MainWindow& w) { typeIntoShapeField(w, "attackField", "0.05"); }, "50", "0.05", "0", "0", false,
+        fieldFace("attackField")}},
+      {"decay",
+       {[](MainWindow& w) { typeIntoShapeField(w, "decayField", "0.2"); }, "200", "0.2", "0", "0", false,
+        fieldFace("decayField")}},
+      {"sustain",
+       {[](MainWindow& w) { setShapeSlider(w, "sustainSlider", 61); }, "60", "60 61", "100", "100 101", false,
+        shapeSliderFace("sustainSlider", "sustainValueLabel")}},
+      {"release",
+       {[](MainWindow& w) { typeIntoShapeField(w, "releaseField", "1.25"); }, "1250", "1.25", "0", "0", false,
+        fieldFace("releaseField")}},
+      {"vibratoDepth",
+       {[](MainWindow& w) { typeIntoShapeField(w, "vibratoDepthField", "30"); }, "30", "30", "0", "0", false,
+        fieldFace("vibratoDepthField")}},
+      {"vibratoRate",
+       {[](MainWindow& w) { typeIntoShapeField(w, "vibratoRateField", "6.5"); }, "65", "6.5", "60", "6", false,
+        fieldFace("vibratoRateField")}},
+      {"pitchStep",
+       {[](MainWindow& w) { setShapeSlider(w, "pitchStepSlider", 30); }, "5", "5 30", "0", "0 25", false,
+        shapeSliderFace("pitchStepSlider", "pitchStepValueLabel")}},
+      {"pitchStepTime",
+       {[](MainWindow& w) { typeIntoShapeField(w, "stepTimeField", "0.25"); }, "250", "0.25", "100", "0.1", false,
+        fieldFace("stepTimeField")}},
+      {"duty",
+       {[](MainWindow& w) { setShapeSlider(w, "dutySlider", 25); }, "25", "25 25", "50", "50 50", false,
+        shapeSliderFace("dutySlider", "dutyValueLabel")}},
   };
 }
 
