@@ -1,14 +1,17 @@
 // Renders the main window offscreen into PNG files, for the README and for looking at the
 // layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8 edit-menu
 // sweep-dtmf demoN help menus (every menu and submenu, each in a file of its own) shape (the
-// Shape window, in shape-window.png, beside the main window).
+// Shape window, in shape-window.png, beside the main window; the coin it shapes is added to
+// the Composite and saved as shape-composite.wav).
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QSlider>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +37,10 @@ class QuietDialogs : public wobble::UserDialogs {
  public:
   void showMessage(const QString&, const QString&) override {}
   bool askYesNo(const QString&, const QString&) override { return false; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return savePath; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+
+  QString savePath;  // what a save dialog answers; empty: cancelled
 };
 
 // The window's control named `name`; a scene that names a missing control stops.
@@ -150,6 +155,13 @@ int main(int argc, char** argv) {
       control<wobble::CanvasSlider>(window, "pitchStepSlider")->setValueAsUser(30);  // +5 semitones
       QTest::qWait(20);
       window.shapeWindow()->grab().save(outDir + "/shape-window.png");
+      // Into the Composite, shown at the widest span so the blip's fall is in view, and saved
+      // as the user would with SaveComposite, to be measured.
+      QTest::mouseClick(control(window, "addButton"), Qt::LeftButton);
+      control<QSlider>(window, "compositeSpanBar")->setValue(17);
+      dialogs.savePath = outDir + "/shape-composite.wav";
+      QFile::remove(dialogs.savePath);
+      window.runCommand(wobble::MainWindow::kSaveComposite);
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);
