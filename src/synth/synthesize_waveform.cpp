@@ -119,6 +119,12 @@ struct FrameStore {
 // No noise stage: the value at the phase is the sample value.
 struct WithoutNoise {};
 
+// The value of a style that has no pitch (silence, noise): 0 at every phase, so the frame
+// walk need not track the phase at all.
+struct IgnoresPhase {
+  float operator()(float) const { return 0.0f; }
+};
+
 // The frame walk, instantiated per style and sample layout so neither is chosen per
 // frame. `atPhase` maps a phase to a value; for the noise styles `withNoise` then maps that
 // value and the frame's noise integer to the sample value, frame after frame (it may carry
@@ -210,20 +216,24 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
   NoiseGenerator rng;
   if constexpr (kUsesNoise) rng = *loop.noise;
   constexpr std::int32_t kBlock = 256;
-  float phases[kBlock];
+  [[maybe_unused]] float phases[kBlock];
   float values[kBlock];
   std::int32_t samples[kBlock];
   std::uint8_t* out = loop.out;
-  float p = loop.phase;
-  float step = loop.phaseStep;
+  [[maybe_unused]] float p = loop.phase;
+  [[maybe_unused]] float step = loop.phaseStep;
   for (std::int32_t first = 0; first < loop.frames; first += kBlock) {
     const std::int32_t count = std::min(kBlock, loop.frames - first);
-    if (kShaped && loop.pitchShaped) {
-      walkShapedPhases(loop, first, count, phases, p);
+    if constexpr (std::is_same_v<AtPhase, IgnoresPhase>) {
+      for (std::int32_t j = 0; j < count; ++j) values[j] = 0.0f;
     } else {
-      walkPhases(loop, first, count, phases, p, step);
+      if (kShaped && loop.pitchShaped) {
+        walkShapedPhases(loop, first, count, phases, p);
+      } else {
+        walkPhases(loop, first, count, phases, p, step);
+      }
+      for (std::int32_t j = 0; j < count; ++j) values[j] = atPhase(phases[j]);
     }
-    for (std::int32_t j = 0; j < count; ++j) values[j] = atPhase(phases[j]);
     if constexpr (kUsesNoise) {
       for (std::int32_t j = 0; j < count; ++j) values[j] = withNoise(values[j], rng.next());
     }
@@ -278,7 +288,7 @@ namespace style_renderers {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void silence(const FrameLoop& loop, float) {
-  runFramesInLayout(loop, [](float) { return 0.0f; });
+  runFramesInLayout(loop, IgnoresPhase{});
 }
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
@@ -320,7 +330,7 @@ void organ(const FrameLoop& loop, float a) {
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void noise(const FrameLoop& loop, float a) {
   runFramesInLayout(
-      loop, [](float) { return 0.0f; },
+      loop, IgnoresPhase{},
       [a](float, std::uint32_t n) {
         const auto r = static_cast<float>(n);
         return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
