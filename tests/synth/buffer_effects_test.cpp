@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EchoTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return layoutName(info.param); });
 
 // ---------------------------------------------------------------------------------------
-// Bit crush: the levels left, worked samples, and the held frames.
+// Bit crush: the levels left over a sample's whole range.
 
 class CrushLevelsTest : public ::testing::TestWithParam<std::tuple<OutputFormat, int>> {};
 
@@ -299,151 +299,97 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CrushLevelsTest,
                                   std::to_string(std::get<1>(info.param));
                          });
 
-struct CrushCase {
+// ---------------------------------------------------------------------------------------
+// Worked levels of crush, normalize and trim: the levels a crush keeps and holds, the exact
+// peak of a normalize with every level scaled alike, the frames a trim keeps.
+
+using EffectRun = EffectResult (*)(AudioBuffer&, const OutputFormat&);
+
+struct WorkedCase {
   const char* name;
   int channels;
   int bytesPerSample;
-  int bits;
-  int hold;
+  EffectRun effect;
   std::vector<int> levels;
   std::vector<int> expected;
 };
 
-void PrintTo(const CrushCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
+
+template <int kBits, int kHold>
+EffectResult crush(AudioBuffer& b, const OutputFormat& f) {
+  return crushSound(b, f, kBits, kHold);
+}
+
+template <int kPercent>
+EffectResult normalize(AudioBuffer& b, const OutputFormat& f) {
+  return normalizeSound(b, f, kPercent);
+}
 
 // clang-format off
-const CrushCase kCrushCases[] = {
+const WorkedCase kWorkedCases[] = {
     // 4 bits of 16: steps of 4096, halves to even, the top held at 7 * 4096.
     // 2048 / 4096 = 0.5 -> 0; 6144 / 4096 = 1.5 -> 2; -2049 / 4096 = -0.5002 -> -1;
     // 32767 / 4096 = 7.9998 -> 8, above the top -> 7.
-    {"SixteenToFourBits", 1, 2, 4, 1, {0, 2047, 2048, 6144, -2048, -2049, 32767, -32768, 30000},
+    {"CrushSixteenToFourBits", 1, 2, crush<4, 1>, {0, 2047, 2048, 6144, -2048, -2049, 32767, -32768, 30000},
      {0, 0, 0, 8192, 0, -4096, 28672, -32768, 28672}},
     // 3 bits of 8: steps of 32, levels -128 to 96.
-    {"EightToThreeBits", 1, 1, 3, 1, {0, 15, 16, 48, -16, -17, 127, -128}, {0, 0, 0, 64, 0, -32, 96, -128}},
+    {"CrushEightToThreeBits", 1, 1, crush<3, 1>, {0, 15, 16, 48, -16, -17, 127, -128}, {0, 0, 0, 64, 0, -32, 96, -128}},
     // Hold 3: frames 0-2 take frame 0, 3-5 frame 3, 6 frame 6; 15 bits are steps of 2:
     // 1 / 2 = 0.5 -> 0, 301 / 2 = 150.5 -> 150, 7 / 2 = 3.5 -> 4.
-    {"HoldThreeMono16", 1, 2, 15, 3, {1, 100, 200, 301, 5, 6, 7}, {0, 0, 0, 300, 300, 300, 8}},
-    // Each channel holds its own frame.
-    // 31 / 2 = 15.5 -> 16, 35 / 2 = 17.5 -> 18, 55 / 2 = 27.5 -> 28.
-    {"HoldTwoStereo16", 2, 2, 15, 2, {10, -10, 20, -20, 31, 35, 40, 44, 50, 55},
+    {"CrushHoldThreeMono16", 1, 2, crush<15, 3>, {1, 100, 200, 301, 5, 6, 7}, {0, 0, 0, 300, 300, 300, 8}},
+    // Each channel holds its own frame: 31 / 2 = 15.5 -> 16, 35 / 2 = 17.5 -> 18,
+    // 55 / 2 = 27.5 -> 28.
+    {"CrushHoldTwoStereo16", 2, 2, crush<15, 2>, {10, -10, 20, -20, 31, 35, 40, 44, 50, 55},
      {10, -10, 10, -10, 32, 36, 32, 36, 50, 56}},
-    // 8 bits of an 8-bit sample change nothing but the hold.
-    {"HoldFourStereo8", 2, 1, 8, 4, {1, -1, 2, -2, 3, -3, 4, -4, 5, -5}, {1, -1, 1, -1, 1, -1, 1, -1, 5, -5}},
-    {"HoldSixteenMono8", 1, 1, 15, 16, {7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+    // 8 bits or more of an 8-bit sample change nothing but the hold.
+    {"CrushHoldFourStereo8", 2, 1, crush<8, 4>, {1, -1, 2, -2, 3, -3, 4, -4, 5, -5}, {1, -1, 1, -1, 1, -1, 1, -1, 5, -5}},
+    {"CrushHoldSixteenMono8", 1, 1, crush<15, 16>, {7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
      {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 16, 16}},
-};
-// clang-format on
 
-class CrushSamplesTest : public ::testing::TestWithParam<std::tuple<CrushCase, int>> {};
-
-TEST_P(CrushSamplesTest, GivesTheWorkedLevels) {
-  const auto& [c, rate] = GetParam();
-  const OutputFormat f{c.channels, c.bytesPerSample, rate};
-  AudioBuffer buffer = compositeHolding(f, c.levels);
-  EXPECT_TRUE(crushSound(buffer, f, c.bits, c.hold).changed);
-  EXPECT_EQ(levelsOf(buffer, f), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CrushSamplesTest,
-                         ::testing::Combine(::testing::ValuesIn(kCrushCases), ::testing::Values(5513, 48000)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "At" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
-
-// ---------------------------------------------------------------------------------------
-// Normalize: the exact peak, and every level scaled alike.
-
-struct NormalizeCase {
-  const char* name;
-  int channels;
-  int bytesPerSample;
-  int percent;
-  std::vector<int> levels;
-  std::vector<int> expected;
-};
-
-void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
-
-// clang-format off
-const NormalizeCase kNormalizeCases[] = {
     // 0.9 * 32767 = 29490.3 -> 29490, scale 29490 / 12000 = 2.4575; 1001 * 2.4575 = 2459.96.
-    {"Mono16To90", 1, 2, 90, {12000, -6000, 1001, 0}, {29490, -14745, 2460, 0}},
+    {"NormalizeMono16To90", 1, 2, normalize<90>, {12000, -6000, 1001, 0}, {29490, -14745, 2460, 0}},
     // A negative peak: -20000 -> -32767; 10001 * 32767 / 20000 = 16385.14.
-    {"Mono16NegativePeakTo100", 1, 2, 100, {-20000, 10001}, {-32767, 16385}},
+    {"NormalizeMono16NegativePeakTo100", 1, 2, normalize<100>, {-20000, 10001}, {-32767, 16385}},
     // 0.5 * 32767 = 16383.5 -> 16384 (halves to even); 1 * 16384 / 8000 = 2.048.
-    {"Mono16To50", 1, 2, 50, {8000, 1}, {16384, 2}},
+    {"NormalizeMono16To50", 1, 2, normalize<50>, {8000, 1}, {16384, 2}},
     // Louder than the target: scaled down. 0.1 * 32767 = 3276.7 -> 3277;
     // 16001 * 3277 / 32000 = 1638.6.
-    {"Mono16DownTo10", 1, 2, 10, {32000, -16001}, {3277, -1639}},
+    {"NormalizeMono16DownTo10", 1, 2, normalize<10>, {32000, -16001}, {3277, -1639}},
     // 0.9 * 127 = 114.3 -> 114, scale 2.28: -25 -> -57, 7 -> 15.96.
-    {"Mono8To90", 1, 1, 90, {50, -25, 7}, {114, -57, 16}},
+    {"NormalizeMono8To90", 1, 1, normalize<90>, {50, -25, 7}, {114, -57, 16}},
     // The right channel holds the peak; the left is scaled by the same factor, 32767 / 4000:
     // 1000 -> 8191.75, 2001 -> 16391.7, 500 -> 4095.9.
-    {"Stereo16PeakInTheRight", 2, 2, 100, {1000, -4000, 2001, 500}, {8192, -32767, 16392, 4096}},
+    {"NormalizeStereo16PeakInTheRight", 2, 2, normalize<100>, {1000, -4000, 2001, 500}, {8192, -32767, 16392, 4096}},
     // 127 / 40 = 3.175: 10 -> 31.75, 21 -> 66.675.
-    {"Stereo8PeakInTheRight", 2, 1, 100, {10, -40, 21, 0}, {32, -127, 67, 0}},
-};
-// clang-format on
+    {"NormalizeStereo8PeakInTheRight", 2, 1, normalize<100>, {10, -40, 21, 0}, {32, -127, 67, 0}},
 
-class NormalizeTest : public ::testing::TestWithParam<std::tuple<NormalizeCase, int>> {};
-
-TEST_P(NormalizeTest, ReachesTheExactPeak) {
-  const auto& [c, rate] = GetParam();
-  const OutputFormat f{c.channels, c.bytesPerSample, rate};
-  AudioBuffer buffer = compositeHolding(f, c.levels);
-  EXPECT_TRUE(normalizeSound(buffer, f, c.percent).changed);
-  EXPECT_EQ(levelsOf(buffer, f), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeTest,
-                         ::testing::Combine(::testing::ValuesIn(kNormalizeCases), ::testing::Values(5513, 48000)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "At" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
-
-// ---------------------------------------------------------------------------------------
-// Trim: the frames kept, stereo frames whole, and silence after them.
-
-struct TrimCase {
-  const char* name;
-  int channels;
-  int bytesPerSample;
-  std::vector<int> levels;
-  std::vector<int> expected;
-};
-
-void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
-
-// clang-format off
-const TrimCase kTrimCases[] = {
     // Three silent frames before, two after; the silence inside stays.
-    {"Mono16", 1, 2, {0, 0, 0, 5, 0, -3, 0, 0}, {5, 0, -3}},
+    {"TrimMono16", 1, 2, trimSound, {0, 0, 0, 5, 0, -3, 0, 0}, {5, 0, -3}},
     // A frame with one sounding channel is kept whole: one frame goes at the start, two at
     // the end.
-    {"Stereo16", 2, 2, {0, 0, 0, 7, 0, 0, 4, 0, 0, 0, 0, 0}, {0, 7, 0, 0, 4, 0}},
+    {"TrimStereo16", 2, 2, trimSound, {0, 0, 0, 7, 0, 0, 4, 0, 0, 0, 0, 0}, {0, 7, 0, 0, 4, 0}},
     // 8-bit silence is the byte 128; the byte 0 (level -128) is sound.
-    {"Mono8", 1, 1, {0, 0, -128, 0, 1, 0}, {-128, 0, 1}},
-    {"Stereo8", 2, 1, {0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0}, {-1, 0, 0, 0, 0, 2}},
-    // Sound at both ends: only the silent end goes.
-    {"Mono16SilentEndOnly", 1, 2, {9, 0, 0}, {9}},
-    {"Stereo8SilentStartOnly", 2, 1, {0, 0, 0, 3}, {0, 3}},
+    {"TrimMono8", 1, 1, trimSound, {0, 0, -128, 0, 1, 0}, {-128, 0, 1}},
+    {"TrimStereo8", 2, 1, trimSound, {0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0}, {-1, 0, 0, 0, 0, 2}},
+    // Sound at one end: only the silent end goes.
+    {"TrimMono16SilentEndOnly", 1, 2, trimSound, {9, 0, 0}, {9}},
+    {"TrimStereo8SilentStartOnly", 2, 1, trimSound, {0, 0, 0, 3}, {0, 3}},
     // Silence throughout: nothing is left.
-    {"Mono16AllSilent", 1, 2, {0, 0, 0}, {}},
-    {"Stereo8AllSilent", 2, 1, {0, 0, 0, 0}, {}},
+    {"TrimMono16AllSilent", 1, 2, trimSound, {0, 0, 0}, {}},
+    {"TrimStereo8AllSilent", 2, 1, trimSound, {0, 0, 0, 0}, {}},
 };
 // clang-format on
 
-class TrimTest : public ::testing::TestWithParam<std::tuple<TrimCase, int>> {};
+class WorkedLevelsTest : public ::testing::TestWithParam<std::tuple<WorkedCase, int>> {};
 
-TEST_P(TrimTest, KeepsTheFramesFromTheFirstToTheLastSound) {
+TEST_P(WorkedLevelsTest, GivesTheWorkedLevels) {
   const auto& [c, rate] = GetParam();
   const OutputFormat f{c.channels, c.bytesPerSample, rate};
   AudioBuffer buffer = compositeHolding(f, c.levels);
-  EXPECT_TRUE(trimSound(buffer, f).changed);
+  EXPECT_TRUE(c.effect(buffer, f).changed);
   EXPECT_EQ(levelsOf(buffer, f), c.expected);
-  // What the sound held after its new end is silence again: a later Append adds to it.
+  // What a trimmed sound held after its new end is silence again: a later Append adds to it.
   const std::size_t oldBytes = c.levels.size() * static_cast<std::size_t>(f.bytesPerSample);
   const std::uint8_t silence = silenceByte(f.bytesPerSample);
   for (std::size_t at = buffer.dataSize(); at < oldBytes; ++at) {
@@ -451,8 +397,8 @@ TEST_P(TrimTest, KeepsTheFramesFromTheFirstToTheLastSound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrimTest,
-                         ::testing::Combine(::testing::ValuesIn(kTrimCases), ::testing::Values(5513, 48000)),
+INSTANTIATE_TEST_SUITE_P(Cases, WorkedLevelsTest,
+                         ::testing::Combine(::testing::ValuesIn(kWorkedCases), ::testing::Values(5513, 48000)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "At" +
                                   std::to_string(std::get<1>(info.param));
@@ -466,7 +412,7 @@ struct UnchangedCase {
   const char* name;
   OutputFormat format;
   std::vector<int> levels;
-  EffectResult (*effect)(AudioBuffer&, const OutputFormat&);
+  EffectRun effect;
 };
 
 void PrintTo(const UnchangedCase& c, std::ostream* os) { *os << c.name; }
