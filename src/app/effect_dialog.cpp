@@ -11,8 +11,8 @@ namespace {
 // Pixels: a row per number, then the message and the buttons.
 constexpr int kMargin = 15;
 constexpr int kRowHeight = 35;
-constexpr int kFieldX = 170;
-constexpr int kWidth = 330;
+constexpr int kFieldX = 200;
+constexpr int kWidth = 400;
 constexpr int kMessageHeight = 40;
 constexpr int kButtonWidth = 85;
 constexpr int kButtonHeight = 25;
