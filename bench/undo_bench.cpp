@@ -17,28 +17,7 @@
 namespace wobble {
 namespace {
 
-// The window in 48000/s stereo with a 20 s Single and a 10 s Composite; the Append that
-// then fills the Composite to 20 s is the last step.
-struct FullWindow : bench::ShownWindow {
-  FullWindow() {
-    window.runCommand(1);  // stereo
-    window.runCommand(8);  // 48000
-    Workbench& wb = window.workbench();
-    wb.panel.setDurationSlider(100);
-    QTest::mouseClick(bench::control<ImageButton>(window, "buildWaveformButton"), Qt::LeftButton);
-    QTest::mouseClick(bench::control<ImageButton>(window, "appendButton"), Qt::LeftButton);
-    // The slider stops at 10 s; a 20 s Single is made directly, as one more step.
-    window.undoableStep("fill", [&] {
-      synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{}, wb.noise);
-    });
-    QTest::mouseClick(bench::control<ImageButton>(window, "appendButton"), Qt::LeftButton);
-    QCoreApplication::processEvents();
-  }
-  void paint() {
-    bench::control<WaveformView>(window, "singleView")->repaint();
-    bench::control<WaveformView>(window, "compositeView")->repaint();
-  }
-};
+using bench::FullWindow;
 
 void BM_UndoAppendFull(benchmark::State& state) {
   FullWindow w;

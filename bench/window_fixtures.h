@@ -1,13 +1,17 @@
 #pragma once
-// A window for benchmarks: sound slots that play nothing and dialogs that answer nothing.
+// A window for benchmarks: sound slots that play nothing and dialogs that answer nothing,
+// shown as at start-up or with both buffers full.
 
 #include <QCoreApplication>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
+#include "synth/synthesize_waveform.h"
+#include "ui/waveform_view.h"
 
 namespace wobble::bench {
 
@@ -50,6 +54,29 @@ struct ShownWindow {
   SilentSlots sound;
   NoDialogs dialogs;
   MainWindow window{sound, dialogs};
+};
+
+// The window in 48000/s stereo with a 20 s Single and a 10 s Composite; the Append that
+// then fills the Composite to 20 s is the last step.
+struct FullWindow : ShownWindow {
+  FullWindow() {
+    window.runCommand(1);  // stereo
+    window.runCommand(8);  // 48000
+    Workbench& wb = window.workbench();
+    wb.panel.setDurationSlider(100);
+    QTest::mouseClick(control<ImageButton>(window, "buildWaveformButton"), Qt::LeftButton);
+    QTest::mouseClick(control<ImageButton>(window, "appendButton"), Qt::LeftButton);
+    // The slider stops at 10 s; a 20 s Single is made directly, as one more step.
+    window.undoableStep("fill", [&] {
+      synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{}, wb.noise);
+    });
+    QTest::mouseClick(control<ImageButton>(window, "appendButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  void paint() {
+    control<WaveformView>(window, "singleView")->repaint();
+    control<WaveformView>(window, "compositeView")->repaint();
+  }
 };
 
 }  // namespace wobble::bench

@@ -1,23 +1,33 @@
 // Renders the main window offscreen into PNG files, for the README and for looking at the
 // layout: screenshot OUT_DIR [scenario...], scenarios: startup waveform chord-add stereo8 edit-menu
-// sweep-dtmf demoN help menus (every menu and submenu, each in a file of its own) shape (the
+// sweep-dtmf demoN help menus (every menu and submenu, each in a file of its own), shape (the
 // Shape window, in shape-window.png, beside the main window; the coin it shapes is added to
-// the Composite and saved as shape-composite.wav).
+// the Composite and saved as shape-composite.wav), effects (a square sweep through an echo and
+// a low-pass and back by Undo: the Composite view at each step, its sound as WAV files and the
+// captured recipe) and effect-dialog (the Echo dialog as it opens and with a refused number).
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "audio/wav_file.h"
+#include "ui/view_math.h"
+#include "ui/waveform_view.h"
 
 namespace {
 
@@ -162,6 +172,55 @@ int main(int argc, char** argv) {
       dialogs.savePath = outDir + "/shape-composite.wav";
       QFile::remove(dialogs.savePath);
       window.runCommand(wobble::MainWindow::kSaveComposite);
+    } else if (scenario == "effects") {
+      // Each step's Composite view and sound, named by the step; Edit > Undo twice at the end.
+      // The view is zoomed out as far as it goes (0.1 s across) and grabbed twice: from the
+      // start, and from 0.95 s, where the sweep ends and its repeats go on alone.
+      auto* scroll = control<QScrollBar>(window, "compositeScrollBar");
+      control<QSlider>(window, "compositeSpanBar")->setValue(17);
+      const float halfSpanMs = wobble::spanMilliseconds(17, window.workbench().format.sampleRate) / 2.0f;
+      auto keep = [&](const char* step) {
+        QTest::qWait(20);
+        auto* view = control<wobble::WaveformView>(window, "compositeView");
+        scroll->setValue(0);
+        view->grab().save(outDir + "/effects-" + step + ".png");
+        scroll->setValue(static_cast<int>(std::lround(950.0f / halfSpanMs)));
+        view->grab().save(outDir + "/effects-" + step + "-at-0.95s.png");
+        wobble::writeWavFile(window.workbench().compositeBuffer,
+                             (outDir + "/effects-" + step + ".wav").toLocal8Bit().toStdString());
+        std::printf("%s: Edit menu says \"%s\"\n", step,
+                    qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()));
+      };
+      control<QComboBox>(window, "styleCombo")->setCurrentIndex(3);  // square
+      QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "captureButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
+      QTest::mouseClick(control(window, "addButton"), Qt::LeftButton);
+      keep("1-sweep");
+      // What the dialogs' Apply runs, with the numbers typed there.
+      window.applyEffectToComposite({wobble::Effect::Echo, {150, 50}});
+      keep("2-echo");
+      window.applyEffectToComposite({wobble::Effect::LowPass, {800, 707}});
+      keep("3-lowpass");
+      std::printf("recipe:\n%s\n", qPrintable(control<QTextEdit>(window, "recipeEditor")->toPlainText()));
+      window.undo();
+      keep("4-undo-lowpass");
+      window.undo();
+      keep("5-undo-echo");
+    } else if (scenario == "effect-dialog") {
+      // The dialog is modal: it is grabbed from inside its own event loop.
+      QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        dialog->grab().save(outDir + "/effect-dialog-open.png");
+        auto* delay = control<QLineEdit>(*dialog, "effectField0");
+        delay->setText(QStringLiteral("5"));
+        QTest::keyClick(delay, Qt::Key_Return);
+        QTest::qWait(20);
+        dialog->grab().save(outDir + "/effect-dialog-refused.png");
+        dialog->reject();
+      });
+      window.runCommand(wobble::MainWindow::kFirstEffect + static_cast<int>(wobble::Effect::Echo));
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

@@ -18,6 +18,7 @@
 
 #include "app/audio_export.h"
 #include "app/control_descriptions.h"
+#include "app/effect_dialog.h"
 #include "app/recipe_commands.h"
 #include "app/recipe_drop.h"
 #include "app/window_controls.h"
@@ -51,12 +52,15 @@ constexpr std::array kNamedCommands{
 constexpr bool commandIdsAreDistinct() {
   for (std::size_t i = 0; i < kNamedCommands.size(); ++i) {
     const int id = kNamedCommands[i];
-    if (id <= kLastFormatCommand || (id >= MainWindow::kFirstDemo && id <= MainWindow::kLastDemo)) return false;
+    if (id <= kLastFormatCommand || (id >= MainWindow::kFirstDemo && id <= MainWindow::kLastDemo) ||
+        (id >= MainWindow::kFirstEffect && id <= MainWindow::kLastEffect)) {
+      return false;
+    }
     for (std::size_t j = i + 1; j < kNamedCommands.size(); ++j) {
       if (kNamedCommands[j] == id) return false;
     }
   }
-  return MainWindow::kFirstDemo > kLastFormatCommand;
+  return MainWindow::kFirstDemo > kLastFormatCommand && MainWindow::kFirstEffect > MainWindow::kLastDemo;
 }
 static_assert(commandIdsAreDistinct(), "a command id means one command");
 
@@ -264,6 +268,8 @@ void MainWindow::createMenus() {
                            startupSampleRateText(wb_.format)};
   showFormatStatus();
 
+  createEffectsMenu();
+
   // The usual keys of the file-like commands, with the same dialogs and questions as the
   // menu items.
   QMenu* recipe = bar->addMenu(QStringLiteral("&Recipe"));
@@ -295,6 +301,38 @@ void MainWindow::createMenus() {
   connect(menuKey, &QShortcut::activated, this, [this] {
     if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().constFirst());
   });
+}
+
+void MainWindow::createEffectsMenu() {
+  // The access letter of each item, in the order of kEffectKeywords: "Bit &crush" keeps B
+  // free.
+  constexpr std::array<int, kEffectCount> kAccessLetter = {0, 0, 0, 4, 0, 0};
+  QMenu* effects = menuBar()->addMenu(QStringLiteral("Effe&cts"));
+  for (const EffectKeyword& keyword : kEffectKeywords) {
+    const auto index = static_cast<std::size_t>(keyword.effect);
+    lastEffectSettings_[index] = initialEffectSettings(keyword.effect);
+    QString text = QString::fromUtf8(keyword.name.data(), static_cast<qsizetype>(keyword.name.size()));
+    text.insert(kAccessLetter[index], QLatin1Char('&'));
+    // An item that asks for numbers first says so with its dots.
+    if (keyword.count > 0) text += QStringLiteral("...");
+    addCommand(effects, kFirstEffect + static_cast<int>(index), text,
+               [this, effect = keyword.effect] { openEffect(effect); });
+  }
+}
+
+void MainWindow::openEffect(Effect effect) {
+  const EffectSettings& last = lastEffectSettings(effect);
+  if (effectKeyword(effect).count == 0) {
+    applyEffectToComposite(last);
+    return;
+  }
+  EffectDialog dialog(this, last, wb_.format.sampleRate, controlFont_, buttonFont_);
+  if (dialog.exec() == QDialog::Accepted) applyEffectToComposite(dialog.settings());
+}
+
+void MainWindow::applyEffectToComposite(const EffectSettings& settings) {
+  lastEffectSettings_[static_cast<std::size_t>(settings.effect)] = settings;
+  controlEvent([this, &settings] { clickEffect(wb_, settings); }, std::string(effectKeyword(settings.effect).name));
 }
 
 QAction* MainWindow::commandAction(int id) const {

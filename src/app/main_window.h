@@ -30,6 +30,7 @@
 #include "audio/sound_slots.h"
 #include "recipe/demos.h"
 #include "ui/help_window.h"
+#include "workbench/effect_settings.h"
 #include "workbench/undo_history.h"
 #include "workbench/workbench.h"
 
@@ -75,7 +76,18 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kUndo = 31,
     kRedo = 32,
     kShape = 33,
+    kFirstEffect = 34,  // the Effects menu's items in the order of kEffectKeywords
+    kLastEffect = kFirstEffect + kEffectCount - 1,
   };
+  // An Effects menu item once its dialog gave the numbers: one undoable step named after
+  // the effect, captured with Capture on; the numbers are what its dialog shows next.
+  void applyEffectToComposite(const EffectSettings& settings);
+  // The numbers an effect's dialog shows when it opens: its initial ones until an effect
+  // was applied, then the last applied, for the rest of the session.
+  const EffectSettings& lastEffectSettings(Effect effect) const {
+    return lastEffectSettings_[static_cast<std::size_t>(effect)];
+  }
+
   // Does what the command's menu item or key does.
   void runCommand(int id);
   // The command's action: a menu item, or for the keys one that no menu shows.
@@ -148,6 +160,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void changeOutputFormat(int id);
   void showAbout();
   void openHelpWindow();
+  void createEffectsMenu();
+  void openEffect(Effect effect);
   BufferPane& pane(BufferId id) { return *panes_[static_cast<std::size_t>(id)]; }
   ImageButton* blinkTarget(BlinkButton button) const;
 
@@ -171,6 +185,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;
   bool centred_ = false;
+  std::array<EffectSettings, kEffectCount> lastEffectSettings_{};
 
   SettingFaces faces_;
   std::array<std::unique_ptr<BufferPane>, 2> panes_;

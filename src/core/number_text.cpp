@@ -145,6 +145,58 @@ std::string formatFixed(double value, int decimals) {
   return std::string(buffer.data(), result.ptr);
 }
 
+bool readPlainNumber(std::string_view token, double& value) {
+  if (token.empty()) return false;
+  std::string_view digits = token;
+  if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
+  if (digits.empty() || digits.front() == '.' || digits.back() == '.') return false;
+  bool point = false;
+  for (char c : digits) {
+    if (c == '.') {
+      if (point) return false;
+      point = true;
+    } else if (!isDigit(c)) {
+      return false;
+    }
+  }
+  const char* begin = token.data() + (token.front() == '+' ? 1 : 0);
+  const auto [end, error] = std::from_chars(begin, token.data() + token.size(), value, std::chars_format::fixed);
+  return error == std::errc() && end == token.data() + token.size();
+}
+
+int readPlainNumbers(std::string_view text, std::span<double> values) {
+  std::size_t read = 0;
+  std::size_t at = 0;
+  while (true) {
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
+    if (read == values.size()) return -1;
+    if (!readPlainNumber(text.substr(at, end - at), values[read])) return -1;
+    ++read;
+    at = end;
+  }
+  return static_cast<int>(read);
+}
+
+bool wholeUnitsWithin(double value, int unitsPerRecipeUnit, int min, int max, int& units) {
+  const double whole = roundHalfEven(value * unitsPerRecipeUnit);
+  if (!(whole >= min && whole <= max)) return false;
+  units = static_cast<int>(whole);
+  return true;
+}
+
+std::string unitsText(int units, int unitsPerRecipeUnit) {
+  int decimals = 0;
+  for (int u = unitsPerRecipeUnit; u >= 10; u /= 10) ++decimals;
+  std::string text = formatFixed(static_cast<double>(units) / unitsPerRecipeUnit, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
 double roundHalfEven(double value) {
   // nearbyint uses the current rounding mode, which this program never changes from
   // round-to-nearest-even.

@@ -3,6 +3,7 @@
 // decimal point whatever the process locale, and two named rounding rules.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,26 @@ float readLeadingNumber(std::string_view text);
 // the decimal digits up to the first other character; no digits read 0. Saturates to the
 // 32-bit range.
 std::int32_t readLeadingInteger(std::string_view text);
+
+// The numbers of recipe lines that take them (the shape, the effects) are plain: a whole
+// token that is an optional sign, digits and an optional fraction. No exponent, no hex, no
+// trailing text, so "0.1s" or "1e3" are not read as something else.
+bool readPlainNumber(std::string_view token, double& value);
+
+// Reads the blank-separated tokens of `text` (spaces or tabs) as plain numbers into
+// `values`, in order. Returns how many were read, or -1 when a token is not a plain number
+// or there are more tokens than `values` holds.
+int readPlainNumbers(std::string_view text, std::span<double> values);
+
+// A recipe number held in whole units of its setting (1000 milliseconds make the second a
+// recipe writes): `value` times `unitsPerRecipeUnit`, halves to even, when that lies within
+// min..max; false otherwise (and `units` is left alone).
+bool wholeUnitsWithin(double value, int unitsPerRecipeUnit, int min, int max, int& units);
+
+// A count of units as a recipe writes it: "0.05" for 50 thousandths, "6.5" for 65 tenths,
+// "-5" for -5 whole units. As many decimals as the units need, trailing zeros left out.
+// `unitsPerRecipeUnit` is 1, 10, 100 or 1000.
+std::string unitsText(int units, int unitsPerRecipeUnit);
 
 // Prints value with exactly `decimals` digits after ".", locale-independent.
 // Non-finite values print as "nan", "inf" or "-inf".

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "workbench/effect_settings.h"
 #include "workbench/shape_settings.h"
 
 namespace wobble {
@@ -20,7 +21,7 @@ struct RecipeKeyword {
   void (*run)(RecipeStep& step);
 };
 
-inline constexpr std::size_t kRecipeKeywordCount = 26;
+inline constexpr std::size_t kRecipeKeywordCount = 32;
 
 // In the order the README lists them.
 extern const std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords;
@@ -36,14 +37,16 @@ inline constexpr std::string_view kFadeOutSwitchWarning = "Unrecognized fadeout 
 inline constexpr std::string_view kChordNoteWarning = "Invalid chord note";
 inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe process";
 
-// Every first line a warning can have: the ones above, then each shape keyword's.
+// Every first line a warning can have: the ones above, then each shape keyword's and each
+// effect's.
 inline constexpr auto kRecipeWarnings = [] {
   constexpr std::array<std::string_view, 6> kFixed = {kUnknownStyleWarning, kSweepSwitchWarning, kFadeInSwitchWarning,
                                                       kFadeOutSwitchWarning, kChordNoteWarning, kUnknownKeywordWarning};
-  std::array<std::string_view, kFixed.size() + kShapeKeywords.size()> all{};
+  std::array<std::string_view, kFixed.size() + kShapeKeywords.size() + kEffectKeywords.size()> all{};
   std::size_t i = 0;
   for (std::string_view text : kFixed) all[i++] = text;
   for (const ShapeKeyword& keyword : kShapeKeywords) all[i++] = keyword.warning;
+  for (const EffectKeyword& keyword : kEffectKeywords) all[i++] = keyword.warning;
   return all;
 }();
 

@@ -12,6 +12,7 @@
 #include "synth/wave_style.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/build_chord.h"
+#include "workbench/effect_settings.h"
 #include "workbench/generator_control.h"
 #include "workbench/operations.h"
 #include "workbench/send_dtmf.h"
@@ -185,7 +186,28 @@ void setShape(RecipeStep& step) {
   step.rebuildPending = true;
 }
 
+// An effect line works on the Composite buffer as it stands; one it cannot read is reported
+// and skipped. The Single buffer plays no part, so a pending rebuild waits for the next
+// operation.
+template <Effect kEffect>
+void applyEffectLine(RecipeStep& step) {
+  const EffectKeyword& keyword = effectKeyword(kEffect);
+  // A line that is the keyword alone splits into the keyword as its own argument.
+  const std::string& argument = step.line.argument;
+  const std::string_view numbers = argument == step.line.keyword ? std::string_view() : std::string_view(argument);
+  EffectSettings settings;
+  if (readEffectArgument(keyword, numbers, step.wb.format.sampleRate, settings)) {
+    applyEffect(step.wb, settings);
+  } else {
+    step.warn(keyword.warning, argument);
+  }
+}
+
 }  // namespace
+
+// Where the shape keywords' and the effects' rows begin in the table below.
+constexpr std::size_t kFirstShapeRow = 19;
+constexpr std::size_t kFirstEffectRow = kFirstShapeRow + kShapeKeywords.size();
 
 constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
     {"Frequency", setFrequency},
@@ -214,14 +236,24 @@ constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
     {"Vibrato", setShape<ShapeSetting::Vibrato>},
     {"PitchStep", setShape<ShapeSetting::PitchStep>},
     {"Duty", setShape<ShapeSetting::Duty>},
+    {"LowPass", applyEffectLine<Effect::LowPass>},
+    {"HighPass", applyEffectLine<Effect::HighPass>},
+    {"Echo", applyEffectLine<Effect::Echo>},
+    {"Crush", applyEffectLine<Effect::Crush>},
+    {"Normalize", applyEffectLine<Effect::Normalize>},
+    {"Trim", applyEffectLine<Effect::Trim>},
 }};
 
-// Each shape keyword's row above spells it as its shape row does.
+// Each shape keyword's and each effect's row above spells it as its own row does, and the
+// effects' rows end the table.
 static_assert([] {
   for (std::size_t i = 0; i < kShapeKeywords.size(); ++i) {
-    if (kRecipeKeywords[kRecipeKeywordCount - kShapeKeywords.size() + i].word != kShapeKeywords[i].word) return false;
+    if (kRecipeKeywords[kFirstShapeRow + i].word != kShapeKeywords[i].word) return false;
   }
-  return true;
+  for (std::size_t i = 0; i < kEffectKeywords.size(); ++i) {
+    if (kRecipeKeywords[kFirstEffectRow + i].word != kEffectKeywords[i].word) return false;
+  }
+  return kFirstEffectRow + kEffectKeywords.size() == kRecipeKeywordCount;
 }());
 
 // An entry left out of the list above would be an empty word, which every blank line

@@ -98,6 +98,12 @@ void mirrorFrames(std::uint8_t* reflection, std::size_t frames, std::size_t fram
 
 }  // namespace
 
+std::size_t lengtheningLimit(const AudioBuffer& buffer, std::size_t frameSize) {
+  const std::size_t capacity = buffer.capacity();
+  std::size_t limit = capacity >= 2 ? capacity - 2 : 0;
+  return limit - limit % frameSize;
+}
+
 CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination, BufferOperation operation,
                              const OutputFormat& format) {
   CombineResult result;
@@ -116,10 +122,7 @@ CombineResult combineBuffers(const AudioBuffer& source, AudioBuffer& destination
     return result;
   }
 
-  // The largest data size an operation that lengthens the destination may give it, in whole
-  // frames so that what follows never starts half-way through a frame.
-  std::size_t limit = capacity >= 2 ? capacity - 2 : 0;
-  limit -= limit % frameSize;
+  const std::size_t limit = lengtheningLimit(destination, frameSize);
 
   std::size_t rangeStart = 0;
   std::size_t rangeBytes = 0;

@@ -13,6 +13,11 @@ struct CombineResult {
   bool filled = false;   // the destination ran out of room: its full bit must be set
 };
 
+// The largest data size an operation that lengthens `buffer` may give it: its capacity less
+// 2 bytes, in whole frames of `frameSize` bytes so that what follows never starts half-way
+// through a frame.
+std::size_t lengtheningLimit(const AudioBuffer& buffer, std::size_t frameSize);
+
 // Applies `operation` to `destination`, reading `source` where the operation does.
 // Samples are in `format` (all buffers carry it). Add and Mult work from the first
 // sample; Append and MixAtEnd write after the destination's data (MixAtEnd without

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "synth/combine_buffers.h"
+#include "workbench/effect_settings.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -12,6 +13,13 @@ void combineInto(Workbench& workbench, const AudioBuffer& source, AudioBuffer& d
 
 // An operation button: the Single buffer combined into the Composite buffer.
 void applyOperation(Workbench& workbench, BufferOperation operation);
+
+// An effect on the Composite buffer with its effects on the program: the full bit set when
+// an echo's tail ran out of room and cleared when a trim shortened the sound, and the
+// Composite view redrawn, or drawn empty with the
+// empty Play button when a trim left no sound. An empty Composite buffer is left alone.
+// Returns whether anything changed.
+bool applyEffect(Workbench& workbench, const EffectSettings& settings);
 
 // The word an operation button shows and capture writes ("Add" .. "-3dB").
 const char* operationWord(BufferOperation operation);

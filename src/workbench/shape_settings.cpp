@@ -1,44 +1,13 @@
 #include "workbench/shape_settings.h"
 
-#include <charconv>
-#include <cmath>
+#include <span>
 
 #include "core/number_text.h"
 
 namespace wobble {
-namespace {
-
-// A whole token as a decimal number: an optional sign, digits, an optional fraction. No
-// exponent, no hex, no trailing text, so "0.1s" or "1e3" are not read as something else.
-bool readPlainNumber(std::string_view token, double& value) {
-  if (token.empty()) return false;
-  std::string_view digits = token;
-  if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
-  if (digits.empty() || digits.front() == '.' || digits.back() == '.') return false;
-  bool point = false;
-  for (char c : digits) {
-    if (c == '.') {
-      if (point) return false;
-      point = true;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  const char* begin = token.data() + (token.front() == '+' ? 1 : 0);
-  const auto [end, error] = std::from_chars(begin, token.data() + token.size(), value, std::chars_format::fixed);
-  return error == std::errc() && end == token.data() + token.size();
-}
-
-}  // namespace
 
 std::string shapeNumberText(const ShapeNumber& number, int value) {
-  const int decimals = number.unitsPerRecipeUnit == 1000 ? 3 : number.unitsPerRecipeUnit == 10 ? 1 : 0;
-  std::string text = formatFixed(static_cast<double>(value) / number.unitsPerRecipeUnit, decimals);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
+  return unitsText(value, number.unitsPerRecipeUnit);
 }
 
 std::string shapeLine(const ShapeKeyword& keyword, const PanelState& panel) {
@@ -53,31 +22,22 @@ std::string shapeLine(const ShapeKeyword& keyword, const PanelState& panel) {
 
 std::optional<int> readShapeNumber(const ShapeNumber& number, std::string_view text) {
   double value = 0.0;
+  int units = 0;
   if (!readPlainNumber(text, value)) return std::nullopt;
-  const double units = roundHalfEven(value * number.unitsPerRecipeUnit);
-  if (!(units >= number.min && units <= number.max)) return std::nullopt;
-  return static_cast<int>(units);
+  if (!wholeUnitsWithin(value, number.unitsPerRecipeUnit, number.min, number.max, units)) return std::nullopt;
+  return units;
 }
 
 bool readShapeArgument(const ShapeKeyword& keyword, std::string_view argument, PanelState& panel) {
+  std::array<double, 2> numbers{};
+  const int read = readPlainNumbers(argument, std::span(numbers.data(), static_cast<std::size_t>(keyword.count)));
+  if (read <= 0) return false;
   std::array<int, 2> values{};
-  int read = 0;
-  std::size_t at = 0;
-  while (true) {
-    at = argument.find_first_not_of(" \t", at);
-    if (at == std::string_view::npos) break;
-    const std::size_t end = std::min(argument.find_first_of(" \t", at), argument.size());
-    if (read == keyword.count) return false;
-    const auto value = readShapeNumber(keyword.numbers[static_cast<std::size_t>(read)], argument.substr(at, end - at));
-    if (!value) return false;
-    values[static_cast<std::size_t>(read)] = *value;
-    ++read;
-    at = end;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+    const ShapeNumber& number = keyword.numbers[i];
+    if (!wholeUnitsWithin(numbers[i], number.unitsPerRecipeUnit, number.min, number.max, values[i])) return false;
   }
-  if (read == 0) return false;
-  for (int i = 0; i < read; ++i) {
-    panel.*keyword.numbers[static_cast<std::size_t>(i)].member = values[static_cast<std::size_t>(i)];
-  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) panel.*keyword.numbers[i].member = values[i];
   return true;
 }
 

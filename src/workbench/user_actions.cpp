@@ -156,6 +156,10 @@ void clickOperation(Workbench& wb, BufferOperation operation) {
 
 void clickClear(Workbench& wb) { clearCompositeBuffer(wb); }
 
+void clickEffect(Workbench& wb, const EffectSettings& settings) {
+  if (applyEffect(wb, settings)) captureLine(wb, effectLine(settings));
+}
+
 void clickCapture(Workbench& wb) {
   wb.captureOn = !wb.captureOn;
   wb.report().panelChanged();

@@ -7,6 +7,7 @@
 
 #include "synth/combine_buffers.h"
 #include "synth/wave_style.h"
+#include "workbench/effect_settings.h"
 #include "workbench/shape_settings.h"
 #include "workbench/workbench.h"
 
@@ -46,6 +47,10 @@ void selectStyle(Workbench& workbench, int index);
 void clickLoop(Workbench& workbench, BufferId buffer);
 void clickOperation(Workbench& workbench, BufferOperation operation);
 void clickClear(Workbench& workbench);
+// An item of the Effects menu, once its dialog gave the numbers: the effect on the
+// Composite buffer and, when it changed anything, its captured line. One that changed
+// nothing writes no line either, so it is no undo step.
+void clickEffect(Workbench& workbench, const EffectSettings& settings);
 void clickCapture(Workbench& workbench);
 void clickEraseRecipe(Workbench& workbench);
 void clickSweep(Workbench& workbench);

@@ -2,7 +2,8 @@
 // recipe, and each style with the tone settings, compared by a 64-bit FNV-1a hash of the
 // exit status, the messages and the WAV bytes with the table in tests/fixtures/exact/renders.txt. The table was recorded from
 // the program before the tone could be shaped, so a flat shape is proved to change nothing;
-// the shaped renders at its end were added when the shape came.
+// the shaped renders after it were added when the shape came, the effect renders at its end
+// when the effects came.
 // WOBBLE_RECORD_EXACT=FILE writes the table anew instead of comparing (only ever when an
 // output change is intended and has been listened to).
 
@@ -85,6 +86,20 @@ std::vector<ExactCase> exactCases() {
                          "FadeIn On\nBuildWaveform\nAdd\nBuildChord A E\nAppend\nSend 1#\nAppend\n"});
   }
   for (const char* recipe : {"coin-pickup", "laser", "jump"}) {
+    cases.push_back({std::string("installed_") + recipe, {"--rate", "22050", "--bits", "8"},
+                     test::readFileBytes(std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + recipe + ".apr")});
+  }
+  // The effects, recorded once they existed and their results had been measured (the
+  // effect, recipe and window tests): every effect on one sound in the four layouts, and the
+  // installed recipes that use them in a second layout.
+  for (const auto& [layout, options] : layouts) {
+    ExactCase c{"effects_" + layout, {"--seed", "7"},
+                "Style square\nSweep On\nAmplitude 70\nBuildWaveform\nAdd\nEcho 0.15 50\nLowPass 800\n"
+                "HighPass 200 2\nCrush 6 3\nNormalize 90\nTrim\n"};
+    c.options.insert(c.options.end(), options.begin(), options.end());
+    cases.push_back(c);
+  }
+  for (const char* recipe : {"laser-echo", "lo-fi"}) {
     cases.push_back({std::string("installed_") + recipe, {"--rate", "22050", "--bits", "8"},
                      test::readFileBytes(std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + recipe + ".apr")});
   }

@@ -193,6 +193,7 @@ class KeyboardTest : public wobble::test::WindowTestBase {
     QTest::newRow("Alt+F") << int(Qt::Key_F) << "&File";
     QTest::newRow("Alt+E") << int(Qt::Key_E) << "&Edit";
     QTest::newRow("Alt+O") << int(Qt::Key_O) << "&Options";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << "Effe&cts";
     QTest::newRow("Alt+R") << int(Qt::Key_R) << "&Recipe";
     QTest::newRow("Alt+D") << int(Qt::Key_D) << "&Demo";
     QTest::newRow("Alt+H") << int(Qt::Key_H) << "&Help";

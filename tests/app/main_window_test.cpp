@@ -254,7 +254,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
   void startUpMenuTitles() {
     QStringList titles;
     for (QAction* a : w().menuBar()->actions()) titles << shownTitle(a->text());
-    QCOMPARE(titles, (QStringList{"File", "Edit", "Options", "Recipe", "Demo", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "Edit", "Options", "Effects", "Recipe", "Demo", "Help"}));
     QStringList options;
     for (QAction* a : w().menuBar()->actions().at(2)->menu()->actions()) options << a->text();
     // The format submenus, then, apart from them, the Shape window.
@@ -283,6 +283,12 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("7") << 7 << "Options > sample rate" << "44100" << true;
     QTest::newRow("8") << 8 << "Options > sample rate" << "48000" << false;
     QTest::newRow("33") << 33 << "Options" << "Shape..." << false;
+    QTest::newRow("34") << 34 << "Effects" << "&Low-pass..." << false;
+    QTest::newRow("35") << 35 << "Effects" << "&High-pass..." << false;
+    QTest::newRow("36") << 36 << "Effects" << "&Echo..." << false;
+    QTest::newRow("37") << 37 << "Effects" << "Bit &crush..." << false;
+    QTest::newRow("38") << 38 << "Effects" << "&Normalize..." << false;
+    QTest::newRow("39") << 39 << "Effects" << "&Trim" << false;
     QTest::newRow("12") << 12 << "Recipe" << "load recipe" << false;
     QTest::newRow("13") << 13 << "Recipe" << "save recipe" << false;
     QTest::newRow("16") << 16 << "Demo" << "Demo 01" << false;

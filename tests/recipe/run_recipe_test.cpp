@@ -27,6 +27,7 @@
 #include "synth/random_source.h"
 #include "synth/wave_style.h"
 #include "workbench/build_waveform.h"
+#include "workbench/effect_settings.h"
 #include "workbench/operations.h"
 #include "workbench/shape_settings.h"
 #include "workbench/user_actions.h"
@@ -344,7 +345,34 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
     LineCase{.name = "OperationWithNoGenerator", .recipe = "Frequency 300\nAdd",
              .lastGenerator = Generator::None, .singleBytes = 0, .compositeBytes = 0},
     LineCase{.name = "OperationAfterResetAddsNothing", .recipe = "Send 1\nAdd\nReset\nFrequency 300\nAdd",
-             .compositeBytes = kTenth}),
+             .compositeBytes = kTenth},
+
+    // Effects: on the Composite buffer as it stands.
+    LineCase{.name = "FiltersCrushAndNormalizeKeepTheLength",
+             .recipe = "BuildWaveform\nAdd\nLowPass 1200 0.7\nHighPass 300\nCrush 6 2\nNormalize 90",
+             .compositeBytes = kOneSecond},
+    // The tone's peak, 20 % of full scale (6553), times 0.4^9 is 1.7 and times 0.4^10 0.7:
+    // nine repeats of 0.25 s after the 0.5 s.
+    LineCase{.name = "EchoGrowsByItsAudibleRepeats", .recipe = "Duration 0.5\nBuildWaveform\nAdd\nEcho 0.25 40",
+             .compositeBytes = kOneSecond / 2 + 9 * kOneSecond / 4},
+    // A sine starts at phase 0, on a silent sample; it ends on a sounding one.
+    LineCase{.name = "KeywordAloneTakesTheDefaults", .recipe = "BuildWaveform\nAdd\nNormalize\nTrim",
+             .compositeBytes = kOneSecond - 2},
+    LineCase{.name = "TrimOfSilenceEmptiesTheComposite", .recipe = "Amplitude 0\nBuildWaveform\nAdd\nTrim",
+             .compositeBytes = 0},
+    LineCase{.name = "EffectOfNothingDoesNothing", .recipe = "Echo 0.5 50\nNormalize 50", .compositeBytes = 0},
+    LineCase{.name = "BadEffectNumbersWarnAndSkipTheLine",
+             .recipe = "BuildWaveform\nAdd\nLowPass 30000\nHighPass abc\nEcho 0.25\nCrush 4 2 1\nNormalize 0\n"
+                       "Trim now\nlowpass\nECHO 1 95",
+             .warnings = {warning(3, "Unrecognized lowpass parameter", "30000"),
+                          warning(4, "Unrecognized highpass parameter", "abc"),
+                          warning(5, "Unrecognized echo parameter", "0.25"),
+                          warning(6, "Unrecognized crush parameter", "4 2 1"),
+                          warning(7, "Unrecognized normalize parameter", "0"),
+                          warning(8, "Unrecognized trim parameter", "now"),
+                          warning(9, "Unrecognized lowpass parameter", "lowpass"),
+                          warning(10, "Unrecognized echo parameter", "1 95")},
+             .compositeBytes = kOneSecond}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -426,6 +454,12 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
   }
   for (int setting = 0; setting < kShapeKeywordCount; ++setting) {
     commitShapeSetting(wb, static_cast<ShapeSetting>(setting));
+  }
+  // An effect writes its line only when it changed the sound: the echo's faint last
+  // repeat ends in silent frames for the trim to take.
+  for (Effect effect :
+       {Effect::LowPass, Effect::HighPass, Effect::Crush, Effect::Normalize, Effect::Echo, Effect::Trim}) {
+    clickEffect(wb, initialEffectSettings(effect));
   }
   clickReset(wb);
 

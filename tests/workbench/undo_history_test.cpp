@@ -113,6 +113,11 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
   const Change nothing = [](Workbench&) {};
   const Change build = [](Workbench& w) { clickBuildWaveform(w); };
   const Change capture = [](Workbench& w) { w.captureOn = true; };
+  const Change toneInComposite = [](Workbench& w) {
+    clickClear(w);
+    clickBuildWaveform(w);
+    clickOperation(w, BufferOperation::Add);
+  };
   const std::vector<Row> rows = {
       {"a command that changes a buffer", nothing, build, Kind::Command, true},
       {"a command that changes only settings", nothing, [](Workbench& w) { clickReset(w); }, Kind::Command, true},
@@ -135,6 +140,21 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
       {"a command captured only", capture, [](Workbench& w) { clickOperation(w, BufferOperation::Mirror); },
        Kind::Command, true},
       {"a command that changes nothing", nothing, nothing, Kind::Command, false},
+      {"an effect that changes the Composite", toneInComposite,
+       [](Workbench& w) { clickEffect(w, {Effect::Echo, {100, 50}}); }, Kind::Command, true},
+      {"an effect on an empty Composite, captured",
+       [](Workbench& w) {
+         clickClear(w);
+         w.captureOn = true;
+       },
+       [](Workbench& w) { clickEffect(w, initialEffectSettings(Effect::LowPass)); }, Kind::Command, false},
+      {"an effect that changes nothing, captured",
+       [&](Workbench& w) {
+         toneInComposite(w);
+         clickEffect(w, {Effect::Normalize, {80, 0}});
+         w.captureOn = true;
+       },
+       [](Workbench& w) { clickEffect(w, {Effect::Normalize, {80, 0}}); }, Kind::Command, false},
   };
   for (const Row& row : rows) {
     wb.captureOn = false;
@@ -172,6 +192,26 @@ TEST_F(UndoHistoryTest, UndoOfAShapeChangeGivesBackItsSettingsAndSound) {
   EXPECT_EQ(wb.panel.vibratoCents, 200);
   EXPECT_EQ(wb.panel.vibratoRateTenths, 95);
   EXPECT_EQ(bytesOf(wb.singleBuffer), vibrato);
+}
+
+// Undo of an effect gives back the sound it changed, its length and its captured line.
+TEST_F(UndoHistoryTest, UndoOfAnEffectGivesBackTheSoundAndTakesOutItsLine) {
+  clickBuildWaveform(wb);
+  clickOperation(wb, BufferOperation::Add);
+  wb.captureOn = true;
+  history.reset(wb);
+  const auto before = bytesOf(wb.compositeBuffer);
+  ASSERT_TRUE(step("Echo", [&] { clickEffect(wb, {Effect::Echo, {250, 40}}); }));
+  const auto echoed = bytesOf(wb.compositeBuffer);
+  EXPECT_GT(wb.compositeBuffer.dataSize(), 88200u);
+  EXPECT_EQ(wb.recipeText, "Echo 0.25 40");
+  history.undo(wb);
+  EXPECT_EQ(bytesOf(wb.compositeBuffer), before);
+  EXPECT_EQ(wb.compositeBuffer.dataSize(), 88200u);
+  EXPECT_EQ(wb.recipeText, "");
+  history.redo(wb);
+  EXPECT_EQ(bytesOf(wb.compositeBuffer), echoed);
+  EXPECT_EQ(wb.recipeText, "Echo 0.25 40");
 }
 
 TEST_F(UndoHistoryTest, NewStepDropsTheUndoneOnes) {

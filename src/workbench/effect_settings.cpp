@@ -1,0 +1,63 @@
+#include "workbench/effect_settings.h"
+
+#include <span>
+
+#include "core/number_text.h"
+
+namespace wobble {
+
+EffectSettings initialEffectSettings(Effect effect) {
+  const EffectKeyword& keyword = effectKeyword(effect);
+  EffectSettings settings{effect, {}};
+  for (int i = 0; i < keyword.count; ++i) {
+    settings.values[static_cast<std::size_t>(i)] = keyword.numbers[static_cast<std::size_t>(i)].initial;
+  }
+  return settings;
+}
+
+int effectNumberMax(const EffectNumber& number, int sampleRate) {
+  return number.max == kBelowHalfRate ? (sampleRate - 1) / 2 : number.max;
+}
+
+std::string effectNumberText(const EffectNumber& number, int value) {
+  return unitsText(value, number.unitsPerRecipeUnit);
+}
+
+std::string effectLine(const EffectSettings& settings) {
+  const EffectKeyword& keyword = effectKeyword(settings.effect);
+  std::string line(keyword.word);
+  for (int i = 0; i < keyword.count; ++i) {
+    line += ' ';
+    line +=
+        effectNumberText(keyword.numbers[static_cast<std::size_t>(i)], settings.values[static_cast<std::size_t>(i)]);
+  }
+  return line;
+}
+
+namespace {
+
+bool unitsOf(const EffectNumber& number, double value, int sampleRate, int& units) {
+  return wholeUnitsWithin(value, number.unitsPerRecipeUnit, number.min, effectNumberMax(number, sampleRate), units);
+}
+
+}  // namespace
+
+bool readEffectNumber(const EffectNumber& number, std::string_view text, int sampleRate, int& value) {
+  double read = 0.0;
+  return readPlainNumbers(text, std::span(&read, 1)) == 1 && unitsOf(number, read, sampleRate, value);
+}
+
+bool readEffectArgument(const EffectKeyword& keyword, std::string_view argument, int sampleRate,
+                        EffectSettings& settings) {
+  std::array<double, 2> numbers{};
+  const int read = readPlainNumbers(argument, std::span(numbers.data(), static_cast<std::size_t>(keyword.count)));
+  if (read < keyword.required) return false;
+  EffectSettings result = initialEffectSettings(keyword.effect);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+    if (!unitsOf(keyword.numbers[i], numbers[i], sampleRate, result.values[i])) return false;
+  }
+  settings = result;
+  return true;
+}
+
+}  // namespace wobble
