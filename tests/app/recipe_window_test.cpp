@@ -332,6 +332,31 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(recipe(), savedText);
   }
 
+  // A name without an extension is saved with ".apr", so the load dialog's filter shows it;
+  // a name with one is kept as typed.
+  void savedNameGetsTheRecipeExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bare name") << "my-alarm" << "my-alarm.apr";
+    QTest::newRow("recipe extension") << "saw.apr" << "saw.apr";
+    QTest::newRow("other extension") << "notes.txt" << "notes.txt";
+  }
+  void savedNameGetsTheRecipeExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    w().programFolder = program.path();
+    QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Recipes")));
+    const QString recipes = program.path() + QStringLiteral("/Recipes/");
+    typeRecipe({"Add"});
+    session_->dialogs.paths.push_back(recipes + typed);
+    w().commandAction(13)->trigger();
+    QCOMPARE(QDir(recipes).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(fileBytes(recipes + written),
+             QByteArray("< Wobbletone recipe >\r\n< Name: ") + written.toUtf8() + QByteArray(" >\r\nAdd"));
+  }
+
   void savedDemoRunsWithoutWarnings() {
     QTemporaryDir program;
     QVERIFY(program.isValid());
