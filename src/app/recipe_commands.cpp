@@ -94,6 +94,11 @@ void loadRecipeFromPath(Workbench& wb, UserDialogs& dialogs, const std::string& 
     return;
   }
   const std::string& bytes = file.bytes;
+  if (isBinaryContent(bytes)) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(systemPath));
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("not a recipe file\r\n") + displayed(path));
+    return;
+  }
   DecodedRecipe decoded = decodeRecipeBytes(recipeEditorText(bytes));
   wb.recipeText = std::move(decoded.text);
   wb.recipeEncoding = decoded.encoding;
