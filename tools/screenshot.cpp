@@ -33,6 +33,9 @@ namespace {
 
 class SilentSoundSlots : public wobble::SoundSlots {
  public:
+  // The "no-sound" scene: the output refuses to open, as on a machine without a device.
+  explicit SilentSoundSlots(bool refuseOutput) : refuseOutput_(refuseOutput) {}
+  bool useSampleRate(int) override { return !refuseOutput_; }
   bool loadSoundSlot(int slot, const wobble::AudioBuffer&) override { return held_[slot] = true; }
   void playSoundSlot(int, bool) override {}
   void stopSoundSlot(int) override {}
@@ -41,6 +44,7 @@ class SilentSoundSlots : public wobble::SoundSlots {
 
  private:
   bool held_[2] = {false, false};
+  bool refuseOutput_ = false;
 };
 
 class QuietDialogs : public wobble::UserDialogs {
@@ -69,7 +73,10 @@ T* control(QWidget& window, const char* name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: screenshot OUT_DIR [startup|waveform|chord-add|stereo8|sweep-dtmf|shape]...\n");
+    std::fprintf(stderr,
+                 "usage: screenshot OUT_DIR "
+                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog]...
+");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -79,13 +86,13 @@ int main(int argc, char** argv) {
   if (scenarios.isEmpty()) scenarios << "startup";
 
   for (const QString& scenario : scenarios) {
-    SilentSoundSlots sound;
+    SilentSoundSlots sound(scenario == "no-sound");
     QuietDialogs dialogs;
     wobble::MainWindow window(sound, dialogs);
     window.exitProcess = [] {};
     window.show();
     QTest::qWait(50);
-    if (scenario == "waveform") {
+    if (scenario == "waveform" || scenario == "no-sound") {
       QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
     } else if (scenario == "chord-add") {
       QTest::mouseClick(control(window, "noteButton0"), Qt::LeftButton);

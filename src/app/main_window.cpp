@@ -133,7 +133,6 @@ void MainWindow::shutdown() {
 }
 
 void MainWindow::startUp() {
-  checkInit(sound_.useSampleRate(OutputFormat{}.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
   setWindowTitle(QStringLiteral("Wobbletone %1").arg(QLatin1String(kVersionText)));
   // Title bar, system menu and minimise box; no maximise box and no sizing border.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -156,6 +155,12 @@ void MainWindow::startUp() {
   client_->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
+
+  for (BufferId id : {BufferId::Single, BufferId::Composite}) {
+    playTips_[static_cast<std::size_t>(id)] = pane(id).playButton->toolTip();
+    loopTips_[static_cast<std::size_t>(id)] = pane(id).loopButton->toolTip();
+  }
+  openSoundOutput(OutputFormat{}.sampleRate);
 
   startUpBuffers(wb_);
   // A control that takes the focus at start and shows it: the Single Play button, the
@@ -211,6 +216,37 @@ void MainWindow::createStatusBar() {
     field = new QLabel(bar);
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(field, 1);  // three fields of equal width
+  }
+  // Shown only while there is no sound; it then takes as much room as two format fields,
+  // so its sentence fits.
+  soundStatusField_ = new QLabel(bar);
+  soundStatusField_->setObjectName(QStringLiteral("soundStatusField"));
+  soundStatusField_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  soundStatusField_->setVisible(false);
+  bar->addWidget(soundStatusField_, 2);
+}
+
+void MainWindow::openSoundOutput(int sampleRate) {
+  soundOff_ = !sound_.useSampleRate(sampleRate);
+  showSoundState();
+}
+
+void MainWindow::showSoundState() {
+  // The words of the old start-up error stay, so a user who met them before knows them.
+  const QString failure = QStringLiteral("InitSound failed To initialize.");
+  const QString reason = QString::fromStdString(escapeForDisplay(sound_.error()));
+  soundStatusField_->setText(failure + QStringLiteral(" Sound is off."));
+  soundStatusField_->setToolTip(reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason);
+  soundStatusField_->setVisible(soundOff_);
+  const QString offTip = QStringLiteral("Sound is off: ") + failure +
+                         QStringLiteral("\nBuilding, saving and recipes still work.");
+  for (BufferId id : {BufferId::Single, BufferId::Composite}) {
+    BufferPane& p = pane(id);
+    const auto i = static_cast<std::size_t>(id);
+    p.playButton->setToolTip(soundOff_ ? offTip : playTips_[i]);
+    p.loopButton->setToolTip(soundOff_ ? offTip : loopTips_[i]);
+    p.loopButton->setEnabled(!soundOff_);
+    setPlayButtonLook(id, id == BufferId::Single ? wb_.singleHasData : wb_.compositeHasData);
   }
 }
 
@@ -429,7 +465,7 @@ void MainWindow::playBuffer(BufferId id) {
   const int slot = static_cast<int>(id);
   const AudioBuffer& buffer = wb_.buffer(id);
   // An empty buffer is never loaded: the sound output would refuse it.
-  if (buffer.dataSize() == 0) return;
+  if (buffer.dataSize() == 0 || soundOff_) return;
   stopSoundSlot(id);
   if (checkInit(sound_.loadSoundSlot(slot, buffer) ? 1 : 0, QStringLiteral("CatchSound")) == 0) return;
   const bool loop = id == BufferId::Single ? wb_.panel.singleLoopOn : wb_.panel.compositeLoopOn;
@@ -441,7 +477,7 @@ void MainWindow::changeOutputFormat(int id) {
   commandAction(id)->setChecked(true);
   wobble::changeOutputFormat(wb_, *formatAfterCommand(wb_.format, id));
   // Both sounds were freed by the clears; the output follows the new rate.
-  checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
+  openSoundOutput(wb_.format.sampleRate);
   wb_.formatStatusTexts[static_cast<std::size_t>(formatCommandStatusField(id))] = formatCommandStatusText(id);
   showFormatStatus();
   faces_.showAll(wb_);
@@ -541,7 +577,10 @@ void MainWindow::stopBlink(BlinkButton button) {
   if (ImageButton* target = blinkTarget(button)) setBlinkColours(target, false);
 }
 
-void MainWindow::setPlayButtonLook(BufferId id, bool hasData) { pane(id).playButton->setEmptyLook(!hasData); }
+void MainWindow::setPlayButtonLook(BufferId id, bool hasData) {
+  pane(id).playButton->setEmptyLook(!hasData);
+  if (soundOff_) pane(id).playButton->setEnabled(false);
+}
 
 void MainWindow::resetScrollPosition(BufferId id) { pane(id).resetScrollPosition(); }
 
@@ -557,7 +596,7 @@ void MainWindow::outputFormatRestored() {
     if (formatAfterCommand(wb_.format, id) == wb_.format) commandAction(id)->setChecked(true);
   }
   showFormatStatus();
-  checkInit(sound_.useSampleRate(wb_.format.sampleRate) ? 1 : 0, QStringLiteral("InitSound"));
+  openSoundOutput(wb_.format.sampleRate);
 }
 
 void MainWindow::showFormatStatus() {

@@ -109,6 +109,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // The folder of the program file: the help page and the Recipes folder live there.
   QString programFolder;
   QLabel* statusField(int index) const { return statusFields_[static_cast<std::size_t>(index)]; }
+  // Without a sound output the window still builds, saves and runs recipes; Play and Loop
+  // are disabled and this status field says why. Hidden while sound works.
+  bool soundOff() const { return soundOff_; }
+  QLabel* soundStatusField() const { return soundStatusField_; }
   // The settings that no control shows; empty in a whole window.
   std::vector<std::string_view> settingsWithoutFace() const { return faces_.settingsWithoutFace(); }
   // The controls are reached by their object names, e.g.
@@ -157,6 +161,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void maintainEnterShortcut();
   void enterAction();
   void playBuffer(BufferId id);
+  // Opens the sound output for `sampleRate`; a failure turns sound off instead of ending
+  // the program, and a later success turns it back on.
+  void openSoundOutput(int sampleRate);
+  void showSoundState();
   void changeOutputFormat(int id);
   void showAbout();
   void openHelpWindow();
@@ -173,6 +181,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QFont viewFont_;
   QWidget* client_ = nullptr;
   std::array<QLabel*, 3> statusFields_{};
+  QLabel* soundStatusField_ = nullptr;
+  bool soundOff_ = false;
+  std::array<QString, 2> playTips_;
+  std::array<QString, 2> loopTips_;
   std::map<int, QAction*> commands_;
   std::array<std::unique_ptr<QAction>, 2> keyCommands_;  // F1 and Enter: in no menu
   std::unique_ptr<UndoController> undo_;

@@ -35,8 +35,10 @@ void saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& programF
     }
     QDir().mkpath(folder);  // a failure shows as the dialog starting in its usual folder
   }
-  const QString path = dialogs.saveFileName(QStringLiteral("Select file to save"), folder + defaultName, kFilter);
+  QString path = dialogs.saveFileName(QStringLiteral("Select file to save"), folder + defaultName, kFilter);
   if (path.isEmpty()) return;
+  // A bare name gets the recipe extension, or the load dialog's filter would hide it.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".apr");
   if (QFileInfo::exists(path) &&
       !dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?"))) {
     return;
@@ -92,6 +94,11 @@ void loadRecipeFromPath(Workbench& wb, UserDialogs& dialogs, const std::string& 
     return;
   }
   const std::string& bytes = file.bytes;
+  if (isBinaryContent(bytes)) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(systemPath));
+    dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("not a recipe file\r\n") + displayed(path));
+    return;
+  }
   DecodedRecipe decoded = decodeRecipeBytes(recipeEditorText(bytes));
   wb.recipeText = std::move(decoded.text);
   wb.recipeEncoding = decoded.encoding;

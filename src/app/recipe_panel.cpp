@@ -6,6 +6,8 @@
 #include <QTextDocument>
 
 #include "app/recipe_drop.h"
+#include "core/read_file.h"
+#include "recipe/recipe_file.h"
 #include "app/window_controls.h"
 #include "recipe/run_recipe.h"
 #include "workbench/user_actions.h"
@@ -79,6 +81,18 @@ bool RecipePanel::eventFilter(QObject* watched, QEvent* event) {
       drop->acceptProposedAction();
       if (event->type() == QEvent::Drop) openDropped_(path);
       return true;
+    }
+    // Any other file of binary content (a sound dropped here by mistake) goes the way of
+    // a recipe file too, which refuses it with a message; the editor would otherwise get
+    // its address as text.
+    if (event->type() == QEvent::Drop) {
+      const std::string other = draggedLocalFile(drop->mimeData());
+      const FileReadResult file = other.empty() ? FileReadResult{} : readFile(other);
+      if (file.ok && isBinaryContent(file.bytes)) {
+        drop->acceptProposedAction();
+        openDropped_(other);
+        return true;
+      }
     }
   }
   return QObject::eventFilter(watched, event);

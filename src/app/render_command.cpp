@@ -75,6 +75,11 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
           << file.error << '\n';
       return 2;
     }
+    if (isBinaryContent(file.bytes)) {
+      err << "wobbletone: not a recipe file: "
+          << (standardInput ? std::string("standard input") : escapeForDisplay(request.recipePath)) << '\n';
+      return 2;
+    }
     // Read as "load recipe" reads a file: CR LF, LF or CR between lines, and text that is
     // not UTF-8 as Latin-1, so a run here and in the window see the same characters.
     recipe = decodeRecipeBytes(recipeEditorText(file.bytes)).text;

@@ -49,4 +49,17 @@ AudioBuffer BufferSnapshot::restore() const {
   return buffer;
 }
 
+bool BufferSnapshot::sameBytes(const BufferSnapshot& other) const {
+  if (isAbsent() || other.isAbsent()) return isAbsent() == other.isAbsent();
+  if (blockSize_ != other.blockSize_ || bytesPerSample_ != other.bytesPerSample_) return false;
+  // Each copy stops at its own silent mark; past it lies silence, so the longer copy's
+  // extra bytes must be silence for the two to match.
+  const std::size_t common = std::min(stored_, other.stored_);
+  if (std::memcmp(data(), other.data(), common) != 0) return false;
+  const BufferSnapshot& longer = stored_ > other.stored_ ? *this : other;
+  const std::uint8_t silence = silenceByte(bytesPerSample_);
+  return std::all_of(longer.data() + common, longer.data() + longer.stored_,
+                     [silence](std::uint8_t byte) { return byte == silence; });
+}
+
 }  // namespace wobble

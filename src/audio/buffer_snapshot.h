@@ -24,6 +24,9 @@ class BufferSnapshot {
   // Memory held for the stored bytes: a large copy holds whole huge pages.
   std::size_t storedBytes() const { return held_; }
   bool isAbsent() const { return blockSize_ < AudioBuffer::kHeaderSize; }
+  // Whether both hold the same bytes, header and samples: a buffer written again with what
+  // it held before is the same sound under a new version.
+  bool sameBytes(const BufferSnapshot& other) const;
 
  private:
   const std::uint8_t* data() const { return large_.empty() ? small_.data() : large_.data(); }

@@ -29,7 +29,7 @@ class SdlSoundSlots : public SoundSlots {
   // Reopens at the buffers' rate, so loading a slot never has to resample.
   bool useSampleRate(int sampleRate) override;
   int deviceRate() const { return deviceRate_; }
-  const std::string& error() const { return error_; }
+  std::string error() const override { return error_; }
   bool isOpen() const { return open_; }
   // Frees every slot and closes the output.
   void close();

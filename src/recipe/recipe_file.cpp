@@ -120,4 +120,11 @@ std::string fileNameOf(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool isBinaryContent(std::string_view fileBytes) {
+  for (std::string_view magic : {"RIFF", "OggS", "fLaC", "ID3"}) {
+    if (fileBytes.starts_with(magic)) return true;
+  }
+  return fileBytes.find('\0') != std::string_view::npos;
+}
+
 }  // namespace wobble

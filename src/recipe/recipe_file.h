@@ -20,6 +20,11 @@ std::string recipeFileBytes(std::string_view editorText);
 // final line break adds no empty line; an empty file gives an empty text.
 std::string recipeEditorText(std::string_view fileBytes);
 
+// Whether the bytes are no recipe text at all: a NUL byte anywhere, or the start of a
+// sound file (RIFF/WAV, Ogg, FLAC, an MP3's ID3 tag). Read as text they would only make
+// the editor fill with noise.
+bool isBinaryContent(std::string_view fileBytes);
+
 // The editor holds UTF-8; a file keeps the encoding it was read in. Together the two
 // functions give back every byte of a file that was loaded and saved.
 struct DecodedRecipe {

@@ -14,6 +14,13 @@ bool sameBuffer(const SharedSnapshot& a, const SharedSnapshot& b) {
   return a && b ? a->version() == b->version() : a == b;
 }
 
+// A rerun of the generator with the settings it ran with writes the buffer again with the
+// very bytes it held: the version moved, the sound did not.
+bool sameSound(const SharedSnapshot& a, const SharedSnapshot& b) {
+  if (!a || !b) return a == b;
+  return a->version() == b->version() || a->sameBytes(*b);
+}
+
 bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 // The recipe text after moving from a step's `from` text to its `to` text. Lines that
@@ -130,8 +137,10 @@ void UndoHistory::begin(const Workbench& wb) { pending_ = takeState(wb, &current
 bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKind kind) {
   WorkbenchState after = takeState(wb, &pending_);
   const WorkbenchState& before = pending_;
-  const bool soundChanged = !sameBuffer(before.single, after.single) ||
-                            !sameBuffer(before.composite, after.composite) || before.looks != after.looks;
+  // A command counts any write; a setting's rerun only one that changed the bytes.
+  const auto same = kind == ActionKind::Command ? sameBuffer : sameSound;
+  const bool soundChanged = !same(before.single, after.single) || !same(before.composite, after.composite) ||
+                            before.looks != after.looks;
   const bool textChanged = after.recipeText != before.recipeText || before.recipeEncoding != after.recipeEncoding;
   const bool textReplaced = textChanged && !startsWith(*after.recipeText, *before.recipeText);
   const bool settingsChanged = before.settings != after.settings;

@@ -53,7 +53,7 @@ class UndoHistory {
 
   // Around each user action: `begin` before it runs, `finish` after, with the name the
   // Edit menu shows. A command is a step when it changed anything; a setting is a step
-  // only when it changed a buffer or the output format (a rerun), since the setting and
+  // only when it changed a buffer's bytes or the output format (a rerun), since the setting and
   // the line capture wrote for it are the user's to change back. A recorded step drops
   // the steps that were undone. Returns whether a step was recorded.
   void begin(const Workbench& workbench);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -603,7 +604,8 @@ TEST_F(CommandLineTest, LongLinesAreRead) {
 
 // ---------------------------------------------------------------------------------------
 // The conventions of the command line, through the real program in a folder holding
-// tone.apr (a sound), silent.apr (none), a recipe named "-x", and a folder named "folder".
+// tone.apr (a sound), silent.apr (none), a recipe named "-x", the start of a WAV file
+// named sound.wav, and a folder named "folder".
 // Standard error must be exactly `err`, followed by the usage when `usage` is set.
 
 constexpr const char* kHelpText = "<the text of --help>";
@@ -688,6 +690,9 @@ const ConventionCase kConventionCases[] = {
      .err = "wobbletone: cannot read folder: Is a directory\n"},
     {.name = "StandardInputFails", .args = {"render", "-", "-o", "out.wav"}, .status = 2,
      .err = "wobbletone: cannot read standard input: Is a directory\n", .stdinFolder = true},
+    // A sound file given as the recipe is refused, not read as text.
+    {.name = "SoundFileAsRecipe", .args = {"render", "sound.wav", "-o", "out.wav"}, .status = 2,
+     .err = "wobbletone: not a recipe file: sound.wav\n"},
     {.name = "NoSound", .args = {"render", "silent.apr", "-o", "out.wav"}, .status = 1,
      .err = "wobbletone: Audio buffer empty\n"},
     // Standard output that cannot be written.
@@ -708,6 +713,11 @@ TEST_P(ConventionTest, StatusAndMessages) {
   recipe(tone, "tone.apr");
   recipe(tone, "-x");
   recipe("Frequency 300\nAdd\n", "silent.apr");
+  {
+    // The start of a WAV file: RIFF, a size, WAVE, and a fmt chunk that begins with NULs.
+    std::ofstream wav(folder.file("sound.wav"), std::ios::binary);
+    wav.write("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20);
+  }
   fs::create_directory(folder.path() / "folder");
 
   test::ProgramSetting setting;

@@ -13,13 +13,22 @@
 #include <functional>
 #include <memory>
 
+#include "audio/sdl_sound_slots.h"
+#include "support/sndfile_reader.h"
+#include "support/temp_folder.h"
 #include "support/tone_analysis.h"
 #include "window_session.h"
 
+using wobble::AudioBuffer;
 using wobble::BlinkButton;
 using wobble::Generator;
 using wobble::ImageButton;
 using wobble::MainWindow;
+using wobble::SdlSoundSlots;
+using wobble::test::ScriptedDialogs;
+using wobble::test::SndfileContent;
+using wobble::test::TempFolder;
+using wobble::test::readWithSndfile;
 using wobble::test::buildBuzzSawAt220AndAdd;
 using wobble::test::click;
 using wobble::test::colourAt;
@@ -1412,6 +1421,49 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(session_->dialogs.shown, QStringList{"message Error!|CatchSound failed To initialize."});
     QCOMPARE(session_->exitCalls, 1);
     QVERIFY(!session_->sound.playing[0]);
+  }
+
+  // A machine without a usable sound output: SDL is asked for a driver that does not exist.
+  // The window opens anyway, says why Play and Loop are off, and builds, runs a demo recipe
+  // and saves a WAV that libsndfile reads back.
+  void noSoundOutputStillBuildsAndSaves() {
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    SdlSoundSlots sound;
+    ScriptedDialogs dialogs;
+    MainWindow window(sound, dialogs);
+    int exits = 0;
+    window.exitProcess = [&exits] { ++exits; };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    qunsetenv("SDL_AUDIODRIVER");
+
+    QCOMPARE(dialogs.shown, QStringList());
+    QCOMPARE(exits, 0);
+    QVERIFY(window.soundOff());
+    QVERIFY(window.soundStatusField()->isVisible());
+    QCOMPARE(window.soundStatusField()->text(), QStringLiteral("InitSound failed To initialize. Sound is off."));
+    // The format fields keep their texts beside it.
+    QCOMPARE(window.statusField(2)->text(), QStringLiteral("Sample rate: 44100"));
+
+    window.runCommand(MainWindow::kFirstDemo);
+    QVERIFY(window.workbench().compositeBuffer.dataSize() > 0);
+    click(widget<ImageButton>(window, "buildWaveformButton"));
+    QVERIFY(window.workbench().singleBuffer.dataSize() > 0);
+    for (const char* name : {"singlePlayButton", "singleLoopButton", "compositePlayButton", "compositeLoopButton"}) {
+      ImageButton* button = widget<ImageButton>(window, name);
+      QVERIFY2(!button->isEnabled(), name);
+      QVERIFY2(button->toolTip().startsWith(QStringLiteral("Sound is off: InitSound failed To initialize.")), name);
+    }
+
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.file("no-sound.wav"));
+    dialogs.paths.push_back(path);
+    window.runCommand(MainWindow::kSaveSingle);
+    const SndfileContent saved = readWithSndfile(path.toStdString());
+    QVERIFY(saved.opened);
+    const AudioBuffer& single = window.workbench().singleBuffer;
+    QCOMPARE(saved.frames, static_cast<long long>(single.dataSize() / static_cast<std::uint32_t>(single.frameSize())));
+    QCOMPARE(exits, 0);
   }
 
   void loopClickStopsTheSlot() {

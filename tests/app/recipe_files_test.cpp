@@ -295,12 +295,20 @@ TEST_F(RecipeFilesTest, ANameLineCannotPointTheSaveOutOfTheRecipesFolder) {
   EXPECT_FALSE(fs::exists(root_ / "trav"));
 }
 
-TEST_F(RecipeFilesTest, ANameWithoutExtensionIsKeptAsTyped) {
+// A bare name gets ".apr", so the load dialog's filter shows the file; a name with any
+// extension is kept as typed.
+TEST_F(RecipeFilesTest, ANameWithoutExtensionGetsTheRecipeExtension) {
   wb_.recipeText = "Add";
   save(recipes_ / "bells");
-  EXPECT_EQ(entries(recipes_), std::vector<std::string>{"bells"});
-  EXPECT_EQ(read(recipes_ / "bells"), "< Wobbletone recipe >\r\n< Name: bells >\r\nAdd");
-  EXPECT_EQ(wb_.recipeText, "< Wobbletone recipe >\n< Name: bells >\nAdd");
+  EXPECT_EQ(entries(recipes_), std::vector<std::string>{"bells.apr"});
+  EXPECT_EQ(read(recipes_ / "bells.apr"), "< Wobbletone recipe >\r\n< Name: bells.apr >\r\nAdd");
+  EXPECT_EQ(wb_.recipeText, "< Wobbletone recipe >\n< Name: bells.apr >\nAdd");
+}
+
+TEST_F(RecipeFilesTest, ANameWithAnotherExtensionIsKeptAsTyped) {
+  wb_.recipeText = "Add";
+  save(recipes_ / "bells.txt");
+  EXPECT_EQ(entries(recipes_), std::vector<std::string>{"bells.txt"});
 }
 
 TEST_F(RecipeFilesTest, AFileCanBeSavedOutsideTheRecipesFolder) {

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QUrl>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -332,6 +335,50 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(recipe(), savedText);
   }
 
+  // A sound file opened as a recipe, from the command line or dropped on the recipe box, is
+  // refused with its name and the editor keeps its text; text with a NUL byte is no recipe
+  // either.
+  void binaryFileIsNoRecipe_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("dropped");
+    const QByteArray wav("RIFF\x24\0\0\0WAVEfmt ", 16);
+    QTest::newRow("WAV opened") << wav << false;
+    QTest::newRow("WAV dropped") << wav << true;
+    QTest::newRow("Ogg opened") << QByteArray("OggS\x00\x02", 6) << false;
+    QTest::newRow("FLAC dropped") << QByteArray("fLaC") << true;
+    QTest::newRow("MP3 with ID3 tag opened") << QByteArray("ID3\x04") << false;
+    QTest::newRow("text with a NUL byte dropped") << QByteArray("Add\0Add", 7) << true;
+  }
+  void binaryFileIsNoRecipe() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, dropped);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("sound.wav"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    typeRecipe({"Add"});
+    const std::size_t steps = w().undoHistory().stepCount();
+    if (dropped) {
+      QWidget* viewport = widget<QTextEdit>(w(), "recipeEditor")->viewport();
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path)});
+      // As a drag delivers it: the editor takes the drag in, then the drop.
+      QDragEnterEvent enter(viewport->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &enter);
+      QVERIFY(enter.isAccepted());
+      QDropEvent drop(viewport->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &drop);
+    } else {
+      w().openRecipeFile(path);
+    }
+    QCOMPARE(shown(), QStringList{QStringLiteral("message Alert!|not a recipe file\r\n") + path});
+    QCOMPARE(recipe(), QStringLiteral("Add"));
+    QCOMPARE(w().undoHistory().stepCount(), steps);
+  }
+
   void savedDemoRunsWithoutWarnings() {
     QTemporaryDir program;
     QVERIFY(program.isValid());
@@ -367,10 +414,10 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
   void loadedFileKeepsItsBytes_data() {
     QTest::addColumn<QByteArray>("body");  // below the two marker lines
     QTest::addColumn<bool>("utf8");
-    // Every byte but CR and LF, 16 to a line. E9 and the C1 bytes make it no UTF-8, so it
-    // is read as Latin-1; it holds A0 (no-break space) and NUL too.
+    // Every byte but NUL (which marks a file as no recipe), CR and LF, 16 to a line. E9 and
+    // the C1 bytes make it no UTF-8, so it is read as Latin-1; it holds A0 (no-break space).
     QByteArray latin1;
-    for (int byte = 0; byte < 256; ++byte) {
+    for (int byte = 1; byte < 256; ++byte) {
       if (byte != '\r' && byte != '\n') latin1 += static_cast<char>(byte);
       if (byte % 16 == 15 && byte != 255) latin1 += "\r\n";
     }

@@ -268,6 +268,32 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(w().workbench().compositeBuffer.dataSize(), 0u);
   }
 
+  // Leaving Frequency and FreqStop without typing reruns the generator with what it ran
+  // with: the Single buffer is written again with the same bytes, which is no step, so one
+  // undo takes back the Append before it.
+  void rerunThatChangesNothingIsNoStep() {
+    clickButton(w(), "captureButton");
+    clickButton(w(), "sweepButton");
+    clickButton(w(), "buildWaveformButton");
+    clickButton(w(), "appendButton");
+    const std::size_t steps = w().undoHistory().stepCount();
+    const std::uint64_t version = w().workbench().singleBuffer.version();
+    QLineEdit* frequency = widget<QLineEdit>(w(), "frequencyField");
+    QLineEdit* freqStop = widget<QLineEdit>(w(), "freqStopField");
+    QVERIFY(freqStop->isEnabled());
+    for (QLineEdit* field : {frequency, freqStop}) {
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_Tab);
+      QVERIFY(!field->hasFocus());
+    }
+    // The reruns did write the buffer; only its bytes are the same.
+    QVERIFY(w().workbench().singleBuffer.version() != version);
+    QCOMPARE(w().undoHistory().stepCount(), steps);
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo Append"));
+    w().undo();
+    QCOMPARE(w().workbench().compositeBuffer.dataSize(), 0u);
+  }
+
   // Playing, looping, scrolling and zooming are no steps.
   void viewingIsNoStep() {
     clickButton(w(), "buildWaveformButton");
