@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog]...
-");
+                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
