@@ -62,6 +62,19 @@ class ShapeWindowTest : public WindowTestBase {
     click(widget<ImageButton>(w(), "buildWaveformButton"));
     captureOn();
   }
+  // A rerun that leaves the tone as it was is no step, so a setting that does nothing to a
+  // flat sine (duty, vibrato rate, step time, decay at full sustain) is tried on a square
+  // with vibrato 50 cents, a step of 2 semitones and sustain at 50.
+  void buildShapedSquareThenCapture() {
+    widget<QComboBox>(w(), "styleCombo")->setCurrentIndex(3);  // square
+    QVERIFY(openActive());
+    enter("vibratoDepthField", "50");
+    widget<CanvasSlider>(w(), "pitchStepSlider")->setValueAsUser(27);  // -24 is value 1
+    widget<CanvasSlider>(w(), "sustainSlider")->setValueAsUser(51);
+    QCOMPARE(wb().panel.pitchStepSemitones, 2);
+    QCOMPARE(wb().panel.sustainPercent, 50);
+    buildThenCapture();
+  }
   void enter(const char* field, const QString& text) {
     auto* edit = widget<QLineEdit>(w(), field);
     typeInto(edit, text);
@@ -111,20 +124,21 @@ class ShapeWindowTest : public WindowTestBase {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("line");  // empty: nothing changed, no step
+    QTest::addColumn<bool>("onShapedSquare");
     // Sustain: 125 pixels for 101 values, trunc(62 / 1.2376) + 1 = 51, which is 50 %.
     QTest::newRow("sustain dragged") << "sustain" << 62 << 0 << "50"
-                                     << "Sustain 50";
+                                     << "Sustain 50" << false;
     // Duty: 145 pixels for 99 values, trunc(100 / 1.4646) + 1 = 69.
     QTest::newRow("duty dragged") << "duty" << 100 << 0 << "69"
-                                  << "Duty 69";
+                                  << "Duty 69" << true;
     QTest::newRow("pitch step, one key up") << "pitchStep" << -1 << int(Qt::Key_Right) << "1"
-                                            << "PitchStep 1 0.1";
+                                            << "PitchStep 1 0.1" << false;
     QTest::newRow("duty, Page Down") << "duty" << -1 << int(Qt::Key_PageDown) << "40"
-                                     << "Duty 40";
+                                     << "Duty 40" << true;
     QTest::newRow("pitch step, Home") << "pitchStep" << -1 << int(Qt::Key_Home) << "-24"
-                                      << "PitchStep -24 0.1";
+                                      << "PitchStep -24 0.1" << false;
     QTest::newRow("sustain, End at the top already") << "sustain" << -1 << int(Qt::Key_End) << "100"
-                                                     << "";
+                                                     << "" << false;
   }
   void sliderIsOneStepAndOneLine() {
     QFETCH(QString, slider);
@@ -132,7 +146,12 @@ class ShapeWindowTest : public WindowTestBase {
     QFETCH(int, key);
     QFETCH(QString, label);
     QFETCH(QString, line);
-    buildThenCapture();
+    QFETCH(bool, onShapedSquare);
+    if (onShapedSquare) {
+      buildShapedSquareThenCapture();
+    } else {
+      buildThenCapture();
+    }
     QVERIFY(openActive());
     auto* control = widget<CanvasSlider>(w(), (slider + "Slider").toLatin1().constData());
     auto* valueLabel = widget<QLabel>(w(), (slider + "ValueLabel").toLatin1().constData());
@@ -171,49 +190,50 @@ class ShapeWindowTest : public WindowTestBase {
     QTest::addColumn<bool>("leaveByTab");
     QTest::addColumn<QString>("line");   // empty: no step and no line
     QTest::addColumn<QString>("shown");  // what the field shows afterwards
+    QTest::addColumn<bool>("onShapedSquare");
     QTest::newRow("attack, Enter") << "attack"
                                    << "0.05" << false << "Attack 0.05"
-                                   << "0.05";
+                                   << "0.05" << false;
     QTest::newRow("attack, Tab") << "attack"
                                  << "0.05" << true << "Attack 0.05"
-                                 << "0.05";
+                                 << "0.05" << false;
     QTest::newRow("decay between blanks") << "decay"
                                           << " 0.2 " << false << "Decay 0.2"
-                                          << "0.2";
+                                          << "0.2" << true;
     QTest::newRow("release at its top") << "release"
                                         << "10" << false << "Release 10"
-                                        << "10";
+                                        << "10" << false;
     QTest::newRow("vibrato rate") << "vibratoRate"
-                                  << "6.5" << true << "Vibrato 0 6.5"
-                                  << "6.5";
+                                  << "6.5" << true << "Vibrato 50 6.5"
+                                  << "6.5" << true;
     // 12.5 ms is held to whole milliseconds, halves to even: 12.
     QTest::newRow("step time, a half") << "stepTime"
-                                       << "0.0125" << false << "PitchStep 0 0.012"
-                                       << "0.012";
+                                       << "0.0125" << false << "PitchStep 2 0.012"
+                                       << "0.012" << true;
     QTest::newRow("letters") << "attack"
                              << "abc" << false << ""
-                             << "0";
+                             << "0" << false;
     QTest::newRow("above 10 s") << "attack"
                                 << "11" << false << ""
-                                << "0";
+                                << "0" << false;
     QTest::newRow("below 0") << "attack"
                              << "-1" << true << ""
-                             << "0";
+                             << "0" << false;
     QTest::newRow("with a unit") << "release"
                                  << "0.1s" << false << ""
-                                 << "0";
+                                 << "0" << false;
     QTest::newRow("emptied") << "decay"
                              << "" << true << ""
-                             << "0";
+                             << "0" << false;
     QTest::newRow("depth above 1200 cents") << "vibratoDepth"
                                             << "1201" << false << ""
-                                            << "0";
+                                            << "0" << false;
     QTest::newRow("rate 0") << "vibratoRate"
                             << "0" << false << ""
-                            << "6";
+                            << "6" << false;
     QTest::newRow("the value it has") << "stepTime"
                                       << "0.100" << false << ""
-                                      << "0.1";
+                                      << "0.1" << false;
   }
   void typedValue() {
     QFETCH(QString, field);
@@ -221,7 +241,12 @@ class ShapeWindowTest : public WindowTestBase {
     QFETCH(bool, leaveByTab);
     QFETCH(QString, line);
     QFETCH(QString, shown);
-    buildThenCapture();
+    QFETCH(bool, onShapedSquare);
+    if (onShapedSquare) {
+      buildShapedSquareThenCapture();
+    } else {
+      buildThenCapture();
+    }
     QVERIFY(openActive());
     auto* edit = widget<QLineEdit>(w(), (field + "Field").toLatin1().constData());
     const QString before = edit->text();
