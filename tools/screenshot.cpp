@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
@@ -203,15 +204,29 @@ int main(int argc, char** argv) {
       QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "addButton"), Qt::LeftButton);
       keep("1-sweep");
-      // What the dialogs' Apply runs, with the numbers typed there.
-      window.applyEffectToComposite({wobble::Effect::Echo, {150, 50}});
+      // Through the Effects menu's dialogs as a user would: the numbers typed, then Enter.
+      auto applyTyped = [&](wobble::Effect effect, std::vector<QString> texts) {
+        QTimer::singleShot(100, [&window, texts] {
+          auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          if (dialog == nullptr) return;
+          for (std::size_t i = 0; i < texts.size(); ++i) {
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("effectField%1").arg(i));
+            if (field == nullptr) return;
+            field->selectAll();
+            QTest::keyClicks(field, texts[i]);
+          }
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        window.commandAction(wobble::MainWindow::kFirstEffect + static_cast<int>(effect))->trigger();
+      };
+      applyTyped(wobble::Effect::Echo, {"0.15", "50"});
       keep("2-echo");
-      window.applyEffectToComposite({wobble::Effect::LowPass, {800, 707}});
+      applyTyped(wobble::Effect::LowPass, {"800"});
       keep("3-lowpass");
       std::printf("recipe:\n%s\n", qPrintable(control<QTextEdit>(window, "recipeEditor")->toPlainText()));
-      window.undo();
+      window.commandAction(wobble::MainWindow::kUndo)->trigger();
       keep("4-undo-lowpass");
-      window.undo();
+      window.commandAction(wobble::MainWindow::kUndo)->trigger();
       keep("5-undo-echo");
     } else if (scenario == "effect-dialog") {
       // The dialog is modal: it is grabbed from inside its own event loop.
