@@ -50,7 +50,8 @@ class SilentSoundSlots : public wobble::SoundSlots {
 class QuietDialogs : public wobble::UserDialogs {
  public:
   void showMessage(const QString&, const QString&) override {}
-  bool askYesNo(const QString&, const QString&) override { return false; }
+  bool askYesNo(const QString&, const QString&, Answer) override { return false; }
+  QuitChoice askSaveBeforeQuit(const QString&, const QString&) override { return QuitChoice::Cancel; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return savePath; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 
