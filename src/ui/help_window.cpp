@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,6 +28,19 @@ class HelpViewInterface : public QAccessibleWidget, public QAccessibleTextInterf
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
+  }
+
+  // Its parts are the scroll bars shown, not the widgets that hold them (nameless fillers
+  // to a screen reader).
+  int childCount() const override { return static_cast<int>(scrollBars().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QScrollBar*> bars = scrollBars();
+    if (index < 0 || index >= bars.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(bars[index]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    return static_cast<int>(scrollBars().indexOf(qobject_cast<QScrollBar*>(child->object())));
   }
 
   QAccessible::State state() const override {
@@ -103,6 +117,13 @@ class HelpViewInterface : public QAccessibleWidget, public QAccessibleTextInterf
 
  private:
   HelpView* view() const { return static_cast<HelpView*>(widget()); }
+  QList<QScrollBar*> scrollBars() const {
+    QList<QScrollBar*> bars;
+    for (QScrollBar* bar : {view()->verticalScrollBar(), view()->horizontalScrollBar()}) {
+      if (bar->isVisible()) bars << bar;
+    }
+    return bars;
+  }
   // The document's text as offsets count it: blocks joined by line breaks.
   QString plainText() const { return view()->document()->toPlainText(); }
   int clamped(int offset) const { return std::clamp(offset, 0, std::max(0, view()->document()->characterCount() - 1)); }
