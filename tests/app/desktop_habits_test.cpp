@@ -50,10 +50,13 @@ const QString kBothUnsaved = QStringLiteral("quit Quit Wobbletone?|The Composite
 class DesktopHabitsTest : public WindowTestBase {
   Q_OBJECT
 
-  QTemporaryDir folder_;
+  // A folder of each test's own, which is also the program's folder (with its Recipes
+  // folder), so nothing is written beside the test program.
+  std::unique_ptr<QTemporaryDir> folder_;
 
   QStringList& shown() { return session_->dialogs.shown; }
-  QString file(const QString& name) const { return folder_.path() + QLatin1Char('/') + name; }
+  QString folder() const { return folder_->path(); }
+  QString file(const QString& name) const { return folder() + QLatin1Char('/') + name; }
 
   void typeRecipe(const QStringList& lines) {
     auto* editor = widget<QTextEdit>(w(), "recipeEditor");
@@ -119,7 +122,10 @@ class DesktopHabitsTest : public WindowTestBase {
  private slots:
   void init() {
     WindowTestBase::init();
-    QVERIFY(folder_.isValid());
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("Recipes")));
+    w().programFolder = folder();
   }
 
   // ---- quitting ----
@@ -173,7 +179,8 @@ class DesktopHabitsTest : public WindowTestBase {
     QVERIFY(w().close());
     QCOMPARE(shown(), QStringList{kBothUnsaved});
     QCOMPARE(session_->exitCalls, 1);
-    QCOMPARE(QDir(folder_.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(file(QStringLiteral("Recipes"))).entryList(QDir::Files), QStringList());
   }
 
   void saveSavesEachUnsavedPartThenQuits() {
@@ -233,7 +240,7 @@ class DesktopHabitsTest : public WindowTestBase {
     QCOMPARE(w().windowTitle(), kProgram);
 
     // Opened as from the command line or a drop, by a relative name.
-    QVERIFY(QDir::setCurrent(folder_.path()));
+    QVERIFY(QDir::setCurrent(folder()));
     w().openRecipeFile(QStringLiteral("rising-alarm.apr"));
     QCOMPARE(w().windowTitle(), titleFor(QStringLiteral("rising-alarm.apr")));
     QCOMPARE(w().shownFile(), file(QStringLiteral("rising-alarm.apr")));
@@ -242,8 +249,8 @@ class DesktopHabitsTest : public WindowTestBase {
   // ---- the folders the dialogs start in ----
 
   void dialogsStartInTheFolderUsedLast() {
-    QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("sounds")));
-    QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("recipes")));
+    QVERIFY(QDir(folder()).mkpath(QStringLiteral("sounds")));
+    QVERIFY(QDir(folder()).mkpath(QStringLiteral("recipes")));
     const QString sounds = file(QStringLiteral("sounds"));
     const QString recipes = file(QStringLiteral("recipes"));
 
@@ -331,7 +338,7 @@ class DesktopHabitsTest : public WindowTestBase {
     second.window.runCommand(MainWindow::kLoadRecipe);
     QCOMPARE(second.dialogs.shown.size(), 1);
     QVERIFY2(second.dialogs.shown[0].startsWith(QStringLiteral("open Select recipe file to load|") +
-                                                folder_.path() + QLatin1Char('|')),
+                                                folder() + QLatin1Char('|')),
              qPrintable(second.dialogs.shown[0]));
     // Clear list empties the file's list too.
     second.window.recentMenu()->actions().last()->trigger();
