@@ -315,8 +315,9 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     shown().clear();
     session_->dialogs.paths.push_back(recipes + QStringLiteral("saw.apr"));
     w().commandAction(12)->trigger();
-    QCOMPARE(shown(),
-             QStringList{QStringLiteral("open Select recipe file to load|") + recipes + QStringLiteral("|") + kFilter});
+    // It starts where the recipe was saved, with the Recipes folder one click away.
+    QCOMPARE(shown(), QStringList{QStringLiteral("open Select recipe file to load|") + program.path() +
+                                  QStringLiteral("/Recipes|") + kFilter + QStringLiteral("|places ") + recipes});
     QCOMPARE(recipe(), savedText);
     // Loading runs nothing.
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);

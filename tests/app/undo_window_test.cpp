@@ -213,12 +213,12 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(w().undoHistory().stepCount(), steps + 1);
     QAction* undo = w().commandAction(MainWindow::kUndo);
     QAction* redo = w().commandAction(MainWindow::kRedo);
-    QCOMPARE(undo->text(), QStringLiteral("Undo ") + c.stepName);
+    QCOMPARE(undo->text().remove(QLatin1Char('&')), QStringLiteral("Undo ") + c.stepName);
     QVERIFY(!redo->isEnabled());
 
     undo->trigger();
     QVERIFY2(shown(w()) == before, qPrintable(difference(shown(w()), before)));
-    QCOMPARE(redo->text(), QStringLiteral("Redo ") + c.stepName);
+    QCOMPARE(redo->text().remove(QLatin1Char('&')), QStringLiteral("Redo ") + c.stepName);
     QVERIFY(redo->isEnabled());
     redo->trigger();
     QVERIFY2(shown(w()) == after, qPrintable(difference(shown(w()), after)));
