@@ -388,9 +388,9 @@ def check_help_window(frame, problems):
     named by its title that holds the page as a named document whose text can be read."""
     everything = []
     walk(frame, everything)
-    items = [a for a in everything if a.getRoleName() == "menu item" and a.name.startswith("Help")]
+    items = [a for a in everything if a.getRoleName() == "menu item" and a.name.startswith("Help.")]
     if [a.name for a in items] != ["Help..."]:
-        raise Failed("the Help menu items are named %r, not ['Help...']" % [a.name for a in items])
+        raise Failed("the help items are named %r, not ['Help...']" % [a.name for a in items])
     press(items[0])
     application = frame.parent
     windows = []
