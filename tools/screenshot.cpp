@@ -243,8 +243,9 @@ int main(int argc, char** argv) {
         });
       };
       grabNext(QStringLiteral("quit-question"));
-      real.askSaveBeforeQuit(QStringLiteral("Quit Wobbletone?"),
-                             QStringLiteral("The Composite sound and the recipe are not saved.\r\nSave before quitting?"));
+      real.askSaveBeforeQuit(
+          QStringLiteral("Quit Wobbletone?"),
+          QStringLiteral("The Composite sound and the recipe are not saved.\r\nSave before quitting?"));
       grabNext(QStringLiteral("overwrite-question"));
       real.askYesNo(QStringLiteral("File Exists!"),
                     QStringLiteral("Do you wish to overwrite?\r\n/home/user/sounds/rising-alarm.wav"),

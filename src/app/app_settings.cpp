@@ -1,25 +1,48 @@
 #include "app/app_settings.h"
 
-#include <QSettings>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include "core/read_file.h"
+#include "core/save_file.h"
 
 namespace wobble {
 namespace {
 
-const QString kRecentKey = QStringLiteral("recent/recipes");
-const QString kRecipeFolderKey = QStringLiteral("folders/recipes");
-const QString kSoundFolderKey = QStringLiteral("folders/sounds");
+// One "key=value" line per entry, the value percent-encoded (UTF-8), so a path with a line
+// break or any other byte stays one line. The recent files are one line each, newest first.
+constexpr char kRecentKey[] = "recent";
+constexpr char kRecipeFolderKey[] = "recipe-folder";
+constexpr char kSoundFolderKey[] = "sound-folder";
+
+QByteArray line(const char* key, const QString& value) {
+  return QByteArray(key) + '=' + QUrl::toPercentEncoding(value, "/") + '\n';
+}
 
 }  // namespace
 
-AppSettings::AppSettings(QString iniPath) : iniPath_(std::move(iniPath)) {
-  if (iniPath_.isEmpty()) return;
-  const QSettings file(iniPath_, QSettings::IniFormat);
-  for (const QString& path : file.value(kRecentKey).toStringList()) {
-    if (!path.isEmpty() && !recent_.contains(path) && recent_.size() < kMaxRecentFiles) recent_ << path;
+AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {
+  if (filePath_.isEmpty()) return;
+  const FileReadResult file = readFile(QFile::encodeName(filePath_).toStdString());
+  if (!file.ok) return;  // not written yet, or unreadable: start empty
+  for (const QByteArray& entry : QByteArray::fromStdString(file.bytes).split('\n')) {
+    const qsizetype equals = entry.indexOf('=');
+    if (entry.startsWith('#') || equals <= 0) continue;
+    const QByteArray key = entry.left(equals);
+    const QString value = QUrl::fromPercentEncoding(entry.mid(equals + 1));
+    if (value.isEmpty()) continue;
+    if (key == kRecentKey) {
+      if (!recent_.contains(value) && recent_.size() < kMaxRecentFiles) recent_ << value;
+    } else if (key == kRecipeFolderKey) {
+      recipeFolder_ = value;
+    } else if (key == kSoundFolderKey) {
+      soundFolder_ = value;
+    }
   }
-  recipeFolder_ = file.value(kRecipeFolderKey).toString();
-  soundFolder_ = file.value(kSoundFolderKey).toString();
 }
 
 QString AppSettings::userSettingsPath() {
@@ -53,13 +76,17 @@ void AppSettings::setLastFolder(Folder kind, const QString& folder) {
 }
 
 void AppSettings::write() const {
-  if (iniPath_.isEmpty()) return;
-  // Written at once: a program that is killed keeps what it had done.
-  QSettings file(iniPath_, QSettings::IniFormat);
-  file.setValue(kRecentKey, recent_);
-  file.setValue(kRecipeFolderKey, recipeFolder_);
-  file.setValue(kSoundFolderKey, soundFolder_);
-  file.sync();
+  if (filePath_.isEmpty()) return;
+  QByteArray text = "# Wobbletone: the recent recipe files and the folders the file dialogs used last\n";
+  for (const QString& path : recent_) text += line(kRecentKey, path);
+  if (!recipeFolder_.isEmpty()) text += line(kRecipeFolderKey, recipeFolder_);
+  if (!soundFolder_.isEmpty()) text += line(kSoundFolderKey, soundFolder_);
+  // Written at once, through the program's one save routine: a program that is killed keeps
+  // what it had done, and a failure only costs the list (it is no work of the user's).
+  QDir().mkpath(QFileInfo(filePath_).absolutePath());
+  (void)saveFile(QFile::encodeName(filePath_).toStdString(),
+                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.constData()),
+                                               static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace wobble

@@ -1,7 +1,7 @@
 #pragma once
 // What the window keeps between runs: the recipe files used last (Recipe > Recent) and the
-// folder each kind of file dialog used last. Kept in an INI file; without a file (tests,
-// tools) they live for the session only.
+// folder each kind of file dialog used last. Kept in a small text file of "key=value"
+// lines; without a file (tests, tools) they live for the session only.
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +13,8 @@ class AppSettings {
   static constexpr int kMaxRecentFiles = 8;
   enum class Folder { Recipes, Sounds };
 
-  // `iniPath` empty: nothing is read or written.
-  explicit AppSettings(QString iniPath = {});
+  // `filePath` empty: nothing is read or written. A file that cannot be read starts empty.
+  explicit AppSettings(QString filePath = {});
 
   // The user's own file: $XDG_CONFIG_HOME/wobbletone/wobbletone.conf.
   static QString userSettingsPath();
@@ -32,7 +32,7 @@ class AppSettings {
  private:
   void write() const;
 
-  QString iniPath_;
+  QString filePath_;
   QStringList recent_;
   QString recipeFolder_;
   QString soundFolder_;

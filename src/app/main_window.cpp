@@ -301,14 +301,13 @@ void MainWindow::createMenus() {
   for (int id = kFirstFormatCommand; id <= kLastFormatCommand; ++id) {
     const auto field = static_cast<std::size_t>(formatCommandStatusField(id));
     const QString itemText = QString::fromStdString(formatCommandItemText(id));
-    QAction* action = addCommand(formatMenus[field], id, withAccessLetter(itemText, kFormatAccessLetter[id]),
-                                 [this, id, itemText] {
-                                   // Named by its submenu and the item, "sample rate 22050".
-                                   QAction* item = commandAction(id);
-                                   const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
-                                   undoableStep((menu + QLatin1Char(' ') + itemText).toStdString(),
-                                                [this, id] { changeOutputFormat(id); });
-                                 });
+    QAction* action =
+        addCommand(formatMenus[field], id, withAccessLetter(itemText, kFormatAccessLetter[id]), [this, id, itemText] {
+          // Named by its submenu and the item, "sample rate 22050".
+          QAction* item = commandAction(id);
+          const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
+          undoableStep((menu + QLatin1Char(' ') + itemText).toStdString(), [this, id] { changeOutputFormat(id); });
+        });
     action->setCheckable(true);
     action->setActionGroup(groups[field]);
     action->setChecked(formatAfterCommand(wb_.format, id) == wb_.format);
@@ -557,10 +556,9 @@ void MainWindow::openRecipeFile(const std::string& systemPath) {
 
 bool MainWindow::saveComposite() {
   // The Composite is what the recipe makes: its file carries the recipe's title.
-  const QString path = saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_,
-                                             recipeTitle(wb_.recipeText),
-                                             QStringLiteral("Select file to save: Composite sound"),
-                                             settings_->lastFolder(AppSettings::Folder::Sounds));
+  const QString path = saveBufferAsAudioFile(
+      wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_, recipeTitle(wb_.recipeText),
+      QStringLiteral("Select file to save: Composite sound"), settings_->lastFolder(AppSettings::Folder::Sounds));
   if (path.isEmpty()) return false;
   unsaved_.compositeSaved(wb_);
   soundFileSaved(path);
@@ -640,8 +638,8 @@ bool MainWindow::mayQuit() {
   UnsavedParts parts = unsavedWork();
   if (!parts.any()) return true;
   const QString what = parts.composite && parts.recipe ? QStringLiteral("The Composite sound and the recipe are")
-                       : parts.composite                ? QStringLiteral("The Composite sound is")
-                                                        : QStringLiteral("The recipe is");
+                       : parts.composite               ? QStringLiteral("The Composite sound is")
+                                                       : QStringLiteral("The recipe is");
   const UserDialogs::QuitChoice choice = dialogs_.askSaveBeforeQuit(
       QStringLiteral("Quit Wobbletone?"), what + QStringLiteral(" not saved.\r\nSave before quitting?"));
   if (choice == UserDialogs::QuitChoice::Cancel) return false;

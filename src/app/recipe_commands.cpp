@@ -34,7 +34,10 @@ QString saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& progr
   }
   const QString defaultName = QString::fromStdString(defaultRecipeName(wb.recipeText));
   QString folder;
-  if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir()) {
+  // The folder used last, unless a save cannot go there (the installed recipes, loaded
+  // from a folder under /usr): then the usual one, as before any load.
+  if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir() && canCreateFilesIn(startFolder) &&
+      !isSystemFolder(startFolder)) {
     folder = QDir(startFolder).absolutePath() + QLatin1Char('/');
   } else {
     folder = recipeFoldersFor(programFolder).working;
@@ -43,8 +46,7 @@ QString saveRecipeFile(Workbench& wb, UserDialogs& dialogs, const QString& progr
       QDir().mkpath(folder);  // a failure shows as the dialog starting in its usual folder
     }
   }
-  QString path =
-      dialogs.saveFileName(QStringLiteral("Select file to save: recipe"), folder + defaultName, kFilter);
+  QString path = dialogs.saveFileName(QStringLiteral("Select file to save: recipe"), folder + defaultName, kFilter);
   if (path.isEmpty()) return {};
   // A bare name gets the recipe extension, or the load dialog's filter would hide it.
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".apr");

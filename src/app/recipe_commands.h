@@ -14,7 +14,8 @@ namespace wobble {
 // Saves the recipe under a name the user chooses, with its marker lines. The editor shows
 // the marker lines only once the file is completely written; a file that cannot be
 // written is reported and any old file is left as it was. The dialog starts in
-// `startFolder` when that folder exists (the one used last), else in the Recipes folder.
+// `startFolder` when that folder exists and may be written to (the one used last), else in
+// the Recipes folder.
 // Gives the path written, or an empty text when nothing was.
 QString saveRecipeFile(Workbench& workbench, UserDialogs& dialogs, const QString& programFolder,
                        const QString& startFolder = {});

@@ -50,8 +50,8 @@ UnsavedParts UnsavedWork::unsaved(const Workbench& wb) const {
   if (wb.compositeBuffer.dataSize() == 0) return parts;
   const std::uint64_t now = compositeHash(wb);
   const bool saved = compositeEverSaved_ && now == savedComposite_;
-  const bool remade = recipeMadeIt_ && !parts.recipe && now == recipeMadeComposite_ &&
-                      runLines(wb.recipeText) == recipeThatMadeIt_;
+  const bool remade =
+      recipeMadeIt_ && !parts.recipe && now == recipeMadeComposite_ && runLines(wb.recipeText) == recipeThatMadeIt_;
   parts.composite = !saved && !remade;
   return parts;
 }

@@ -1,7 +1,6 @@
 #include "ui/help_window.h"
 
 #include <QAccessible>
-#include <algorithm>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/number_text.h"
 #include "ui/window_placement.h"

@@ -38,12 +38,14 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // What the parts unsaved make the question say.
-const QString kCompositeUnsaved = QStringLiteral("quit Quit Wobbletone?|The Composite sound is not saved.\r\n"
-                                                 "Save before quitting?");
+const QString kCompositeUnsaved = QStringLiteral(
+    "quit Quit Wobbletone?|The Composite sound is not saved.\r\n"
+    "Save before quitting?");
 const QString kRecipeUnsaved =
     QStringLiteral("quit Quit Wobbletone?|The recipe is not saved.\r\nSave before quitting?");
-const QString kBothUnsaved = QStringLiteral("quit Quit Wobbletone?|The Composite sound and the recipe are not "
-                                            "saved.\r\nSave before quitting?");
+const QString kBothUnsaved = QStringLiteral(
+    "quit Quit Wobbletone?|The Composite sound and the recipe are not "
+    "saved.\r\nSave before quitting?");
 
 }  // namespace
 
@@ -85,8 +87,17 @@ class DesktopHabitsTest : public WindowTestBase {
   }
 
   // The ways the user makes work, each leaving what it names unsaved or not.
-  enum class Work { Nothing, Composite, Recipe, Both, CompositeSaved, Demo, RecipeLoaded, LoadedThenEdited,
-                    RecipeSavedAfterItsRun };
+  enum class Work {
+    Nothing,
+    Composite,
+    Recipe,
+    Both,
+    CompositeSaved,
+    Demo,
+    RecipeLoaded,
+    LoadedThenEdited,
+    RecipeSavedAfterItsRun
+  };
   void make(Work work) {
     switch (work) {
       case Work::Nothing: break;
@@ -278,6 +289,15 @@ class DesktopHabitsTest : public WindowTestBase {
              qPrintable(shown()[0]));
     // The sound dialogs kept their own folder.
     QCOMPARE(w().settings().lastFolder(AppSettings::Folder::Sounds), sounds);
+
+    // A folder gone since: the save starts in the Recipes folder again.
+    QVERIFY(QDir(recipes).removeRecursively());
+    shown().clear();
+    w().runCommand(MainWindow::kSaveRecipe);
+    QCOMPARE(shown().size(), 1);
+    QVERIFY2(shown()[0].startsWith(QStringLiteral("save Select file to save: recipe|") + folder() +
+                                   QStringLiteral("/Recipes/recipe.apr|")),
+             qPrintable(shown()[0]));
   }
 
   // ---- Recipe > Recent ----
@@ -322,14 +342,20 @@ class DesktopHabitsTest : public WindowTestBase {
   void recentListAndFoldersSurviveARestart() {
     const QString ini = file(QStringLiteral("settings/wobbletone.conf"));
     const QString recipePath = file(QStringLiteral("kept.apr"));
+    // A name with a line break and a "%" is kept whole too.
+    const QString oddPath = file(QStringLiteral("50% odd\nname.apr"));
     QVERIFY(writeFile(recipePath, "Add"));
+    QVERIFY(writeFile(oddPath, "Add"));
     {
       AppSettings settings(ini);
       WindowSession first(&settings);
+      first.dialogs.paths.push_back(oddPath);
+      first.window.runCommand(MainWindow::kLoadRecipe);
       first.dialogs.paths.push_back(recipePath);
       first.window.runCommand(MainWindow::kLoadRecipe);
-      QCOMPARE(settings.recentRecipes(), QStringList{recipePath});
+      QCOMPARE(settings.recentRecipes(), (QStringList{recipePath, oddPath}));
     }
+    QCOMPARE(AppSettings(ini).recentRecipes(), (QStringList{recipePath, oddPath}));
     QVERIFY(QFileInfo::exists(ini));
     // A new start reads the file again.
     AppSettings settings(ini);
@@ -337,8 +363,8 @@ class DesktopHabitsTest : public WindowTestBase {
     QCOMPARE(second.window.recentMenu()->actions().at(0)->text(), QStringLiteral("&1 kept.apr"));
     second.window.runCommand(MainWindow::kLoadRecipe);
     QCOMPARE(second.dialogs.shown.size(), 1);
-    QVERIFY2(second.dialogs.shown[0].startsWith(QStringLiteral("open Select recipe file to load|") +
-                                                folder() + QLatin1Char('|')),
+    QVERIFY2(second.dialogs.shown[0].startsWith(QStringLiteral("open Select recipe file to load|") + folder() +
+                                                QLatin1Char('|')),
              qPrintable(second.dialogs.shown[0]));
     // Clear list empties the file's list too.
     second.window.recentMenu()->actions().last()->trigger();
