@@ -27,7 +27,8 @@ class SilentSlots : public SoundSlots {
 class NoDialogs : public UserDialogs {
  public:
   void showMessage(const QString&, const QString&) override {}
-  bool askYesNo(const QString&, const QString&) override { return false; }
+  bool askYesNo(const QString&, const QString&, Answer) override { return false; }
+  QuitChoice askSaveBeforeQuit(const QString&, const QString&) override { return QuitChoice::Cancel; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 };

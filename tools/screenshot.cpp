@@ -4,7 +4,8 @@
 // Shape window, in shape-window.png, beside the main window; the coin it shapes is added to
 // the Composite and saved as shape-composite.wav), effects (a square sweep through an echo and
 // a low-pass and back by Undo: the Composite view at each step, its sound as WAV files and the
-// captured recipe) and effect-dialog (the Echo dialog as it opens and with a refused number).
+// captured recipe), effect-dialog (the Echo dialog as it opens and with a refused number) and
+// questions (the boxes before quitting, overwriting and creating the Recipes folder).
 
 #include <QApplication>
 #include <QDialog>
@@ -51,7 +52,8 @@ class SilentSoundSlots : public wobble::SoundSlots {
 class QuietDialogs : public wobble::UserDialogs {
  public:
   void showMessage(const QString&, const QString&) override {}
-  bool askYesNo(const QString&, const QString&) override { return false; }
+  bool askYesNo(const QString&, const QString&, Answer) override { return false; }
+  QuitChoice askSaveBeforeQuit(const QString&, const QString&) override { return QuitChoice::Cancel; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return savePath; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
 
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog]...\n");
+                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -242,6 +244,30 @@ int main(int argc, char** argv) {
         dialog->reject();
       });
       window.runCommand(wobble::MainWindow::kFirstEffect + static_cast<int>(wobble::Effect::Echo));
+    } else if (scenario == "questions") {
+      // The real boxes, each grabbed from inside its own event loop and answered so that
+      // nothing happens: the question before quitting with work unsaved (Cancel), before
+      // overwriting a file (No) and before creating the Recipes folder (No).
+      wobble::QtUserDialogs real(&window);
+      const auto grabNext = [&](const QString& name) {
+        QTimer::singleShot(200, [&, name] {
+          QWidget* box = QApplication::activeModalWidget();
+          if (box == nullptr) return;
+          box->grab().save(outDir + "/" + name + ".png");
+          QTest::keyClick(box, Qt::Key_Escape);
+        });
+      };
+      grabNext(QStringLiteral("quit-question"));
+      real.askSaveBeforeQuit(
+          QStringLiteral("Quit Wobbletone?"),
+          QStringLiteral("The Composite sound and the recipe are not saved.\r\nSave before quitting?"));
+      grabNext(QStringLiteral("overwrite-question"));
+      real.askYesNo(QStringLiteral("File Exists!"),
+                    QStringLiteral("Do you wish to overwrite?\r\n/home/user/sounds/rising-alarm.wav"),
+                    wobble::UserDialogs::Answer::No);
+      grabNext(QStringLiteral("folder-question"));
+      real.askYesNo(QStringLiteral("Recipe folder Not found."),
+                    QStringLiteral("Would you like to create it?\r\n/home/user/.local/share/wobbletone/Recipes/"));
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "app/audio_export.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <vector>
 
@@ -25,23 +26,27 @@ QString filterText(const std::vector<FileFormat>& formats) {
 
 }  // namespace
 
-void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName, UserDialogs& dialogs,
-                           const std::string& title) {
+QString overwriteQuestion(const QString& path) {
+  return QStringLiteral("Do you wish to overwrite?\r\n") + QString::fromStdString(escapeForDisplay(path.toStdString()));
+}
+
+QString saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName, UserDialogs& dialogs,
+                              const std::string& title, const QString& dialogTitle, const QString& startFolder) {
   if (buffer.dataSize() == 0) {
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Audio buffer empty"));
-    return;
+    return {};
   }
   const std::vector<FileFormat> formats = writableFileFormats();
-  const UserDialogs::SaveChoice choice =
-      dialogs.saveFileChoice(QStringLiteral("Select file to save"), defaultName, filterText(formats));
-  if (choice.path.isEmpty()) return;
+  const QString initialPath = startFolder.isEmpty() ? defaultName : QDir(startFolder).filePath(defaultName);
+  const UserDialogs::SaveChoice choice = dialogs.saveFileChoice(dialogTitle, initialPath, filterText(formats));
+  if (choice.path.isEmpty()) return {};
   const std::string path = choice.path.toStdString();
   const bool formatFilter = choice.filterIndex >= 0 && static_cast<std::size_t>(choice.filterIndex) < formats.size();
   const FileFormat format = fileFormatOfName(path).value_or(
       formatFilter ? formats[static_cast<std::size_t>(choice.filterIndex)] : FileFormat::wav);
   if (QFileInfo::exists(choice.path) &&
-      !dialogs.askYesNo(QStringLiteral("File Exists!"), QStringLiteral("Do you wish to overwrite?"))) {
-    return;
+      !dialogs.askYesNo(QStringLiteral("File Exists!"), overwriteQuestion(choice.path), UserDialogs::Answer::No)) {
+    return {};
   }
   const FileWriteResult result = writeAudioFile(buffer, format, path, fileTags(title));
   if (!result.notice.empty()) {
@@ -51,7 +56,9 @@ void saveBufferAsAudioFile(const AudioBuffer& buffer, const QString& defaultName
     dialogs.showMessage(QStringLiteral("Alert!"), QStringLiteral("Could not write ") +
                                                       QString::fromStdString(escapeForDisplay(path)) +
                                                       QStringLiteral("\r\n") + QString::fromStdString(result.error));
+    return {};
   }
+  return choice.path;
 }
 
 }  // namespace wobble

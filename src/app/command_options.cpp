@@ -234,6 +234,7 @@ std::string usageText() {
   }
   return "Usage:\n"
          "  wobbletone                      open the window\n"
+         "  wobbletone FILE.apr             open the window with a recipe file\n"
          "  wobbletone render RECIPE -o OUT.wav [options]\n"
          "  wobbletone render --demo N -o OUT.wav [options]\n"
          "  wobbletone --help | --version\n"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_settings.h"
 #include "app/display_check.h"
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(icon);
   wobble::SdlSoundSlots sound;
   wobble::QtUserDialogs dialogs;
-  wobble::MainWindow window(sound, dialogs);
+  // The recent recipes and the last folders, kept for the next start.
+  wobble::AppSettings settings(wobble::AppSettings::userSettingsPath());
+  wobble::MainWindow window(sound, dialogs, &settings);
   dialogs.setParent(&window);
   window.show();
   // `wobbletone FILE.apr`, as a file manager starts it: the toolkit has taken its own

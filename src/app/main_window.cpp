@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +43,19 @@ constexpr int kClientHeight = 535;
 constexpr int kTenPointPixels = 13;
 
 constexpr int kBlinkPeriodMs = 350;
+
+// The access letter of each format item, by command id: the character that gets the "&".
+// "48000" takes its 8, as "44100" has the 4.
+constexpr std::array<int, kLastFormatCommand + 1> kFormatAccessLetter = {0, 0, 0, 0, 0, 0, 0, 0, 1};
+
+// The Demo items: "Demo 0&1" to "Demo 0&9", "Demo 1&0", then the first letters still free.
+static_assert(kDemoCount <= 14, "the Demo items run out of free access letters");
+int demoAccessLetter(int number) {
+  if (number <= 10) return 6;
+  return number - 11;  // "&Demo 11", "D&emo 12"
+}
+
+QString withAccessLetter(QString text, int position) { return text.insert(position, QLatin1Char('&')); }
 
 // Every command id, each meaning one thing: the format items, the named commands and the
 // demos' range.
@@ -91,7 +106,8 @@ class InputDropper : public QObject {
 
 }  // namespace
 
-MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs) : sound_(sound), dialogs_(dialogs) {
+MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs, AppSettings* settings)
+    : sound_(sound), dialogs_(dialogs), settings_(settings != nullptr ? settings : &sessionSettings_) {
   programFolder = QCoreApplication::applicationDirPath();
   exitProcess = [] {
     // Before the event loop runs (a failed check at start-up) there is no loop to leave.
@@ -133,7 +149,7 @@ void MainWindow::shutdown() {
 }
 
 void MainWindow::startUp() {
-  setWindowTitle(QStringLiteral("Wobbletone %1").arg(QLatin1String(kVersionText)));
+  showFileInTitle({});
   // Title bar, system menu and minimise box; no maximise box and no sizing border.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -187,8 +203,8 @@ void MainWindow::createFonts() {
 }
 
 void MainWindow::createKeys() {
-  // F1 always; Enter while the recipe editor does not have the focus. Their actions are in
-  // no menu.
+  // F1's command without its menu item (the item carries the key itself), and Enter while
+  // the recipe editor does not have the focus. Their actions are in no menu.
   keyCommands_[0] = std::make_unique<QAction>();
   connect(keyCommands_[0].get(), &QAction::triggered, this, [this] { openHelpWindow(); });
   commands_[kHelpKey] = keyCommands_[0].get();
@@ -196,9 +212,6 @@ void MainWindow::createKeys() {
   connect(keyCommands_[1].get(), &QAction::triggered, this, [this] { enterAction(); });
   commands_[kEnterKey] = keyCommands_[1].get();
 
-  helpShortcut_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_F1), this);
-  helpShortcut_->setContext(Qt::WindowShortcut);
-  connect(helpShortcut_.get(), &QShortcut::activated, this, [this] { runCommand(kHelpKey); });
   enterShortcut_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Return), this);
   enterKeypadShortcut_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Enter), this);
   for (QShortcut* shortcut : {enterShortcut_.get(), enterKeypadShortcut_.get()}) {
@@ -262,13 +275,15 @@ QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, std::f
 void MainWindow::createMenus() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  addCommand(file, kSaveSingle, QStringLiteral("SaveSingle"),
-             [this] { saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_); });
-  addCommand(file, kSaveComposite, QStringLiteral("SaveComposite"), [this] {
-    // The Composite is what the recipe makes: its file carries the recipe's title.
-    saveBufferAsAudioFile(wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_, recipeTitle(wb_.recipeText));
+  addCommand(file, kSaveSingle, QStringLiteral("Save&Single"), [this] {
+    soundFileSaved(saveBufferAsAudioFile(wb_.singleBuffer, QStringLiteral("single.wav"), dialogs_, {},
+                                         QStringLiteral("Select file to save: Single sound"),
+                                         settings_->lastFolder(AppSettings::Folder::Sounds)));
   });
-  addCommand(file, kExit, QStringLiteral("Exit"), [this] { shutdown(); })
+  addCommand(file, kSaveComposite, QStringLiteral("Save&Composite"), [this] { saveComposite(); });
+  addCommand(file, kExit, QStringLiteral("E&xit"), [this] {
+    if (mayQuit()) shutdown();
+  })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
@@ -278,19 +293,21 @@ void MainWindow::createMenus() {
 
   // Each format submenu checks one item: its group unchecks the others.
   QMenu* options = bar->addMenu(QStringLiteral("&Options"));
-  const std::array<QMenu*, 3> formatMenus{options->addMenu(QStringLiteral("channels")),
-                                          options->addMenu(QStringLiteral("resolution")),
-                                          options->addMenu(QStringLiteral("sample rate"))};
+  const std::array<QMenu*, 3> formatMenus{options->addMenu(QStringLiteral("&channels")),
+                                          options->addMenu(QStringLiteral("&resolution")),
+                                          options->addMenu(QStringLiteral("&sample rate"))};
   std::array<QActionGroup*, 3> groups{};
   for (QActionGroup*& group : groups) group = new QActionGroup(this);
   for (int id = kFirstFormatCommand; id <= kLastFormatCommand; ++id) {
     const auto field = static_cast<std::size_t>(formatCommandStatusField(id));
-    QAction* action = addCommand(formatMenus[field], id, QString::fromStdString(formatCommandItemText(id)), [this, id] {
-      // Named by its submenu and the item, "sample rate 22050".
-      QAction* item = commandAction(id);
-      const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
-      undoableStep((menu + QLatin1Char(' ') + item->text()).toStdString(), [this, id] { changeOutputFormat(id); });
-    });
+    const QString itemText = QString::fromStdString(formatCommandItemText(id));
+    QAction* action =
+        addCommand(formatMenus[field], id, withAccessLetter(itemText, kFormatAccessLetter[id]), [this, id, itemText] {
+          // Named by its submenu and the item, "sample rate 22050".
+          QAction* item = commandAction(id);
+          const QString menu = qobject_cast<QMenu*>(item->parent())->title().remove(QLatin1Char('&'));
+          undoableStep((menu + QLatin1Char(' ') + itemText).toStdString(), [this, id] { changeOutputFormat(id); });
+        });
     action->setCheckable(true);
     action->setActionGroup(groups[field]);
     action->setChecked(formatAfterCommand(wb_.format, id) == wb_.format);
@@ -298,7 +315,7 @@ void MainWindow::createMenus() {
   // The Shape window, apart from the format submenus. Its key, Ctrl+H, is taken by no other
   // command (Alt+H, the Help menu's mnemonic, is another key).
   options->addSeparator();
-  addCommand(options, kShape, QStringLiteral("Shape..."), [this] { shape_->open(); })
+  addCommand(options, kShape, QStringLiteral("S&hape..."), [this] { shape_->open(); })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   wb_.formatStatusTexts = {startupChannelsText(wb_.format), startupResolutionText(wb_.format),
                            startupSampleRateText(wb_.format)};
@@ -309,27 +326,39 @@ void MainWindow::createMenus() {
   // The usual keys of the file-like commands, with the same dialogs and questions as the
   // menu items.
   QMenu* recipe = bar->addMenu(QStringLiteral("&Recipe"));
-  addCommand(recipe, kLoadRecipe, QStringLiteral("load recipe"), [this] {
-    undoableStep("load recipe", [this] { loadRecipeFile(wb_, dialogs_, programFolder); });
+  addCommand(recipe, kLoadRecipe, QStringLiteral("&load recipe"), [this] {
+    QString loaded;
+    undoableStep("load recipe", [this, &loaded] {
+      loaded = loadRecipeFile(wb_, dialogs_, programFolder, settings_->lastFolder(AppSettings::Folder::Recipes));
+    });
+    if (!loaded.isEmpty()) recipeFileUsed(loaded);
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  addCommand(recipe, kSaveRecipe, QStringLiteral("save recipe"), [this] {
-    saveRecipeFile(wb_, dialogs_, programFolder);
-  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addCommand(recipe, kSaveRecipe, QStringLiteral("&save recipe"), [this] { saveRecipe(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  recentMenu_ = recipe->addMenu(QStringLiteral("&Recent"));
+  recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+  rebuildRecentMenu();
 
   QMenu* demo = bar->addMenu(QStringLiteral("&Demo"));
   for (int number = 1; number <= kDemoCount; ++number) {
     const QString name = QStringLiteral("Demo %1").arg(number, 2, 10, QLatin1Char('0'));
-    addCommand(demo, kFirstDemo + number - 1, name, [this, number, name] {
+    addCommand(demo, kFirstDemo + number - 1, withAccessLetter(name, demoAccessLetter(number)), [this, number, name] {
       undoableStep(name.toStdString(), [this, number] {
         loadDemo(wb_, number);
         faces_.showAll(wb_);
       });
+      // A built-in recipe and the sound it makes: both can be had again from the menu.
+      unsaved_.recipeKept(wb_);
+      unsaved_.recipeRun(wb_);
+      showFileInTitle({});
     });
   }
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  addCommand(help, kHelp, QStringLiteral("Help...   F1"), [this] { openHelpWindow(); });
-  addCommand(help, kAbout, QStringLiteral("About"), [this] { showAbout(); });
+  // F1 is the item's own key, shown in the menu's key column.
+  addCommand(help, kHelp, QStringLiteral("&Help..."), [this] { openHelpWindow(); })
+      ->setShortcut(QKeySequence(Qt::Key_F1));
+  addCommand(help, kAbout, QStringLiteral("&About"), [this] { showAbout(); });
 
   // F10 opens the first menu, from where the arrow keys reach every other.
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -395,6 +424,9 @@ void MainWindow::createControls() {
   music_ = std::make_unique<MusicPanel>(client_, context);
   dtmf_ = std::make_unique<DtmfPanel>(client_, context);
   recipe_ = std::make_unique<RecipePanel>(client_, context, [this](const std::string& path) { openRecipeFile(path); });
+  // After the panel's own handler has run the recipe: the Composite is what this text makes.
+  connect(findChild<ImageButton*>(QStringLiteral("buildRecipeButton")), &QAbstractButton::clicked, this,
+          [this] { unsaved_.recipeRun(wb_); });
   operations_ = std::make_unique<OperationsPanel>(client_, context);
   shape_ = std::make_unique<ShapePanel>(this, context, controlFont_, viewFont_);
   for (QWidget* field : std::initializer_list<QWidget*>{generator_->frequencyField, generator_->freqStopField,
@@ -517,7 +549,106 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::openRecipeFile(const std::string& systemPath) {
   if (shuttingDown_) return;
-  undoableStep("load recipe", [&] { loadRecipeFromPath(wb_, dialogs_, systemPath); });
+  bool loaded = false;
+  undoableStep("load recipe", [&] { loaded = loadRecipeFromPath(wb_, dialogs_, systemPath); });
+  if (loaded) recipeFileUsed(QFileInfo(QFile::decodeName(QByteArray::fromStdString(systemPath))).absoluteFilePath());
+}
+
+bool MainWindow::saveComposite() {
+  // The Composite is what the recipe makes: its file carries the recipe's title.
+  const QString path = saveBufferAsAudioFile(
+      wb_.compositeBuffer, QStringLiteral("composite.wav"), dialogs_, recipeTitle(wb_.recipeText),
+      QStringLiteral("Select file to save: Composite sound"), settings_->lastFolder(AppSettings::Folder::Sounds));
+  if (path.isEmpty()) return false;
+  unsaved_.compositeSaved(wb_);
+  soundFileSaved(path);
+  return true;
+}
+
+bool MainWindow::saveRecipe() {
+  const QString path =
+      saveRecipeFile(wb_, dialogs_, programFolder, settings_->lastFolder(AppSettings::Folder::Recipes));
+  if (path.isEmpty()) return false;
+  recipeFileUsed(path);
+  return true;
+}
+
+void MainWindow::soundFileSaved(const QString& path) {
+  if (path.isEmpty()) return;
+  const QFileInfo file(path);
+  settings_->setLastFolder(AppSettings::Folder::Sounds, file.absolutePath());
+  showFileInTitle(file.absoluteFilePath());
+}
+
+void MainWindow::recipeFileUsed(const QString& path) {
+  const QFileInfo file(path);
+  unsaved_.recipeKept(wb_);
+  settings_->setLastFolder(AppSettings::Folder::Recipes, file.absolutePath());
+  settings_->addRecentRecipe(file.absoluteFilePath());
+  rebuildRecentMenu();
+  showFileInTitle(file.absoluteFilePath());
+}
+
+void MainWindow::showFileInTitle(const QString& path) {
+  shownFile_ = path;
+  const QString program = QStringLiteral("Wobbletone %1").arg(QLatin1String(kVersionText));
+  // "rising-alarm.apr — Wobbletone 2.00": the file first, as other editors show it.
+  setWindowTitle(path.isEmpty() ? program : QFileInfo(path).fileName() + QStringLiteral(" \u2014 ") + program);
+}
+
+void MainWindow::rebuildRecentMenu() {
+  recentMenu_->clear();
+  const QStringList& recent = settings_->recentRecipes();
+  for (int i = 0; i < recent.size(); ++i) {
+    const QString path = recent[i];
+    // "&1 rising-alarm.apr": the number is the access letter; the folder is in the tip.
+    QString name = QFileInfo(path).fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+    item->setToolTip(QDir::toNativeSeparators(path));
+    item->setStatusTip(QDir::toNativeSeparators(path));
+    connect(item, &QAction::triggered, this, [this, path] { openRecentRecipe(path); });
+  }
+  if (!recent.isEmpty()) recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(QStringLiteral("&Clear list"));
+  clear->setObjectName(QStringLiteral("clearRecentAction"));
+  clear->setEnabled(!recent.isEmpty());
+  connect(clear, &QAction::triggered, this, [this] {
+    settings_->clearRecentRecipes();
+    rebuildRecentMenu();
+  });
+  recentMenu_->setToolTipsVisible(true);
+}
+
+void MainWindow::openRecentRecipe(const QString& path) {
+  if (shuttingDown_) return;
+  bool loaded = false;
+  undoableStep("load recipe",
+               [&] { loaded = loadRecipeFromPath(wb_, dialogs_, QFile::encodeName(path).toStdString()); });
+  if (loaded) {
+    recipeFileUsed(path);
+  } else if (!QFileInfo::exists(path)) {
+    // Gone since: the alert said so, and the list forgets it.
+    settings_->removeRecentRecipe(path);
+    rebuildRecentMenu();
+  }
+}
+
+bool MainWindow::mayQuit() {
+  UnsavedParts parts = unsavedWork();
+  if (!parts.any()) return true;
+  const QString what = parts.composite && parts.recipe ? QStringLiteral("The Composite sound and the recipe are")
+                       : parts.composite               ? QStringLiteral("The Composite sound is")
+                                                       : QStringLiteral("The recipe is");
+  const UserDialogs::QuitChoice choice = dialogs_.askSaveBeforeQuit(
+      QStringLiteral("Quit Wobbletone?"), what + QStringLiteral(" not saved.\r\nSave before quitting?"));
+  if (choice == UserDialogs::QuitChoice::Cancel) return false;
+  if (choice == UserDialogs::QuitChoice::Discard) return true;
+  // Save...: each unsaved part through its own command; a dialog cancelled keeps the window.
+  if (parts.recipe && !saveRecipe()) return false;
+  parts = unsavedWork();
+  if (parts.composite && !saveComposite()) return false;
+  return !unsavedWork().any();
 }
 
 void MainWindow::openRecipeFile(const QString& path) { openRecipeFile(QFile::encodeName(path).toStdString()); }
@@ -534,6 +665,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!shuttingDown_ && !mayQuit()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   shutdown();
 }

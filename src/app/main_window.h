@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_settings.h"
 #include "app/buffer_pane.h"
 #include "app/dtmf_panel.h"
 #include "app/format_menu.h"
@@ -26,6 +27,7 @@
 #include "app/setting_faces.h"
 #include "app/shape_panel.h"
 #include "app/undo_controller.h"
+#include "app/unsaved_work.h"
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
 #include "recipe/demos.h"
@@ -40,9 +42,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   Q_OBJECT
 
  public:
-  // Builds the window and runs the start-up sequence. `sound` and `dialogs` must outlive
-  // the window.
-  MainWindow(SoundSlots& sound, UserDialogs& dialogs);
+  // Builds the window and runs the start-up sequence. `sound`, `dialogs` and `settings`
+  // must outlive the window. Without `settings` the recent files and last folders are
+  // kept for this window only.
+  MainWindow(SoundSlots& sound, UserDialogs& dialogs, AppSettings* settings = nullptr);
   ~MainWindow() override;
 
   Workbench& workbench() { return wb_; }
@@ -96,6 +99,17 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // Ends the program: what the platform holds is released and the process ends with
   // exit code 0. Tests replace the last step.
   void shutdown();
+  // Asked by Exit and by a close request before the program ends: with unsaved work, a
+  // question naming it (Save... / Discard / Cancel). True when the program may end; Save...
+  // runs the save commands and ends only once all of it is saved.
+  bool mayQuit();
+  UnsavedParts unsavedWork() const { return unsaved_.unsaved(wb_); }
+
+  // The file last loaded or saved, as the title shows it; empty before any.
+  QString shownFile() const { return shownFile_; }
+  AppSettings& settings() { return *settings_; }
+  // Recipe > Recent: the recent recipe files, newest first, then Clear list.
+  QMenu* recentMenu() const { return recentMenu_; }
   std::function<void()> exitProcess;
 
   // The one check for resources the program cannot run without: a result of 0 shows
@@ -169,6 +183,16 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void showAbout();
   void openHelpWindow();
   void createEffectsMenu();
+  // What the commands that touch files do besides their work: the title names the file,
+  // the dialogs start in its folder next time, a recipe goes to Recipe > Recent.
+  void soundFileSaved(const QString& path);
+  void recipeFileUsed(const QString& path);
+  void showFileInTitle(const QString& path);
+  void rebuildRecentMenu();
+  void openRecentRecipe(const QString& path);
+  // The File and Recipe commands; true when a file was written.
+  bool saveComposite();
+  bool saveRecipe();
   void openEffect(Effect effect);
   BufferPane& pane(BufferId id) { return *panes_[static_cast<std::size_t>(id)]; }
   ImageButton* blinkTarget(BlinkButton button) const;
@@ -190,9 +214,13 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   std::unique_ptr<UndoController> undo_;
   std::unique_ptr<QShortcut> enterShortcut_;
   std::unique_ptr<QShortcut> enterKeypadShortcut_;
-  std::unique_ptr<QShortcut> helpShortcut_;
   bool enterShortcutActive_ = false;
   QPointer<HelpWindow> helpWindow_;
+  AppSettings sessionSettings_;
+  AppSettings* settings_;
+  UnsavedWork unsaved_;
+  QString shownFile_;
+  QMenu* recentMenu_ = nullptr;
   QBasicTimer blinkTimer_;
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;

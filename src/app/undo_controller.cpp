@@ -42,9 +42,9 @@ bool fieldTakesUndoKey(QObject* field, const QKeyEvent& key) {
 UndoController::UndoController(Workbench& wb, QMenu* editMenu) : QObject(editMenu), wb_(wb) {
   // The items act on the sound always; their keys do so except where a text field has the
   // keyboard, which takes them for its own text as any text editor does.
-  undoAction_ = editMenu->addAction(QStringLiteral("Undo"));
+  undoAction_ = editMenu->addAction(QStringLiteral("&Undo"));
   undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redoAction_ = editMenu->addAction(QStringLiteral("Redo"));
+  redoAction_ = editMenu->addAction(QStringLiteral("&Redo"));
   redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(undoAction_, &QAction::triggered, this, [this] { undo(); });
   connect(redoAction_, &QAction::triggered, this, [this] { redo(); });
@@ -80,10 +80,11 @@ void UndoController::redo() {
 }
 
 void UndoController::updateEditMenu() {
-  const QString undoName = QString::fromStdString(history_.undoName());
-  const QString redoName = QString::fromStdString(history_.redoName());
-  undoAction_->setText(undoName.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoName);
-  redoAction_->setText(redoName.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoName);
+  // A "&" in a step's name is shown as one, not taken for an access letter.
+  const QString undoName = QString::fromStdString(history_.undoName()).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  const QString redoName = QString::fromStdString(history_.redoName()).replace(QLatin1Char('&'), QStringLiteral("&&"));
+  undoAction_->setText(undoName.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + undoName);
+  redoAction_->setText(redoName.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + redoName);
   undoAction_->setEnabled(history_.canUndo());
   redoAction_->setEnabled(history_.canRedo());
 }

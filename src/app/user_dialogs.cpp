@@ -1,6 +1,11 @@
 #include "app/user_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
@@ -14,6 +19,20 @@ QString displayText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return shown;
+}
+
+// A message box is as wide as its text and buttons; a title longer than those is cut by
+// the window manager ("Recipe… found."). A spacer across the box's grid makes it wide
+// enough for the whole title and the title bar's buttons.
+void fitTitle(QMessageBox& box) {
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  constexpr int kTitleBarButtonsPx = 120;  // close, minimise and the window menu, with room
+  const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsPx;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
 }
 
 UserDialogs::SaveChoice runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
@@ -60,12 +79,33 @@ QString qtNameFilters(const QString& filter) {
 
 void QtUserDialogs::showMessage(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, parent_);
+  fitTitle(box);
   box.exec();
 }
 
-bool QtUserDialogs::askYesNo(const QString& title, const QString& text) {
+bool QtUserDialogs::askYesNo(const QString& title, const QString& text, Answer defaultAnswer) {
   QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setDefaultButton(defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  fitTitle(box);
   return box.exec() == QMessageBox::Yes;
+}
+
+UserDialogs::QuitChoice QtUserDialogs::askSaveBeforeQuit(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, displayText(text),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+  // The dots: Save asks for file names first.
+  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save..."));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  fitTitle(box);
+  switch (box.exec()) {
+    case QMessageBox::Save: return QuitChoice::Save;
+    case QMessageBox::Discard: return QuitChoice::Discard;
+    default: return QuitChoice::Cancel;
+  }
 }
 
 QString QtUserDialogs::saveFileName(const QString& title, const QString& initialPath, const QString& filter) {

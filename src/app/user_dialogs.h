@@ -14,8 +14,15 @@ class UserDialogs {
   virtual ~UserDialogs() = default;
   // A box with one OK button. Lines of `text` are separated by CR LF.
   virtual void showMessage(const QString& title, const QString& text) = 0;
-  // A box with Yes and No; true for Yes.
-  virtual bool askYesNo(const QString& title, const QString& text) = 0;
+  // A box with Yes and No; true for Yes. `defaultAnswer` is the button Enter presses: No
+  // where Yes would lose something (an overwrite).
+  enum class Answer { Yes, No };
+  virtual bool askYesNo(const QString& title, const QString& text, Answer defaultAnswer) = 0;
+  bool askYesNo(const QString& title, const QString& text) { return askYesNo(title, text, Answer::Yes); }
+  // Before quitting with unsaved work: "Save...", "Discard" or "Cancel" (also Esc and the
+  // close box); Save... is the default.
+  enum class QuitChoice { Save, Discard, Cancel };
+  virtual QuitChoice askSaveBeforeQuit(const QString& title, const QString& text) = 0;
   // File dialogs. `filter` is label|pattern pairs separated by "|", the first selected.
   // They accept a name whose folder exists, neither ask about overwriting nor add an
   // extension, and give the full path, or an empty text when cancelled.
@@ -47,7 +54,9 @@ class QtUserDialogs : public UserDialogs {
   explicit QtUserDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
   void showMessage(const QString& title, const QString& text) override;
-  bool askYesNo(const QString& title, const QString& text) override;
+  using UserDialogs::askYesNo;
+  bool askYesNo(const QString& title, const QString& text, Answer defaultAnswer) override;
+  QuitChoice askSaveBeforeQuit(const QString& title, const QString& text) override;
   QString saveFileName(const QString& title, const QString& initialPath, const QString& filter) override;
   QString openFileName(const QString& title, const QString& initialPath, const QString& filter) override;
   QString openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,

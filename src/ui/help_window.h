@@ -1,13 +1,23 @@
 #pragma once
 // The help window: a resizable, non-modal window beside the main window showing the local
-// help page in a text browser that fills it.
+// help page in a text browser that fills it. Esc and Ctrl+W close it, as they close other
+// viewers; a screen reader meets a window named by its title holding a document.
 
+#include <QMainWindow>
 #include <QTextBrowser>
-#include <QWidget>
 
 namespace wobble {
 
-class HelpWindow : public QWidget {
+// The page itself, read by assistive technology as a document of text rather than as an
+// edit field.
+class HelpView : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit HelpView(QWidget* parent);
+};
+
+class HelpWindow : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -22,7 +32,7 @@ class HelpWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QTextBrowser* view_;
+  HelpView* view_;
   bool centred_ = false;
 };
 

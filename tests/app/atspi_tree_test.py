@@ -6,7 +6,8 @@ Usage: atspi_tree_test.py WINDOW_PROGRAM
 Starts its own Xvfb, session bus and accessibility bus, starts the program on them, and
 walks the accessible tree with pyatspi: the name, role and states of every control, the
 caption that labels each field, the slider values, and a toggle before and after a press;
-then the same for the Shape window, opened through its menu item.
+then the same for the Shape window, opened through its menu item; the help window's name
+and its page; and the window class against the desktop entry's StartupWMClass.
 Everything it started is stopped again, also on failure or timeout.
 
 Exit status: 0 passed, 1 failed, 77 skipped because the display or a bus could not start
@@ -382,6 +383,66 @@ def check_shape_window(frame, problems):
     wait_for("the duty label 30", lambda: find_one(window, "label", "30") is not None)
 
 
+def check_help_window(frame, problems):
+    """Help > Help... (named without its key, which is in the key column) opens a window
+    named by its title that holds the page as a named document whose text can be read."""
+    everything = []
+    walk(frame, everything)
+    items = [a for a in everything if a.getRoleName() == "menu item" and a.name.startswith("Help.")]
+    if [a.name for a in items] != ["Help..."]:
+        raise Failed("the help items are named %r, not ['Help...']" % [a.name for a in items])
+    press(items[0])
+    application = frame.parent
+    windows = []
+
+    def help_window_is_there():
+        windows[:] = [application.getChildAtIndex(i) for i in range(application.childCount)]
+        windows[:] = [w for w in windows if w is not None and w.name == "Wobbletone Help" and w.childCount]
+        return len(windows) == 1
+
+    wait_for("the help window on the accessibility bus", help_window_is_there)
+    window = windows[0]
+    if window.getRoleName() != "frame":
+        problems.append("the help window is a %r, not a frame" % window.getRoleName())
+    inside = []
+    walk(window, inside)
+    documents = [a for a in inside if a.getRoleName() in ("document frame", "document")]
+    if len(documents) != 1:
+        problems.append("the help window holds %d documents: %r" % (
+            len(documents), [(a.getRoleName(), a.name) for a in inside]))
+        return
+    page = documents[0]
+    if page.name != "Wobbletone Help":
+        problems.append("the help page is named %r" % page.name)
+    text = page.queryText()
+    if "Wobbletone" not in text.getText(0, min(text.characterCount, 2000)):
+        problems.append("the help page's text does not say Wobbletone")
+    nameless = [a.getRoleName() for a in inside if not a.name and a.getRoleName() in ("filler", "label")]
+    if nameless:
+        problems.append("nameless parts in the help window: %r" % nameless)
+
+
+def check_window_class(env, problems):
+    """The window's class is the desktop entry's StartupWMClass, so a desktop matches the
+    window to its launcher."""
+    entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "wobbletone.desktop")
+    with open(entry) as f:
+        wanted = [line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass=")]
+    if len(wanted) != 1:
+        problems.append("the desktop entry has %d StartupWMClass lines" % len(wanted))
+        return
+    try:
+        said = subprocess.run(["xprop", "-name", "Wobbletone 2.00", "WM_CLASS"], env=env, capture_output=True,
+                              text=True, timeout=20).stdout
+    except FileNotFoundError:
+        problems.append("xprop is not installed (x11-utils)")
+        return
+    # WM_CLASS(STRING) = "wobbletone-window", "Wobbletone": the instance, then the class.
+    classes = [part.strip().strip('"') for part in said.split("=", 1)[-1].split(",")]
+    if len(classes) != 2 or classes[1] != wanted[0]:
+        problems.append("the window's WM_CLASS is %r, the desktop entry says %r" % (said.strip(), wanted[0]))
+
+
 def run(program):
     procs = Processes()
     home = tempfile.mkdtemp(prefix="wobble-atspi-")
@@ -429,11 +490,12 @@ def run(program):
         wait_for("the main window on the accessibility bus", window_is_there, timeout_s=40)
         frame = frames[0]
         problems = []
-        for check in (check_tree, check_toggles, check_slider_setting, check_shape_window):
+        for check in (check_tree, check_toggles, check_slider_setting, check_shape_window, check_help_window):
             try:
                 check(frame, problems)
             except Failed as failure:  # the later checks still run
                 problems.append(str(failure))
+        check_window_class(env, problems)
         if app.poll() is not None:
             problems.append("the program ended with status %d" % app.returncode)
         return problems

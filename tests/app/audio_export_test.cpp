@@ -40,7 +40,10 @@ QString saveDialogFilter() {
 }
 
 const QString kSaveDialog = QStringLiteral("save Select file to save|single.wav|") + saveDialogFilter();
-const QString kOverwriteQuestion = QStringLiteral("ask File Exists!|Do you wish to overwrite?");
+// The fixed words, the file on a second line, No the default answer.
+QString overwriteQuestion(const QString& path) {
+  return QStringLiteral("ask File Exists!|Do you wish to overwrite?\r\n") + path + QStringLiteral("|default No");
+}
 
 class AudioExportTest : public testing::Test {
  protected:
@@ -138,7 +141,7 @@ TEST_F(AudioExportTest, AnExistingFileIsReplacedOnlyOnYes) {
   dialogs_.paths.push_back(pathOf("old.wav"));
   dialogs_.yesNoAnswers.push_back(false);
   saveBufferAsAudioFile(b, QStringLiteral("single.wav"), dialogs_);
-  EXPECT_EQ(dialogs_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  EXPECT_EQ(dialogs_.shown, (QStringList{kSaveDialog, overwriteQuestion(pathOf("old.wav"))}));
   const std::string old = "old content";
   EXPECT_EQ(read(target), std::vector<std::uint8_t>(old.begin(), old.end()));
 

@@ -76,6 +76,8 @@ TEST_F(CommandLineTest, HelpAndVersionExitZero) {
   const CliRun help = runCli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("render"), std::string::npos);
+  // Every way to start it: the window alone, with a recipe file, and the renders.
+  EXPECT_NE(help.out.find("\n  wobbletone FILE.apr "), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
 
   const CliRun version = runCli({"--version"});
@@ -206,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, OptionRangeTest, ::testing::Values(
     RangeCase{"RateBelowLowest", {"render", "RECIPE", "--rate", "5512", "-o", "OUT"}, kRateRange},
     RangeCase{"RatePastHighest", {"render", "RECIPE", "--rate", "48001", "-o", "OUT"}, kRateRange},
     RangeCase{"SeedLowest", {"render", "RECIPE", "--seed", "0", "-o", "OUT"}},
+    RangeCase{"SeedPastThirtyTwoBits", {"render", "RECIPE", "--seed", "4294967296", "-o", "OUT"}},
     RangeCase{"SeedHighest", {"render", "RECIPE", "--seed", "999999999999999999", "-o", "OUT"}},
     // The same number with zeros before it: more digits, not a larger number.
     RangeCase{"SeedHighestWithLeadingZeros", {"render", "RECIPE", "--seed", "000999999999999999999", "-o", "OUT"}},

@@ -1,7 +1,8 @@
 // Every command shown to users works: the commands in the README's code blocks, in the help
 // page's <pre> blocks and under --help's "Examples:" heading are run as a user would type
 // them, in a shell, with `wobbletone` the program built here. An example added later is
-// picked up the same way. Examples that open the window run without a display, and must
+// picked up the same way; the README's run in a copy of a clean clone, so they name only
+// files the repository has. Examples that open the window run without a display, and must
 // end with the one line that says so: the window itself is checked elsewhere.
 
 #include <gtest/gtest.h>
@@ -219,13 +220,21 @@ void checkExample(const Example& example) {
   std::vector<std::string> args;
   ASSERT_TRUE(wobbletoneStage(command, args));
 
-  // The folder the example runs in: the recipe files the examples name, and the
-  // repository's resources folder, which README examples name by their path from the top.
+  // The folder the example runs in. README examples run at the top of a clean clone: only
+  // what the repository holds is there (its folders, linked; no build trees), so a README
+  // example may name only files every clone has. The help page and --help also get the
+  // recipe files their examples name, as a user's own.
   const test::TempFolder work;
-  for (const auto& entry : fs::directory_iterator(kSourceDir + "/tests/fixtures/examples")) {
-    fs::copy_file(entry.path(), work.path() / entry.path().filename());
+  if (example.source != "README.md") {
+    for (const auto& entry : fs::directory_iterator(kSourceDir + "/tests/fixtures/examples")) {
+      fs::copy_file(entry.path(), work.path() / entry.path().filename());
+    }
   }
-  fs::create_directory_symlink(kSourceDir + "/resources", work.path() / "resources");
+  for (const auto& entry : fs::directory_iterator(kSourceDir)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_directory() || name.starts_with('.') || name.starts_with("build")) continue;
+    fs::create_directory_symlink(entry.path(), work.path() / name);
+  }
   // `wobbletone` on the PATH is the program built here, through a link as when installed.
   const fs::path bin = work.path() / ".bin";
   fs::create_directory(bin);

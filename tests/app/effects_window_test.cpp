@@ -54,7 +54,7 @@ class EffectsWindowTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
  private:
-  QString undoText() { return w().commandAction(MainWindow::kUndo)->text(); }
+  QString undoText() { return w().commandAction(MainWindow::kUndo)->text().remove(QLatin1Char('&')); }
 
   // Runs the menu item and answers its dialog with `answer`, which must close it.
   void runWithDialog(Effect effect, const std::function<void(QWidget*)>& answer) {

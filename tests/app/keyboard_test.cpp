@@ -308,7 +308,13 @@ class KeyboardTest : public wobble::test::WindowTestBase {
                                          "Duration 2.4\r\nDuration 2.5\r\n"
                                          "Amplitude 30\r\nAmplitude 40\r\nAmplitude 50\r\nAmplitude 60\r\n"
                                          "BuildChord A C# E \r\nAdd"));
+    // The recipe is saved, the Composite built by hand is not: Ctrl+Q asks, and Discard
+    // quits.
+    session_->dialogs.shown.clear();
+    session_->dialogs.quitAnswers.push_back(wobble::UserDialogs::QuitChoice::Discard);
     QTest::keyClick(focus(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(session_->dialogs.shown, QStringList{QStringLiteral("quit Quit Wobbletone?|The Composite sound is not "
+                                                                 "saved.\r\nSave before quitting?")});
     QCOMPARE(session_->exitCalls, 1);
   }
 

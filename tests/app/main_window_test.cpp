@@ -267,7 +267,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QStringList options;
     for (QAction* a : w().menuBar()->actions().at(2)->menu()->actions()) options << a->text();
     // The format submenus, then, apart from them, the Shape window.
-    QCOMPARE(options, (QStringList{"channels", "resolution", "sample rate", "", "Shape..."}));
+    QCOMPARE(options, (QStringList{"&channels", "&resolution", "&sample rate", "", "S&hape..."}));
     QVERIFY(w().commandAction(15) == nullptr);
   }
 
@@ -277,43 +277,43 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("checked");
-    QTest::newRow("9") << 9 << "File" << "SaveSingle" << false;
-    QTest::newRow("10") << 10 << "File" << "SaveComposite" << false;
-    QTest::newRow("11") << 11 << "File" << "Exit" << false;
-    QTest::newRow("31") << 31 << "Edit" << "Undo" << false;
-    QTest::newRow("32") << 32 << "Edit" << "Redo" << false;
-    QTest::newRow("0") << 0 << "Options > channels" << "mono" << true;
-    QTest::newRow("1") << 1 << "Options > channels" << "stereo" << false;
-    QTest::newRow("2") << 2 << "Options > resolution" << "8 bits" << false;
-    QTest::newRow("3") << 3 << "Options > resolution" << "16 bits" << true;
-    QTest::newRow("4") << 4 << "Options > sample rate" << "5512.5" << false;
-    QTest::newRow("5") << 5 << "Options > sample rate" << "11025" << false;
-    QTest::newRow("6") << 6 << "Options > sample rate" << "22050" << false;
-    QTest::newRow("7") << 7 << "Options > sample rate" << "44100" << true;
-    QTest::newRow("8") << 8 << "Options > sample rate" << "48000" << false;
-    QTest::newRow("33") << 33 << "Options" << "Shape..." << false;
+    QTest::newRow("9") << 9 << "File" << "Save&Single" << false;
+    QTest::newRow("10") << 10 << "File" << "Save&Composite" << false;
+    QTest::newRow("11") << 11 << "File" << "E&xit" << false;
+    QTest::newRow("31") << 31 << "Edit" << "&Undo" << false;
+    QTest::newRow("32") << 32 << "Edit" << "&Redo" << false;
+    QTest::newRow("0") << 0 << "Options > channels" << "&mono" << true;
+    QTest::newRow("1") << 1 << "Options > channels" << "&stereo" << false;
+    QTest::newRow("2") << 2 << "Options > resolution" << "&8 bits" << false;
+    QTest::newRow("3") << 3 << "Options > resolution" << "&16 bits" << true;
+    QTest::newRow("4") << 4 << "Options > sample rate" << "&5512.5" << false;
+    QTest::newRow("5") << 5 << "Options > sample rate" << "&11025" << false;
+    QTest::newRow("6") << 6 << "Options > sample rate" << "&22050" << false;
+    QTest::newRow("7") << 7 << "Options > sample rate" << "&44100" << true;
+    QTest::newRow("8") << 8 << "Options > sample rate" << "4&8000" << false;
+    QTest::newRow("33") << 33 << "Options" << "S&hape..." << false;
     QTest::newRow("34") << 34 << "Effects" << "&Low-pass..." << false;
     QTest::newRow("35") << 35 << "Effects" << "&High-pass..." << false;
     QTest::newRow("36") << 36 << "Effects" << "&Echo..." << false;
     QTest::newRow("37") << 37 << "Effects" << "Bit &crush..." << false;
     QTest::newRow("38") << 38 << "Effects" << "&Normalize..." << false;
     QTest::newRow("39") << 39 << "Effects" << "&Trim" << false;
-    QTest::newRow("12") << 12 << "Recipe" << "load recipe" << false;
-    QTest::newRow("13") << 13 << "Recipe" << "save recipe" << false;
-    QTest::newRow("16") << 16 << "Demo" << "Demo 01" << false;
-    QTest::newRow("17") << 17 << "Demo" << "Demo 02" << false;
-    QTest::newRow("18") << 18 << "Demo" << "Demo 03" << false;
-    QTest::newRow("19") << 19 << "Demo" << "Demo 04" << false;
-    QTest::newRow("20") << 20 << "Demo" << "Demo 05" << false;
-    QTest::newRow("21") << 21 << "Demo" << "Demo 06" << false;
-    QTest::newRow("22") << 22 << "Demo" << "Demo 07" << false;
-    QTest::newRow("23") << 23 << "Demo" << "Demo 08" << false;
-    QTest::newRow("24") << 24 << "Demo" << "Demo 09" << false;
-    QTest::newRow("25") << 25 << "Demo" << "Demo 10" << false;
-    QTest::newRow("26") << 26 << "Demo" << "Demo 11" << false;
-    QTest::newRow("27") << 27 << "Demo" << "Demo 12" << false;
-    QTest::newRow("14") << 14 << "Help" << "Help...   F1" << false;
-    QTest::newRow("28") << 28 << "Help" << "About" << false;
+    QTest::newRow("12") << 12 << "Recipe" << "&load recipe" << false;
+    QTest::newRow("13") << 13 << "Recipe" << "&save recipe" << false;
+    QTest::newRow("16") << 16 << "Demo" << "Demo 0&1" << false;
+    QTest::newRow("17") << 17 << "Demo" << "Demo 0&2" << false;
+    QTest::newRow("18") << 18 << "Demo" << "Demo 0&3" << false;
+    QTest::newRow("19") << 19 << "Demo" << "Demo 0&4" << false;
+    QTest::newRow("20") << 20 << "Demo" << "Demo 0&5" << false;
+    QTest::newRow("21") << 21 << "Demo" << "Demo 0&6" << false;
+    QTest::newRow("22") << 22 << "Demo" << "Demo 0&7" << false;
+    QTest::newRow("23") << 23 << "Demo" << "Demo 0&8" << false;
+    QTest::newRow("24") << 24 << "Demo" << "Demo 0&9" << false;
+    QTest::newRow("25") << 25 << "Demo" << "Demo 1&0" << false;
+    QTest::newRow("26") << 26 << "Demo" << "&Demo 11" << false;
+    QTest::newRow("27") << 27 << "Demo" << "D&emo 12" << false;
+    QTest::newRow("14") << 14 << "Help" << "&Help..." << false;
+    QTest::newRow("28") << 28 << "Help" << "&About" << false;
     // clang-format on
   }
   void startUpMenuItems() {
@@ -1497,6 +1497,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     click(widget<ImageButton>(w(), "singlePlayButton"));
     click(widget<ImageButton>(w(), "compositePlayButton"));
     QVERIFY(session_->sound.held[0] && session_->sound.held[1]);
+    // The Composite built here is not saved: the question comes first, and Discard ends.
+    session_->dialogs.quitAnswers.push_back(wobble::UserDialogs::QuitChoice::Discard);
     if (how == "command") {
       w().runCommand(11);
     } else if (how == "menu") {
@@ -1508,7 +1510,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QVERIFY(!session_->sound.held[0]);
     QVERIFY(!session_->sound.held[1]);
     QVERIFY(!w().isVisible());
-    QCOMPARE(session_->dialogs.shown, QStringList());
+    QCOMPARE(session_->dialogs.shown, QStringList{"quit Quit Wobbletone?|The Composite sound is not saved.\r\n"
+                                                  "Save before quitting?"});
   }
 
   void aboutBox() {

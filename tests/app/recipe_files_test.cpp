@@ -28,8 +28,14 @@ namespace fs = std::filesystem;
 
 const std::string kHeader = "< Wobbletone recipe >";
 const QString kFilterText = QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*");
-const QString kFolderQuestion = QStringLiteral("ask Recipe folder Not found.|Would you like to create it?");
-const QString kOverwriteQuestion = QStringLiteral("ask File Exists!|Do you wish to overwrite?");
+// The fixed words, the file or folder on a second line; No is the default before an
+// overwrite only.
+QString folderQuestion(const QString& folder) {
+  return QStringLiteral("ask Recipe folder Not found.|Would you like to create it?\r\n") + folder;
+}
+QString overwriteQuestion(const QString& path) {
+  return QStringLiteral("ask File Exists!|Do you wish to overwrite?\r\n") + path + QStringLiteral("|default No");
+}
 
 // ---- the pure rules ----
 
@@ -197,7 +203,7 @@ class RecipeFilesTest : public testing::Test {
 
   QString programFolder() const { return q(program_); }
   QString saveDialog(const std::string& offered) const {
-    return QStringLiteral("save Select file to save|") + q(program_) + QStringLiteral("/Recipes/") +
+    return QStringLiteral("save Select file to save: recipe|") + q(program_) + QStringLiteral("/Recipes/") +
            QString::fromStdString(offered) + QStringLiteral("|") + kFilterText;
   }
   QString openDialog() const {
@@ -272,7 +278,7 @@ TEST_F(RecipeFilesTest, SavingAgainUnderTheSameNameChangesNothingAndAnotherNameR
   dialogs_.shown.clear();
   dialogs_.yesNoAnswers.push_back(true);
   save(recipes_ / "bells.apr");
-  EXPECT_EQ(dialogs_.shown, (QStringList{saveDialog("bells.apr"), kOverwriteQuestion}));
+  EXPECT_EQ(dialogs_.shown, (QStringList{saveDialog("bells.apr"), overwriteQuestion(q(recipes_ / "bells.apr"))}));
   EXPECT_EQ(wb_.recipeText, loaded);
   EXPECT_EQ(read(recipes_ / "bells.apr"), "< Wobbletone recipe >\r\n< Name: bells.apr >\r\nAdd\r\nMult");
 
@@ -334,7 +340,7 @@ TEST_F(RecipeFilesTest, AMissingRecipesFolderIsCreatedOnlyOnYes) {
 
   dialogs_.yesNoAnswers.push_back(false);
   save(recipes_ / "bells.apr");
-  EXPECT_EQ(dialogs_.shown, QStringList{kFolderQuestion});
+  EXPECT_EQ(dialogs_.shown, QStringList{folderQuestion(q(program_) + QStringLiteral("/Recipes/"))});
   EXPECT_FALSE(fs::exists(recipes_));
   EXPECT_EQ(wb_.recipeText, "Add");
 
@@ -342,7 +348,8 @@ TEST_F(RecipeFilesTest, AMissingRecipesFolderIsCreatedOnlyOnYes) {
   dialogs_.paths.clear();
   dialogs_.yesNoAnswers.push_back(true);
   save(recipes_ / "bells.apr");
-  EXPECT_EQ(dialogs_.shown, (QStringList{kFolderQuestion, saveDialog("recipe.apr")}));
+  EXPECT_EQ(dialogs_.shown,
+            (QStringList{folderQuestion(q(program_) + QStringLiteral("/Recipes/")), saveDialog("recipe.apr")}));
   EXPECT_TRUE(fs::is_directory(recipes_));
   EXPECT_EQ(read(recipes_ / "bells.apr"), "< Wobbletone recipe >\r\n< Name: bells.apr >\r\nAdd");
 }
@@ -353,7 +360,7 @@ TEST_F(RecipeFilesTest, AnExistingFileIsOverwrittenOnlyOnYes) {
 
   dialogs_.yesNoAnswers.push_back(false);
   save(recipes_ / "old.apr");
-  EXPECT_EQ(dialogs_.shown, (QStringList{saveDialog("recipe.apr"), kOverwriteQuestion}));
+  EXPECT_EQ(dialogs_.shown, (QStringList{saveDialog("recipe.apr"), overwriteQuestion(q(recipes_ / "old.apr"))}));
   EXPECT_EQ(read(recipes_ / "old.apr"), "old\r\n");
   EXPECT_EQ(wb_.recipeText, "Add");
 
@@ -394,7 +401,7 @@ TEST_F(RecipeFilesTest, AWriteThatFailsPartWayKeepsTheOldFileAndTheEditor) {
   save(recipes_ / "keep.apr");
 
   ASSERT_EQ(dialogs_.shown.size(), 3);
-  EXPECT_EQ(dialogs_.shown[1], kOverwriteQuestion);
+  EXPECT_EQ(dialogs_.shown[1], overwriteQuestion(q(recipes_ / "keep.apr")));
   EXPECT_TRUE(dialogs_.shown[2].startsWith(QStringLiteral("message Alert!|")));
   EXPECT_TRUE(dialogs_.shown[2].contains(q(recipes_ / "keep.apr")));
   EXPECT_EQ(read(recipes_ / "keep.apr"), "precious\r\n");

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 const QString kFilter = QStringLiteral("Recipe (*.apr)|*.apr|All files (*.*)|*.*");
-const QString kFolderQuestion = QStringLiteral("ask Recipe folder Not found.|Would you like to create it?");
+const QString kFolderQuestion = QStringLiteral("ask Recipe folder Not found.|Would you like to create it?\r\n");
 
 // What a case found wrong, one line each; empty when every check held.
 using Findings = std::string;
@@ -156,7 +156,7 @@ TEST_F(RecipeFolderTest, ReadOnlyFolderBesideTheProgramSavesIntoTheUsersOwn) {
     test::ScriptedDialogs dialogs;
     // No: nothing is made and nothing is saved.
     saveRecipeFile(wb, dialogs, q(program_));
-    checkShown(f, dialogs.shown, {kFolderQuestion});
+    checkShown(f, dialogs.shown, {kFolderQuestion + userFolder()});
     check(f, !QFileInfo::exists(userFolder()), "the user's folder was made after No");
 
     // Yes: the folder is made and the dialog proposes it.
@@ -165,8 +165,8 @@ TEST_F(RecipeFolderTest, ReadOnlyFolderBesideTheProgramSavesIntoTheUsersOwn) {
     dialogs.paths.push_back(userFolder() + QStringLiteral("bells.apr"));
     saveRecipeFile(wb, dialogs, q(program_));
     checkShown(f, dialogs.shown,
-               {kFolderQuestion,
-                QStringLiteral("save Select file to save|") + userFolder() + QStringLiteral("recipe.apr|") + kFilter});
+               {kFolderQuestion + userFolder(), QStringLiteral("save Select file to save: recipe|") + userFolder() +
+                                                    QStringLiteral("recipe.apr|") + kFilter});
     check(f, read(userFolder().toStdString() + "bells.apr") == "< Wobbletone recipe >\r\n< Name: bells.apr >\r\nAdd",
           "bells.apr does not hold the recipe");
 
@@ -174,7 +174,8 @@ TEST_F(RecipeFolderTest, ReadOnlyFolderBesideTheProgramSavesIntoTheUsersOwn) {
     dialogs.shown.clear();
     saveRecipeFile(wb, dialogs, q(program_));
     checkShown(f, dialogs.shown,
-               {QStringLiteral("save Select file to save|") + userFolder() + QStringLiteral("bells.apr|") + kFilter});
+               {QStringLiteral("save Select file to save: recipe|") + userFolder() + QStringLiteral("bells.apr|") +
+                kFilter});
     return f;
   });
   EXPECT_EQ(findings, "");

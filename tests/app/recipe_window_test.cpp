@@ -303,7 +303,7 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     typeRecipe({"Style saw", "BuildWaveform", "Add"});
     session_->dialogs.paths.push_back(recipes + QStringLiteral("saw.apr"));
     w().commandAction(13)->trigger();
-    QCOMPARE(shown(), QStringList{QStringLiteral("save Select file to save|") + recipes +
+    QCOMPARE(shown(), QStringList{QStringLiteral("save Select file to save: recipe|") + recipes +
                                   QStringLiteral("recipe.apr|") + kFilter});
     QCOMPARE(fileBytes(recipes + QStringLiteral("saw.apr")),
              QByteArray("< Wobbletone recipe >\r\n< Name: saw.apr >\r\nStyle saw\r\nBuildWaveform\r\nAdd"));
@@ -315,8 +315,9 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     shown().clear();
     session_->dialogs.paths.push_back(recipes + QStringLiteral("saw.apr"));
     w().commandAction(12)->trigger();
-    QCOMPARE(shown(),
-             QStringList{QStringLiteral("open Select recipe file to load|") + recipes + QStringLiteral("|") + kFilter});
+    // It starts where the recipe was saved, with the Recipes folder one click away.
+    QCOMPARE(shown(), QStringList{QStringLiteral("open Select recipe file to load|") + program.path() +
+                                  QStringLiteral("/Recipes|") + kFilter + QStringLiteral("|places ") + recipes});
     QCOMPARE(recipe(), savedText);
     // Loading runs nothing.
     QCOMPARE(wb().compositeBuffer.dataSize(), 0u);
@@ -392,7 +393,8 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     session_->dialogs.paths.push_back(path);
     w().commandAction(13)->trigger();
     QCOMPARE(shown().size(), 2);
-    QCOMPARE(shown()[0], QStringLiteral("ask Recipe folder Not found.|Would you like to create it?"));
+    QCOMPARE(shown()[0], QStringLiteral("ask Recipe folder Not found.|Would you like to create it?\r\n") +
+                             program.path() + QStringLiteral("/Recipes/"));
     QVERIFY(QFileInfo(program.path() + QStringLiteral("/Recipes")).isDir());
     const QByteArray bytes = fileBytes(path);
     QVERIFY(bytes.startsWith("< Wobbletone recipe >\r\n< Name: demo12.apr >\r\n< Demo: 12 >\r\nFrequency 250\r\n"));
@@ -456,7 +458,8 @@ class RecipeWindowTest : public wobble::test::WindowTestBase {
     session_->dialogs.paths.push_back(recipes + QStringLiteral("copy.apr"));
     w().commandAction(13)->trigger();
     QCOMPARE(shown().size(), 2);
-    QCOMPARE(shown()[1], QStringLiteral("save Select file to save|") + recipes + QStringLiteral("copy.apr|") + kFilter);
+    QCOMPARE(shown()[1],
+             QStringLiteral("save Select file to save: recipe|") + recipes + QStringLiteral("copy.apr|") + kFilter);
     QCOMPARE(fileBytes(recipes + QStringLiteral("copy.apr")), file);
   }
 

@@ -186,7 +186,7 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
  private slots:
 
   void startsWithNothingToUndo() {
-    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo"));
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text().remove(QLatin1Char('&')), QStringLiteral("Undo"));
     QVERIFY(!w().commandAction(MainWindow::kUndo)->isEnabled());
     QVERIFY(!w().commandAction(MainWindow::kRedo)->isEnabled());
     const QStringList titles = [&] {
@@ -213,12 +213,12 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(w().undoHistory().stepCount(), steps + 1);
     QAction* undo = w().commandAction(MainWindow::kUndo);
     QAction* redo = w().commandAction(MainWindow::kRedo);
-    QCOMPARE(undo->text(), QStringLiteral("Undo ") + c.stepName);
+    QCOMPARE(undo->text().remove(QLatin1Char('&')), QStringLiteral("Undo ") + c.stepName);
     QVERIFY(!redo->isEnabled());
 
     undo->trigger();
     QVERIFY2(shown(w()) == before, qPrintable(difference(shown(w()), before)));
-    QCOMPARE(redo->text(), QStringLiteral("Redo ") + c.stepName);
+    QCOMPARE(redo->text().remove(QLatin1Char('&')), QStringLiteral("Redo ") + c.stepName);
     QVERIFY(redo->isEnabled());
     redo->trigger();
     QVERIFY2(shown(w()) == after, qPrintable(difference(shown(w()), after)));
@@ -255,7 +255,7 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
     QVERIFY(w().commandAction(MainWindow::kRedo)->isEnabled());
     clickButton(w(), "appendButton");
     QVERIFY(!w().commandAction(MainWindow::kRedo)->isEnabled());
-    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo Append"));
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text().remove(QLatin1Char('&')), QStringLiteral("Undo Append"));
   }
 
   void playingSoundStopsWhenItsBufferIsRestored() {
@@ -289,7 +289,7 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
     // The reruns did write the buffer; only its bytes are the same.
     QVERIFY(w().workbench().singleBuffer.version() != version);
     QCOMPARE(w().undoHistory().stepCount(), steps);
-    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo Append"));
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text().remove(QLatin1Char('&')), QStringLiteral("Undo Append"));
     w().undo();
     QCOMPARE(w().workbench().compositeBuffer.dataSize(), 0u);
   }
@@ -323,7 +323,7 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editor->toPlainText(), QStringLiteral("Add"));
     QVERIFY(w().workbench().compositeBuffer.dataSize() > 0);  // the sound was not touched
-    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo Add"));
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text().remove(QLatin1Char('&')), QStringLiteral("Undo Add"));
 
     ImageButton* stop = widget<ImageButton>(w(), "singleStopButton");
     stop->setFocus();
@@ -374,7 +374,7 @@ class UndoWindowTest : public wobble::test::WindowTestBase {
 
     w().openRecipeFile(path);
     QCOMPARE(editorText(w()), viaMenu);
-    QCOMPARE(w().commandAction(MainWindow::kUndo)->text(), QStringLiteral("Undo load recipe"));
+    QCOMPARE(w().commandAction(MainWindow::kUndo)->text().remove(QLatin1Char('&')), QStringLiteral("Undo load recipe"));
     w().undo();
 
     auto drop = [&](QWidget* target, const QString& file) {

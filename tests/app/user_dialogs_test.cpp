@@ -112,6 +112,85 @@ class UserDialogsTest : public QObject {
     QVERIFY(sidebar.contains(QUrl::fromLocalFile(bundled.path())));
   }
 
+  void questionsPressTheirDefaultOnEnter_data() {
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("overwrite: No") << int(wobble::UserDialogs::Answer::No) << false;
+    QTest::newRow("create a folder: Yes") << int(wobble::UserDialogs::Answer::Yes) << true;
+  }
+  void questionsPressTheirDefaultOnEnter() {
+    QFETCH(int, defaultAnswer);
+    QFETCH(bool, answer);
+    wobble::QtUserDialogs dialogs;
+    QString shownText;
+    const ModalAnswer enter([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      shownText = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    const bool yes = dialogs.askYesNo(QStringLiteral("File Exists!"),
+                                      QStringLiteral("Do you wish to overwrite?\r\n/home/u/alarm.wav"),
+                                      static_cast<wobble::UserDialogs::Answer>(defaultAnswer));
+    QVERIFY(enter.answered());
+    QCOMPARE(yes, answer);
+    QCOMPARE(shownText, QStringLiteral("Do you wish to overwrite?\n/home/u/alarm.wav"));
+  }
+
+  void aLongTitleFitsItsBox() {
+    // "Recipe folder Not found." over a short question: the box is made wide enough for the
+    // whole title beside the title bar's buttons.
+    wobble::QtUserDialogs dialogs;
+    int boxWidth = 0;
+    int titleWidth = 0;
+    const ModalAnswer yes([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      boxWidth = box->width();
+      titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+      box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(dialogs.askYesNo(QStringLiteral("Recipe folder Not found."), QStringLiteral("Create?")));
+    QVERIFY(yes.answered());
+    QVERIFY2(boxWidth >= titleWidth + 100, qPrintable(QStringLiteral("%1 for %2").arg(boxWidth).arg(titleWidth)));
+  }
+
+  void quitQuestionOffersSaveDiscardCancel_data() {
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Enter") << "Enter" << int(wobble::UserDialogs::QuitChoice::Save);
+    QTest::newRow("Esc") << "Esc" << int(wobble::UserDialogs::QuitChoice::Cancel);
+    QTest::newRow("Discard") << "&Discard" << int(wobble::UserDialogs::QuitChoice::Discard);
+    QTest::newRow("Save...") << "&Save..." << int(wobble::UserDialogs::QuitChoice::Save);
+    QTest::newRow("Cancel") << "&Cancel" << int(wobble::UserDialogs::QuitChoice::Cancel);
+  }
+  void quitQuestionOffersSaveDiscardCancel() {
+    QFETCH(QString, press);
+    QFETCH(int, choice);
+    wobble::QtUserDialogs dialogs;
+    QStringList buttons;
+    const ModalAnswer answer([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box != nullptr);
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      if (press == QLatin1String("Enter")) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (press == QLatin1String("Esc")) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() == press) button->click();
+        }
+      }
+    });
+    const auto got = dialogs.askSaveBeforeQuit(QStringLiteral("Quit Wobbletone?"),
+                                               QStringLiteral("The recipe is not saved.\r\nSave before quitting?"));
+    QVERIFY(answer.answered());
+    QCOMPARE(int(got), choice);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"&Cancel", "&Discard", "&Save..."}));
+  }
+
   void messageBoxesShowTheirTextsAndAnswers() {
     wobble::QtUserDialogs dialogs;
     QString shownText;

@@ -30,7 +30,9 @@ struct WindowSession {
   int exitCalls = 0;
   MainWindow window;
 
-  WindowSession() : window(sound, dialogs) {
+  // Without `settings` nothing is kept past the window, and the user's own file is never
+  // read or written.
+  explicit WindowSession(AppSettings* settings = nullptr) : window(sound, dialogs, settings) {
     window.exitProcess = [this] { ++exitCalls; };
   }
 
