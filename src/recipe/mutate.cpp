@@ -70,7 +70,9 @@ int walk(const NumberRule& rule, int value, int lowest, int highest, RecipeRando
     moved = timesOctaveSteps(value, move);
     if (moved == value) moved = value + (move > 0 ? 1 : -1);
     if (moved > highest) moved = std::int64_t{highest} * highest / moved;
-    if (moved < lowest) moved = (std::int64_t{lowest} * lowest + moved - 1) / std::max<std::int64_t>(moved, 1);
+    if (moved < lowest) {
+      moved = moved > 0 ? (std::int64_t{lowest} * lowest + moved - 1) / moved : 2 * std::int64_t{lowest} - moved;
+    }
   } else {
     moved = std::int64_t{value} + move;
     if (moved > highest) moved = 2 * std::int64_t{highest} - moved;
@@ -239,6 +241,8 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
       if (readable && !(rule.zeroStays && units == 0)) found.push_back({index, t, rule, units});
     }
     if (!readable) continue;
+    // A vibrato or a pitch step that is off (its first number 0) keeps its rate or time too.
+    if (found.empty() || found.front().token != 0) found.clear();
     movables.insert(movables.end(), found.begin(), found.end());
     parts[index] = std::move(p);
   }

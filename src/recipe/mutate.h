@@ -21,7 +21,8 @@ struct RecipeLineRange {
 
 // The recipe with the numbers of lines `lines` mutated; the other lines, the line breaks
 // and every keyword as written stay byte for byte. A number at 0 that switches its setting
-// off (an attack, a level, a pitch step) stays 0, and a pitch step keeps its direction.
+// off (an attack, a level, a pitch step) stays 0, with the rate or time of a vibrato or a
+// pitch step that is off, and a pitch step keeps its direction.
 // Numbers that the interpreter would refuse, and lines it does not know, are left alone.
 // The ranges are those of a recipe run at `sampleRate` (a filter's cutoff, a frequency).
 // Unless nothing in the lines can change, at least one number or style changes.

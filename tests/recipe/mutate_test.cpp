@@ -253,6 +253,16 @@ TEST(MutateTest, NumbersAtTheEndsOfTheirRangesMoveBackIn) {
   EXPECT_GE(*std::max_element(tenths.begin(), tenths.end()), 0.4);
 }
 
+// A number alone in the chosen lines moves every time, even at the end of its range.
+TEST(MutateTest, ALoneNumberAtTheEndOfItsRangeMovesEveryTime) {
+  for (const std::string line : {"DTMFduration 0.1", "DTMFduration 1", "Duration 0.1", "Duration 10", "Frequency 20",
+                                 "Crush 1", "Normalize 100", "Attack 0.001", "Duty 1", "Sustain 100"}) {
+    for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+      EXPECT_NE(mutateRecipe("Add\n" + line, seed, {2, 2}), "Add\n" + line) << line << ", seed " << seed;
+    }
+  }
+}
+
 // The filters' cutoff stays under half the rate the recipe is made at.
 TEST(MutateTest, ACutoffStaysBelowHalfTheRate) {
   std::string recipe = "LowPass 2700\n";
