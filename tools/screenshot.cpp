@@ -4,7 +4,10 @@
 // Shape window, in shape-window.png, beside the main window; the coin it shapes is added to
 // the Composite and saved as shape-composite.wav), effects (a square sweep through an echo and
 // a low-pass and back by Undo: the Composite view at each step, its sound as WAV files and the
-// captured recipe) and effect-dialog (the Echo dialog as it opens and with a refused number).
+// captured recipe), effect-dialog (the Echo dialog as it opens and with a refused number),
+// surprise (Recipe > Surprise me > Laser five times through the real sound output, e.g.
+// SDL_AUDIODRIVER=disk: each window, sound as WAV and recipe) and mutate (two lines of a
+// surprise selected with the keyboard and Ctrl+M pressed in the editor three times).
 
 #include <QApplication>
 #include <QDialog>
@@ -22,9 +25,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "audio/sdl_sound_slots.h"
 #include "audio/wav_file.h"
 #include "ui/view_math.h"
 #include "ui/waveform_view.h"
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog]...\n");
+                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|surprise|mutate]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -85,7 +90,11 @@ int main(int argc, char** argv) {
   if (scenarios.isEmpty()) scenarios << "startup";
 
   for (const QString& scenario : scenarios) {
-    SilentSoundSlots sound(scenario == "no-sound");
+    SilentSoundSlots silent(scenario == "no-sound");
+    // The scenes that are listened to play through the real output.
+    const bool audible = scenario == "surprise" || scenario == "mutate";
+    std::unique_ptr<wobble::SdlSoundSlots> real = audible ? std::make_unique<wobble::SdlSoundSlots>() : nullptr;
+    wobble::SoundSlots& sound = audible ? static_cast<wobble::SoundSlots&>(*real) : silent;
     QuietDialogs dialogs;
     wobble::MainWindow window(sound, dialogs);
     window.exitProcess = [] {};
@@ -227,6 +236,49 @@ int main(int argc, char** argv) {
         dialog->reject();
       });
       window.runCommand(wobble::MainWindow::kFirstEffect + static_cast<int>(wobble::Effect::Echo));
+    } else if (scenario == "surprise") {
+      // As a user picks it from the menu, five times, each played to its end.
+      QAction* laser =
+          window.commandAction(wobble::MainWindow::kFirstSurprise + static_cast<int>(wobble::SurpriseKind::Laser));
+      auto* editor = control<QTextEdit>(window, "recipeEditor");
+      for (int i = 1; i <= 5; ++i) {
+        laser->trigger();
+        QTest::qWait(1200);
+        const QString step = QStringLiteral("%1/surprise-laser-%2").arg(outDir).arg(i);
+        window.grab().save(step + ".png");
+        wobble::writeWavFile(window.workbench().compositeBuffer, (step + ".wav").toLocal8Bit().toStdString());
+        QFile recipe(step + ".apr");
+        if (recipe.open(QIODevice::WriteOnly)) recipe.write(editor->toPlainText().toUtf8());
+        std::printf("%d: %s; Edit menu says \"%s\"\n", i, qPrintable(editor->toPlainText().section('\n', 0, 0)),
+                    qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()));
+      }
+    } else if (scenario == "mutate") {
+      // A surprise, lines 3 and 4 selected with Shift+Down, Ctrl+M in the editor three times.
+      window.commandAction(wobble::MainWindow::kFirstSurprise + static_cast<int>(wobble::SurpriseKind::Pickup))
+          ->trigger();
+      QTest::qWait(1000);
+      auto* editor = control<QTextEdit>(window, "recipeEditor");
+      const QString before = editor->toPlainText();
+      editor->setFocus();
+      QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+      QTest::keyClick(editor, Qt::Key_Down);
+      QTest::keyClick(editor, Qt::Key_Down);
+      QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+      for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
+        QTest::qWait(1000);
+        const QStringList was = before.split('\n');
+        const QStringList now = editor->toPlainText().split('\n');
+        std::printf("Ctrl+M %d (%s):\n", i, qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()));
+        for (int line = 0; line < std::max(was.size(), now.size()); ++line) {
+          const QString a = line < was.size() ? was[line] : QString();
+          const QString b = line < now.size() ? now[line] : QString();
+          std::printf("  %2d %s %-28s %s\n", line + 1, a == b ? " " : "*", qPrintable(a), a == b ? "" : qPrintable(b));
+        }
+        wobble::writeWavFile(window.workbench().compositeBuffer,
+                             QStringLiteral("%1/mutate-%2.wav").arg(outDir).arg(i).toLocal8Bit().toStdString());
+      }
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

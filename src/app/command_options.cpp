@@ -289,7 +289,7 @@ std::string usageText() {
          "  wobbletone render --demo 4 -o demo4.ogg\n"
          "  wobbletone render --demo 1 -o - --format flac | sox -t flac - -n stat\n"
          "  wobbletone surprise laser --seed 7 | wobbletone render - -o laser.wav\n"
-         "  wobbletone mutate coin.apr --lines 2-4 > coin2.apr\n"
+         "  wobbletone mutate bells.apr --lines 4-6 > bells2.apr\n"
          "\n"
          "Exit status: 0 done; 1 the recipe made no sound (no file written), or no display\n"
          "for the window; 2 a usage error, or a file, standard input or standard output\n"
