@@ -7,7 +7,7 @@
 // captured recipe), effect-dialog (the Echo dialog as it opens and with a refused number),
 // surprise (Recipe > Surprise me > Laser five times through the real sound output, e.g.
 // SDL_AUDIODRIVER=disk: each window, sound as WAV and recipe) and mutate (two lines of a
-// surprise selected with the keyboard and Ctrl+M pressed in the editor three times).
+// surprise selected with the keyboard and Ctrl+M pressed in the editor five times).
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
                     qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()));
       }
     } else if (scenario == "mutate") {
-      // A surprise, lines 3 and 4 selected with Shift+Down, Ctrl+M in the editor three times.
+      // A surprise, lines 3 and 4 selected with Shift+Down, Ctrl+M in the editor five times.
       window.commandAction(wobble::MainWindow::kFirstSurprise + static_cast<int>(wobble::SurpriseKind::Pickup))
           ->trigger();
       QTest::qWait(1000);
@@ -265,17 +266,29 @@ int main(int argc, char** argv) {
       QTest::keyClick(editor, Qt::Key_Down);
       QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
       QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
-      for (int i = 1; i <= 3; ++i) {
+      std::printf("before:\n%s\n", qPrintable(before));
+      QString previous = before;
+      for (int i = 1; i <= 5; ++i) {
         QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
         QTest::qWait(1000);
-        const QStringList was = before.split('\n');
+        // Each line that differs from the text before this press, and from the first text.
+        const QStringList first = before.split('\n');
+        const QStringList was = previous.split('\n');
         const QStringList now = editor->toPlainText().split('\n');
-        std::printf("Ctrl+M %d (%s):\n", i, qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()));
-        for (int line = 0; line < std::max(was.size(), now.size()); ++line) {
-          const QString a = line < was.size() ? was[line] : QString();
-          const QString b = line < now.size() ? now[line] : QString();
-          std::printf("  %2d %s %-28s %s\n", line + 1, a == b ? " " : "*", qPrintable(a), a == b ? "" : qPrintable(b));
+        std::printf("Ctrl+M %d (%s; %d lines, selection on lines %d-%d):", i,
+                    qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()), static_cast<int>(now.size()),
+                    editor->document()->findBlock(editor->textCursor().selectionStart()).blockNumber() + 1,
+                    editor->document()->findBlock(editor->textCursor().selectionEnd()).blockNumber() + 1);
+        for (int line = 0; line < now.size(); ++line) {
+          if (line >= was.size() || was[line] != now[line]) {
+            std::printf(" line %d \"%s\" -> \"%s\";", line + 1, qPrintable(was.value(line)), qPrintable(now[line]));
+          }
         }
+        int fromFirst = 0;
+        for (int line = 0; line < now.size(); ++line) fromFirst += line >= first.size() || first[line] != now[line];
+        std::printf(" lines differing from the first text: %d\n", fromFirst);
+        previous = editor->toPlainText();
+        window.grab().save(QStringLiteral("%1/mutate-%2.png").arg(outDir).arg(i));
         wobble::writeWavFile(window.workbench().compositeBuffer,
                              QStringLiteral("%1/mutate-%2.wav").arg(outDir).arg(i).toLocal8Bit().toStdString());
       }

@@ -141,9 +141,11 @@ std::vector<KeywordRules> numberRules(int sampleRate) {
 }
 
 // Styles change only within their family, so a tone stays a tone and noise noise.
-constexpr std::array<std::string_view, 7> kToneFamily = {"Sine", "Saw", "BuzzSaw", "Square", "Triangle", "chunosta",
-                                                         "organ"};
-constexpr std::array<std::string_view, 2> kNoiseFamily = {"noise", "guidedNoise"};
+// The style list holds the seven tones first, then the two noises.
+constexpr std::size_t kToneStyleCount = 7;
+static_assert(kStyleListNames[kToneStyleCount] == "noise" && kStyleListNames.size() == kToneStyleCount + 2);
+constexpr std::span<const std::string_view> kToneFamily(kStyleListNames.data(), kToneStyleCount);
+constexpr std::span<const std::string_view> kNoiseFamily(kStyleListNames.data() + kToneStyleCount, 2);
 constexpr int kStyleChangePercent = 12;
 // The share of the numbers in the lines that move in one mutation.
 constexpr int kNumberMovePercent = 50;
@@ -255,8 +257,7 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     if (!random.chance(kStyleChangePercent)) continue;
     LineParts& p = *parts[index];
     const bool tone = styleFamilyIndex(kToneFamily, p.tokens[0]).has_value();
-    const std::span<const std::string_view> family =
-        tone ? std::span<const std::string_view>(kToneFamily) : std::span<const std::string_view>(kNoiseFamily);
+    const std::span<const std::string_view> family = tone ? kToneFamily : kNoiseFamily;
     const std::size_t now = *styleFamilyIndex(family, p.tokens[0]);
     // Another style of the family, each alike.
     const auto other = static_cast<std::size_t>(random.between(1, static_cast<int>(family.size()) - 1));

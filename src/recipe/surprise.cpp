@@ -50,7 +50,8 @@ int echoRepeats(int ratioPercent) {
 // Every sound stays within this, its echo included.
 constexpr int kLongestMs = 3000;
 
-constexpr std::array<std::string_view, 5> kToneStyles = {"Square", "Saw", "Triangle", "Sine", "BuzzSaw"};
+// Styles as the style list spells them: those whose strongest partial is the note itself.
+constexpr std::array<std::string_view, 5> kToneStyles = {"square", "saw", "triangle", "sine", "BuzzSaw"};
 
 class RecipeWriter {
  public:
@@ -74,7 +75,7 @@ class RecipeWriter {
   void style(RecipeRandom& random, std::span<const std::string_view> styles, int narrowestDuty) {
     const std::string_view style = random.pick(styles);
     line("Style", std::string(style));
-    if (style == "Square" && random.chance(50)) number("Duty", random.between(narrowestDuty, 49));
+    if (style == "square" && random.chance(50)) number("Duty", random.between(narrowestDuty, 49));
   }
   void envelope(int attackMs, int decayMs, int sustainPercent, int releaseMs) {
     seconds("Attack", attackMs);
@@ -176,7 +177,7 @@ void laser(RecipeWriter& out, RecipeRandom& random) {
 
 // A jump: a tone that sweeps up.
 void jump(RecipeWriter& out, RecipeRandom& random) {
-  constexpr std::array<std::string_view, 4> kStyles = {"Square", "Triangle", "Sine", "Saw"};
+  constexpr std::array<std::string_view, 4> kStyles = {"square", "triangle", "sine", "saw"};
   out.style(random, kStyles, 25);
   const int startHz = random.between(150, 450);
   const int tenths = random.between(2, 5);
@@ -279,7 +280,7 @@ void explosion(RecipeWriter& out, RecipeRandom& random) {
 
 // A blip: one short tone, under three tenths of a second.
 void blip(RecipeWriter& out, RecipeRandom& random) {
-  constexpr std::array<std::string_view, 4> kStyles = {"Square", "Sine", "Triangle", "Saw"};
+  constexpr std::array<std::string_view, 4> kStyles = {"square", "sine", "triangle", "saw"};
   out.style(random, kStyles, 25);
   const int tenths = random.between(1, 2);
   const int ms = tenths * 100;
@@ -301,7 +302,7 @@ void blip(RecipeWriter& out, RecipeRandom& random) {
 // An alarm: a beep, a high-low pair or a rising whoop, three times or more, with a pause
 // after each.
 void alarm(RecipeWriter& out, RecipeRandom& random) {
-  constexpr std::array<std::string_view, 4> kStyles = {"Square", "Saw", "Triangle", "Sine"};
+  constexpr std::array<std::string_view, 4> kStyles = {"square", "saw", "triangle", "sine"};
   out.style(random, kStyles, 25);
   const int amplitude = random.between(40, 70);
   const int gapTenths = random.between(1, 2);
@@ -380,7 +381,7 @@ void ring(RecipeWriter& out, RecipeRandom& random) {
 void chime(RecipeWriter& out, RecipeRandom& random) {
   static constexpr std::array<std::string_view, 7> kChords = {"A C# E",   "A C E",    "A C# E G#", "A C E G",
                                                               "A D E",    "A C# E F#", "A C# F#"};
-  constexpr std::array<std::string_view, 3> kStyles = {"Sine", "Sine", "Triangle"};
+  constexpr std::array<std::string_view, 3> kStyles = {"sine", "sine", "triangle"};
   out.line("Style", std::string(random.pick(kStyles)));
   out.number("Frequency", noteHz(random.between(-5, 12)));
   const int tenths = random.between(8, 20);

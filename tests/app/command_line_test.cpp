@@ -399,7 +399,7 @@ TEST_F(CommandLineTest, SurprisePrintsTheRecipeOfItsKindAndSeed) {
   // a second, low-passed. The text of a seed is the same on every machine and in every
   // version, so a seed written down keeps its sound.
   const std::string laser7 =
-      "< Surprise: laser, seed 7 >\nStyle Sine\nFrequency 2203\nSweep On\nFreqStop 330\nDuration 0.1\n"
+      "< Surprise: laser, seed 7 >\nStyle sine\nFrequency 2203\nSweep On\nFreqStop 330\nDuration 0.1\n"
       "Amplitude 70\nAttack 0.001\nDecay 0.063\nSustain 9\nRelease 0.013\nBuildWaveform\nAdd\n"
       "LowPass 6522 0.707\nNormalize 79\n";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
