@@ -79,9 +79,10 @@ T* control(QWidget& window, const char* name) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|surprise|mutate]...\n");
+    std::fprintf(
+        stderr,
+        "usage: screenshot OUT_DIR "
+        "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|surprise|mutate]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);

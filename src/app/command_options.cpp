@@ -279,7 +279,9 @@ std::string usageText() {
          "mutate prints RECIPE (\"-\" reads standard input) with its numbers moved a little\n"
          "(frequencies, times, levels, shape and effect values, now and then a style), every\n"
          "keyword and line kept; --lines A-B moves only lines A to B (A alone: one line).\n"
-         "  --seed N      " + rangeText(kSeedNumbers) + ": the same recipe or mutation again\n"
+         "  --seed N      " +
+         rangeText(kSeedNumbers) +
+         ": the same recipe or mutation again\n"
          "  --lines A-B   mutate only these lines, counted from 1\n"
          "\n"
          "Examples:\n"

@@ -145,8 +145,8 @@ int runMutate(const std::vector<std::string>& args, ConsoleInput& in, ConsoleOut
   }
   // The bytes as they are: lines end at LF (a CR before it stays with its line), and every
   // line the mutation leaves, in whatever encoding, comes out byte for byte.
-  const std::string mutated = mutateRecipe(file.bytes, request.seed.value_or(randomSurpriseSeed()),
-                                           request.lines.value_or(RecipeLineRange{}));
+  const std::string mutated =
+      mutateRecipe(file.bytes, request.seed.value_or(randomSurpriseSeed()), request.lines.value_or(RecipeLineRange{}));
   return writeStandardOutput(out, err, mutated);
 }
 

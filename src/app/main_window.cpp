@@ -50,9 +50,9 @@ constexpr int kBlinkPeriodMs = 350;
 // Every command id, each meaning one thing: the format items, the named commands and the
 // demos' range.
 constexpr std::array kNamedCommands{
-    MainWindow::kSaveSingle, MainWindow::kSaveComposite, MainWindow::kExit,  MainWindow::kLoadRecipe,
-    MainWindow::kSaveRecipe, MainWindow::kHelp,          MainWindow::kAbout, MainWindow::kHelpKey,
-    MainWindow::kEnterKey,   MainWindow::kUndo,          MainWindow::kRedo,  MainWindow::kShape,
+    MainWindow::kSaveSingle,    MainWindow::kSaveComposite, MainWindow::kExit,  MainWindow::kLoadRecipe,
+    MainWindow::kSaveRecipe,    MainWindow::kHelp,          MainWindow::kAbout, MainWindow::kHelpKey,
+    MainWindow::kEnterKey,      MainWindow::kUndo,          MainWindow::kRedo,  MainWindow::kShape,
     MainWindow::kSurpriseAgain, MainWindow::kMutate,
 };
 constexpr bool commandIdsAreDistinct() {
@@ -394,8 +394,9 @@ void MainWindow::createDiscoverItems(QMenu* recipe) {
   surpriseAgain_ = addCommand(recipe, kSurpriseAgain, QStringLiteral("Surprise me again: Any"),
                               [this] { surprise(lastSurpriseKind_); });
   surpriseAgain_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  addCommand(recipe, kMutate, QStringLiteral("Mutate"), [this] { mutateRecipeInEditor(); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  addCommand(recipe, kMutate, QStringLiteral("Mutate"), [this] {
+    mutateRecipeInEditor();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 void MainWindow::surprise(SurpriseKind kind) {

@@ -7,9 +7,9 @@
 #include <QTextDocument>
 
 #include "app/recipe_drop.h"
+#include "app/window_controls.h"
 #include "core/read_file.h"
 #include "recipe/recipe_file.h"
-#include "app/window_controls.h"
 #include "recipe/run_recipe.h"
 #include "workbench/user_actions.h"
 

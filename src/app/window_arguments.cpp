@@ -74,7 +74,9 @@ WindowArguments parseWindowArguments(const std::vector<std::string>& args) {
       if (::stat(arg.c_str(), &info) == 0) {
         note("\"" + arg + "\" is a folder, not a recipe file", false);
       } else {
-        note("unknown command \"" + arg + "\"" + suggestion(arg, {"render", "surprise", "mutate", "--help", "--version"}), true);
+        note("unknown command \"" + arg + "\"" +
+                 suggestion(arg, {"render", "surprise", "mutate", "--help", "--version"}),
+             true);
       }
     }
   }

@@ -112,8 +112,9 @@ std::vector<KeywordRules> numberRules(int sampleRate) {
     KeywordRules row{keyword.word, {}};
     for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
       const ShapeNumber& number = keyword.numbers[i];
-      row.numbers[i] = {number.min, number.max, number.unitsPerRecipeUnit, kShapeWalks[k][i].first,
-                        kShapeWalks[k][i].second, number.min <= 0};
+      row.numbers[i] = {
+          number.min,     number.max, number.unitsPerRecipeUnit, kShapeWalks[k][i].first, kShapeWalks[k][i].second,
+          number.min <= 0};
     }
     rules.push_back(row);
   }
@@ -227,9 +228,8 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     const auto row = std::find_if(rules.begin(), rules.end(),
                                   [&](const KeywordRules& r) { return equalsLowercased(keyword, r.word); });
     if (row == rules.end()) continue;
-    const std::size_t count =
-        static_cast<std::size_t>(std::count_if(row->numbers.begin(), row->numbers.end(),
-                                               [](const NumberRule& r) { return r.unitsPerRecipeUnit != 0; }));
+    const std::size_t count = static_cast<std::size_t>(std::count_if(
+        row->numbers.begin(), row->numbers.end(), [](const NumberRule& r) { return r.unitsPerRecipeUnit != 0; }));
     if (p.tokens.empty() || p.tokens.size() > count) continue;
     // The line's numbers as the interpreter reads them, or the line is left alone.
     std::vector<Movable> found;

@@ -16,7 +16,7 @@ namespace {
 // 2^(k/12) for k = 0..11, in millionths: the equal-tempered semitones, so that notes are
 // worked out in whole numbers, the same on every machine.
 constexpr std::array<std::int64_t, 12> kSemitoneMillionths = {1000000, 1059463, 1122462, 1189207, 1259921, 1334840,
-                                                             1414214, 1498307, 1587401, 1681793, 1781797, 1887749};
+                                                              1414214, 1498307, 1587401, 1681793, 1781797, 1887749};
 
 // `hz` moved by `semitones` (0 or more), to the nearest whole hertz.
 int transposed(int hz, int semitones) {
@@ -96,8 +96,8 @@ class RecipeWriter {
     line("Echo", unitsText(delayMs, 1000) + ' ' + std::to_string(percent));
   }
   void crush(RecipeRandom& random, int fewestBits, int mostBits, int longestHold) {
-    line("Crush", std::to_string(random.between(fewestBits, mostBits)) + ' ' +
-                      std::to_string(random.between(1, longestHold)));
+    line("Crush",
+         std::to_string(random.between(fewestBits, mostBits)) + ' ' + std::to_string(random.between(1, longestHold)));
   }
   void normalize(RecipeRandom& random) { number("Normalize", random.between(70, 95)); }
 
@@ -122,8 +122,7 @@ void pickup(RecipeWriter& out, RecipeRandom& random) {
     out.duration(tenths);
     out.envelope(random.between(0, 5), random.between(soundMs * 6 / 10, soundMs), random.between(0, 30),
                  random.between(10, 60));
-    out.line("PitchStep", std::to_string(random.pick(kIntervals)) + ' ' +
-                              unitsText(random.between(50, 110), 1000));
+    out.line("PitchStep", std::to_string(random.pick(kIntervals)) + ' ' + unitsText(random.between(50, 110), 1000));
     out.line("BuildWaveform");
     out.line("Add");
   } else {
@@ -188,7 +187,8 @@ void jump(RecipeWriter& out, RecipeRandom& random) {
   out.duration(tenths);
   out.number("Amplitude", random.between(40, 70));
   out.envelope(random.between(0, 10), random.between(ms / 2, ms), random.between(20, 70), random.between(20, 80));
-  if (random.chance(20)) out.line("PitchStep", std::to_string(random.between(2, 5)) + ' ' + unitsText(ms * 6 / 10, 1000));
+  if (random.chance(20))
+    out.line("PitchStep", std::to_string(random.between(2, 5)) + ' ' + unitsText(ms * 6 / 10, 1000));
   out.line("BuildWaveform");
   out.line("Add");
   if (random.chance(15)) out.echoWithin(random, ms, 60, 120, 10, 25);
@@ -267,8 +267,8 @@ void explosion(RecipeWriter& out, RecipeRandom& random) {
   const int releaseMs = random.between(50, 150);
   out.duration(tenths);
   out.number("Amplitude", random.between(50, 80));
-  out.envelope(attackMs, random.between(std::max(500, ms * 6 / 10), ms - releaseMs - attackMs),
-               random.between(0, 15), releaseMs);
+  out.envelope(attackMs, random.between(std::max(500, ms * 6 / 10), ms - releaseMs - attackMs), random.between(0, 15),
+               releaseMs);
   out.line("BuildWaveform");
   out.line("Add");
   // Crushed before the low-pass, which then rounds off the held steps.
@@ -357,8 +357,8 @@ void ring(RecipeWriter& out, RecipeRandom& random) {
       keys += " - ";
     }
     for (int d = 0; d < groups[g]; ++d) {
-      const char digit = static_cast<char>('0' + (d == 0 && g + 1 < groups.size() ? random.between(2, 9)
-                                                                                    : random.between(0, 9)));
+      const char digit =
+          static_cast<char>('0' + (d == 0 && g + 1 < groups.size() ? random.between(2, 9) : random.between(0, 9)));
       dialled += digit;
       if (d > 0) keys += ' ';
       keys += digit;
@@ -379,8 +379,8 @@ void ring(RecipeWriter& out, RecipeRandom& random) {
 
 // A chime: three or four notes at once that ring and fade.
 void chime(RecipeWriter& out, RecipeRandom& random) {
-  static constexpr std::array<std::string_view, 7> kChords = {"A C# E",   "A C E",    "A C# E G#", "A C E G",
-                                                              "A D E",    "A C# E F#", "A C# F#"};
+  static constexpr std::array<std::string_view, 7> kChords = {"A C# E", "A C E",     "A C# E G#", "A C E G",
+                                                              "A D E",  "A C# E F#", "A C# F#"};
   constexpr std::array<std::string_view, 3> kStyles = {"sine", "sine", "triangle"};
   out.line("Style", std::string(random.pick(kStyles)));
   out.number("Frequency", noteHz(random.between(-5, 12)));

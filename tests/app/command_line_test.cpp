@@ -402,8 +402,10 @@ TEST_F(CommandLineTest, SurprisePrintsTheRecipeOfItsKindAndSeed) {
       "< Surprise: laser, seed 7 >\nStyle sine\nFrequency 2203\nSweep On\nFreqStop 330\nDuration 0.1\n"
       "Amplitude 70\nAttack 0.001\nDecay 0.063\nSustain 9\nRelease 0.013\nBuildWaveform\nAdd\n"
       "LowPass 6522 0.707\nNormalize 79\n";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"surprise", "laser", "--seed", "7"}, {"surprise", "--seed=7", "LASER"}, {"surprise", "--", "laser", "--seed", "7"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"surprise", "laser", "--seed", "7"},
+                                             {"surprise", "--seed=7", "LASER"},
+                                             {"surprise", "--", "laser", "--seed", "7"}}) {
     const CliRun run = runCli(args);
     if (args[2] == "laser") {
       // After "--" every word is a kind: two kinds.
@@ -459,9 +461,9 @@ TEST_F(CommandLineTest, MutatePrintsTheRecipeWithItsNumbersMoved) {
 TEST_F(CommandLineTest, ProgramPipesASurpriseOfEveryKindIntoRender) {
   for (const SurpriseKindRow& row : kSurpriseKinds) {
     const std::string kind(row.word);
-    const test::ProgramRun run = test::runProgram(
-        "bash", {"-c", "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" render - -o \"$1\"",
-                 WOBBLETONE_PROGRAM, out, kind});
+    const test::ProgramRun run =
+        test::runProgram("bash", {"-c", "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" render - -o \"$1\"",
+                                  WOBBLETONE_PROGRAM, out, kind});
     EXPECT_EQ(run.exitStatus, 0) << kind << ": " << run.err;
     EXPECT_EQ(run.err, "") << kind;
     const test::SndfileContent sound = test::readWithSndfile(out);
@@ -469,8 +471,10 @@ TEST_F(CommandLineTest, ProgramPipesASurpriseOfEveryKindIntoRender) {
     EXPECT_LE(sound.frames, 3 * 44100) << kind;
     // And mutated on the way.
     const test::ProgramRun mutated = test::runProgram(
-        "bash", {"-c", "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" mutate - --seed 9 | \"$0\" render - -o \"$1\"",
-                 WOBBLETONE_PROGRAM, out, kind});
+        "bash",
+        {"-c",
+         "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" mutate - --seed 9 | \"$0\" render - -o \"$1\"",
+         WOBBLETONE_PROGRAM, out, kind});
     EXPECT_EQ(mutated.exitStatus, 0) << kind << ": " << mutated.err;
   }
 }

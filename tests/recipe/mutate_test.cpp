@@ -41,8 +41,8 @@ int warningsOf(const std::string& recipe) {
   startUpBuffers(wb);
   wb.recipeText = recipe;
   runRecipe(wb);
-  return static_cast<int>(std::count_if(rec.events.begin(), rec.events.end(),
-                                        [](const std::string& e) { return e.starts_with("warn"); }));
+  return static_cast<int>(
+      std::count_if(rec.events.begin(), rec.events.end(), [](const std::string& e) { return e.starts_with("warn"); }));
 }
 
 // The numbers of the first line with `keyword`, read as plain decimals.
@@ -172,7 +172,8 @@ TEST(MutateTest, TheSameSeedGivesTheSameTextAndSeedsDiffer) {
   const std::string recipe = surpriseRecipe(SurpriseKind::Chime, 3);
   EXPECT_EQ(mutateRecipe(recipe, 11), mutateRecipe(recipe, 11));
   int differ = 0;
-  for (std::uint64_t seed = 1; seed <= 50; ++seed) differ += mutateRecipe(recipe, seed) != mutateRecipe(recipe, seed + 50) ? 1 : 0;
+  for (std::uint64_t seed = 1; seed <= 50; ++seed)
+    differ += mutateRecipe(recipe, seed) != mutateRecipe(recipe, seed + 50) ? 1 : 0;
   EXPECT_GE(differ, 48);
 }
 

@@ -58,8 +58,9 @@ using Trait = std::function<std::string(const Rendered&, const std::string& reci
 std::string describe(const std::vector<test::Note>& notes) {
   std::string text = "notes";
   for (const test::Note& n : notes) {
-    text += " " + std::to_string(static_cast<int>(n.hz)) + "Hz@" + std::to_string(static_cast<int>(n.startSeconds * 1000)) +
-            "-" + std::to_string(static_cast<int>(n.endSeconds * 1000)) + "ms";
+    text += " " + std::to_string(static_cast<int>(n.hz)) + "Hz@" +
+            std::to_string(static_cast<int>(n.startSeconds * 1000)) + "-" +
+            std::to_string(static_cast<int>(n.endSeconds * 1000)) + "ms";
   }
   return text;
 }

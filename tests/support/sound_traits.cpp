@@ -133,7 +133,8 @@ double spectralFlatness(const std::vector<double>& samples, std::size_t n) {
     std::size_t top = power.size() - 1;
     while (top > 1 && power[top] < 0.01 * strongest) --top;
     const auto bins = static_cast<double>(top);
-    const double mean = std::accumulate(power.begin() + 1, power.begin() + static_cast<std::ptrdiff_t>(top) + 1, 0.0) / bins;
+    const double mean =
+        std::accumulate(power.begin() + 1, power.begin() + static_cast<std::ptrdiff_t>(top) + 1, 0.0) / bins;
     // A bin counts at no less than 30 dB under the mean, so that a few deep notches (those
     // of a held sample) weigh like a few weak bins, not like silence.
     double logSum = 0.0;
@@ -193,7 +194,8 @@ std::string decodeDtmf(const std::vector<double>& samples, double rate) {
       const auto strongest = [&](const std::array<double, 4>& tones) {
         std::size_t best = 0;
         for (std::size_t t = 1; t < tones.size(); ++t) {
-          if (goertzelPower(samples, begin, stop, tones[t], rate) > goertzelPower(samples, begin, stop, tones[best], rate)) {
+          if (goertzelPower(samples, begin, stop, tones[t], rate) >
+              goertzelPower(samples, begin, stop, tones[best], rate)) {
             best = t;
           }
         }
