@@ -404,7 +404,7 @@ void MainWindow::surprise(SurpriseKind kind) {
   const SurpriseKindRow& row = surpriseKindRow(kind);
   surpriseAgain_->setText(QStringLiteral("Surprise me again: ") +
                           QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
-  const std::string text = surpriseRecipe(kind, surpriseSeed());
+  const std::string text = surpriseRecipe(kind, surpriseSeed(), wb_.format.sampleRate);
   controlEvent(
       [this, &text] {
         // A new recipe, as a demo is: the file it may be saved to starts as UTF-8.

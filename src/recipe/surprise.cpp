@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "recipe/recipe_random.h"
 #include "recipe/recipe_text.h"
+#include "workbench/effect_settings.h"
 
 namespace wobble {
 namespace {
@@ -55,7 +56,7 @@ constexpr std::array<std::string_view, 5> kToneStyles = {"square", "saw", "trian
 
 class RecipeWriter {
  public:
-  RecipeWriter(SurpriseKind kind, std::uint64_t seed) {
+  RecipeWriter(SurpriseKind kind, std::uint64_t seed, int sampleRate) : highestCutoffHz_(effectNumberMax(effectKeyword(Effect::LowPass).numbers[0], sampleRate)) {
     text_ = "< Surprise: ";
     text_ += surpriseKindRow(kind).word;
     text_ += ", seed " + std::to_string(seed) + " >\n";
@@ -85,6 +86,7 @@ class RecipeWriter {
   }
   void vibrato(int cents, int rateTenths) { line("Vibrato", std::to_string(cents) + ' ' + unitsText(rateTenths, 10)); }
   void filter(std::string_view keyword, int cutoffHz, int qThousandths) {
+    if (cutoffHz > highestCutoffHz_) return;
     line(keyword, std::to_string(cutoffHz) + ' ' + unitsText(qThousandths, 1000));
   }
   // An echo, when the sound of `soundMs` has room for its tail within the longest length.
@@ -105,6 +107,7 @@ class RecipeWriter {
 
  private:
   std::string text_;
+  int highestCutoffHz_;  // the largest a filter's cutoff may be at the rate
 };
 
 // A coin or an item picked up: a note and a higher one (or three rising), short.
@@ -426,9 +429,9 @@ SurpriseKind kindForAny(std::uint64_t seed) {
   return kSurpriseKinds[static_cast<std::size_t>(random.between(0, kSurpriseKindCount - 2))].kind;
 }
 
-std::string surpriseRecipe(SurpriseKind kind, std::uint64_t seed) {
+std::string surpriseRecipe(SurpriseKind kind, std::uint64_t seed, int sampleRate) {
   if (kind == SurpriseKind::Any) kind = kindForAny(seed);
-  RecipeWriter out(kind, seed);
+  RecipeWriter out(kind, seed, sampleRate);
   RecipeRandom random = streamFor(kind, seed);
   switch (kind) {
     case SurpriseKind::Pickup: pickup(out, random); break;

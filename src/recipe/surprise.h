@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/output_format.h"
+
 namespace wobble {
 
 enum class SurpriseKind { Pickup, Laser, Jump, PowerUp, Hit, Explosion, Blip, Alarm, Ring, Chime, Any };
@@ -59,7 +61,10 @@ std::uint64_t randomSurpriseSeed();
 // The recipe. Any picks a kind from the seed and writes that kind's recipe for the same
 // seed, so its comment's kind and seed give the very same text again. Every recipe ends
 // with a line break. A Ring's second line names the number it dials: "< Dials 555-0142 >".
-std::string surpriseRecipe(SurpriseKind kind, std::uint64_t seed);
+// For a rate whose half lies under a filter's cutoff the filter's line is left out (a
+// low-pass there would change nothing, and the interpreter refuses the cutoff); the rest
+// of the text is the same at every rate.
+std::string surpriseRecipe(SurpriseKind kind, std::uint64_t seed, int sampleRate = OutputFormat{}.sampleRate);
 
 // The kind Any picks for `seed`.
 SurpriseKind kindForAny(std::uint64_t seed);

@@ -184,6 +184,19 @@ class DiscoverWindowTest : public wobble::test::WindowTestBase {
     QVERIFY(dataBytes(wb().compositeBuffer) == sound);
   }
 
+  // At 5512.5/s the recipe is the one made for that rate: no filter above half the rate, so
+  // no warning box.
+  void surpriseAtTheLowestRateWarnsOfNothing() {
+    w().runCommand(4);  // Options > sample rate > 5512.5
+    QCOMPARE(wb().format.sampleRate, 5513);
+    countSeedsFrom(1);
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+      w().commandAction(surpriseCommand(SurpriseKind::Hit))->trigger();
+      QCOMPARE(wb().recipeText, wobble::surpriseRecipe(SurpriseKind::Hit, seed, 5513));
+    }
+    QVERIFY2(session_->dialogs.shown.isEmpty(), qPrintable(session_->dialogs.shown.join('|')));
+  }
+
   // With nothing selected every line may move; the keywords and lines stay.
   void mutateWithoutASelectionMovesTheWholeRecipe() {
     countSeedsFrom(70);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_format.h"
 #include "recipe/recipe_text.h"
 #include "recipe/run_recipe.h"
 #include "support/recording_observer.h"
@@ -35,10 +36,11 @@ struct Rendered {
 
 // Runs the recipe as Build Recipe does, at the start format, with the noise seeded alike
 // for every recipe, so that two sounds differ only when their recipes do.
-Rendered render(const std::string& recipe) {
+Rendered render(const std::string& recipe, int sampleRate = OutputFormat{}.sampleRate) {
   test::RecordingObserver rec;
   Workbench wb;
   wb.observer = &rec;
+  wb.format.sampleRate = sampleRate;
   wb.noise = NoiseGenerator(20240601);
   startUpBuffers(wb);
   wb.recipeText = recipe;
@@ -296,6 +298,33 @@ TEST(SurpriseTest, AnyWritesTheRecipeOfTheKindItNamesForTheSameSeed) {
   for (std::uint64_t seed = 0; seed < 200; ++seed) picked.insert(kindForAny(seed));
   EXPECT_EQ(picked.size(), kSurpriseKinds.size() - 1);
   EXPECT_EQ(picked.count(SurpriseKind::Any), 0u);
+}
+
+// At every rate of the Options menu a surprise runs without a warning; where a filter's
+// cutoff lies above half the rate, its line is left out and every other line stays.
+TEST(SurpriseTest, AtEveryRateTheRecipesRunCleanly) {
+  int leftOut = 0;
+  for (const SampleRateChoice& rate : kSampleRates) {
+    for (const SurpriseKindRow& row : kSurpriseKinds) {
+      for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const std::string recipe = surpriseRecipe(row.kind, seed, rate.rate);
+        SCOPED_TRACE(std::to_string(rate.rate) + "/s:\n" + recipe);
+        EXPECT_EQ(render(recipe, rate.rate).warnings, 0);
+        std::string kept;
+        for (const std::string& line : recipeLines(surpriseRecipe(row.kind, seed))) {
+          if (recipe.find(line + '\n') != std::string::npos || line.empty()) {
+            kept += line.empty() ? "" : line + '\n';
+          } else {
+            EXPECT_TRUE(line.starts_with("LowPass ") || line.starts_with("HighPass ")) << line;
+            ++leftOut;
+          }
+        }
+        EXPECT_EQ(kept, recipe);
+      }
+    }
+  }
+  // The low rates do leave some out.
+  EXPECT_GT(leftOut, 0);
 }
 
 TEST(SurpriseTest, KindsAreNamedInAnyCase) {
