@@ -56,7 +56,8 @@ constexpr std::array<std::string_view, 5> kToneStyles = {"square", "saw", "trian
 
 class RecipeWriter {
  public:
-  RecipeWriter(SurpriseKind kind, std::uint64_t seed, int sampleRate) : highestCutoffHz_(effectNumberMax(effectKeyword(Effect::LowPass).numbers[0], sampleRate)) {
+  RecipeWriter(SurpriseKind kind, std::uint64_t seed, int sampleRate)
+      : highestCutoffHz_(effectNumberMax(effectKeyword(Effect::LowPass).numbers[0], sampleRate)) {
     text_ = "< Surprise: ";
     text_ += surpriseKindRow(kind).word;
     text_ += ", seed " + std::to_string(seed) + " >\n";
