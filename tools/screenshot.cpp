@@ -4,8 +4,11 @@
 // Shape window, in shape-window.png, beside the main window; the coin it shapes is added to
 // the Composite and saved as shape-composite.wav), effects (a square sweep through an echo and
 // a low-pass and back by Undo: the Composite view at each step, its sound as WAV files and the
-// captured recipe), effect-dialog (the Echo dialog as it opens and with a refused number) and
-// questions (the boxes before quitting, overwriting and creating the Recipes folder).
+// captured recipe), effect-dialog (the Echo dialog as it opens and with a refused number),
+// questions (the boxes before quitting, overwriting and creating the Recipes folder),
+// surprise (Recipe > Surprise me > Laser five times through the real sound output, e.g.
+// SDL_AUDIODRIVER=disk: each window, sound as WAV and recipe) and mutate (two lines of a
+// surprise selected with the keyboard and Ctrl+M pressed in the editor five times).
 
 #include <QApplication>
 #include <QDialog>
@@ -18,15 +21,18 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/user_dialogs.h"
+#include "audio/sdl_sound_slots.h"
 #include "audio/wav_file.h"
 #include "ui/view_math.h"
 #include "ui/waveform_view.h"
@@ -78,7 +84,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions]...\n");
+                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions|surprise|mutate]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -88,7 +94,11 @@ int main(int argc, char** argv) {
   if (scenarios.isEmpty()) scenarios << "startup";
 
   for (const QString& scenario : scenarios) {
-    SilentSoundSlots sound(scenario == "no-sound");
+    SilentSoundSlots silent(scenario == "no-sound");
+    // The scenes that are listened to play through the real output.
+    const bool audible = scenario == "surprise" || scenario == "mutate";
+    std::unique_ptr<wobble::SdlSoundSlots> real = audible ? std::make_unique<wobble::SdlSoundSlots>() : nullptr;
+    wobble::SoundSlots& sound = audible ? static_cast<wobble::SoundSlots&>(*real) : silent;
     QuietDialogs dialogs;
     wobble::MainWindow window(sound, dialogs);
     window.exitProcess = [] {};
@@ -268,6 +278,61 @@ int main(int argc, char** argv) {
       grabNext(QStringLiteral("folder-question"));
       real.askYesNo(QStringLiteral("Recipe folder Not found."),
                     QStringLiteral("Would you like to create it?\r\n/home/user/.local/share/wobbletone/Recipes/"));
+    } else if (scenario == "surprise") {
+      // As a user picks it from the menu, five times, each played to its end.
+      QAction* laser =
+          window.commandAction(wobble::MainWindow::kFirstSurprise + static_cast<int>(wobble::SurpriseKind::Laser));
+      auto* editor = control<QTextEdit>(window, "recipeEditor");
+      for (int i = 1; i <= 5; ++i) {
+        laser->trigger();
+        QTest::qWait(1200);
+        const QString step = QStringLiteral("%1/surprise-laser-%2").arg(outDir).arg(i);
+        window.grab().save(step + ".png");
+        wobble::writeWavFile(window.workbench().compositeBuffer, (step + ".wav").toLocal8Bit().toStdString());
+        QFile recipe(step + ".apr");
+        if (recipe.open(QIODevice::WriteOnly)) recipe.write(editor->toPlainText().toUtf8());
+        std::printf("%d: %s; Edit menu says \"%s\"\n", i, qPrintable(editor->toPlainText().section('\n', 0, 0)),
+                    qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()));
+      }
+    } else if (scenario == "mutate") {
+      // A surprise, lines 3 and 4 selected with Shift+Down, Ctrl+M in the editor five times.
+      window.commandAction(wobble::MainWindow::kFirstSurprise + static_cast<int>(wobble::SurpriseKind::Pickup))
+          ->trigger();
+      QTest::qWait(1000);
+      auto* editor = control<QTextEdit>(window, "recipeEditor");
+      const QString before = editor->toPlainText();
+      editor->setFocus();
+      QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+      QTest::keyClick(editor, Qt::Key_Down);
+      QTest::keyClick(editor, Qt::Key_Down);
+      QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+      std::printf("before:\n%s\n", qPrintable(before));
+      QString previous = before;
+      for (int i = 1; i <= 5; ++i) {
+        QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
+        QTest::qWait(1000);
+        // Each line that differs from the text before this press, and from the first text.
+        const QStringList first = before.split('\n');
+        const QStringList was = previous.split('\n');
+        const QStringList now = editor->toPlainText().split('\n');
+        std::printf("Ctrl+M %d (%s; %d lines, selection on lines %d-%d):", i,
+                    qPrintable(window.commandAction(wobble::MainWindow::kUndo)->text()), static_cast<int>(now.size()),
+                    editor->document()->findBlock(editor->textCursor().selectionStart()).blockNumber() + 1,
+                    editor->document()->findBlock(editor->textCursor().selectionEnd()).blockNumber() + 1);
+        for (int line = 0; line < now.size(); ++line) {
+          if (line >= was.size() || was[line] != now[line]) {
+            std::printf(" line %d \"%s\" -> \"%s\";", line + 1, qPrintable(was.value(line)), qPrintable(now[line]));
+          }
+        }
+        int fromFirst = 0;
+        for (int line = 0; line < now.size(); ++line) fromFirst += line >= first.size() || first[line] != now[line];
+        std::printf(" lines differing from the first text: %d\n", fromFirst);
+        previous = editor->toPlainText();
+        window.grab().save(QStringLiteral("%1/mutate-%2.png").arg(outDir).arg(i));
+        wobble::writeWavFile(window.workbench().compositeBuffer,
+                             QStringLiteral("%1/mutate-%2.wav").arg(outDir).arg(i).toLocal8Bit().toStdString());
+      }
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

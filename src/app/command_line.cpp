@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_options.h"
+#include "app/discover_commands.h"
 #include "app/render_command.h"
 #include "app/window_arguments.h"
 #include "core/version.h"
@@ -15,6 +16,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, ConsoleInpu
                                   ConsoleOutput& err) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   if (!args.empty() && args[0] == "render") return runRender({args.begin() + 1, args.end()}, in, out, err);
+  if (!args.empty() && args[0] == "surprise") return runSurprise({args.begin() + 1, args.end()}, out, err);
+  if (!args.empty() && args[0] == "mutate") return runMutate({args.begin() + 1, args.end()}, in, out, err);
 
   // Everything else is for the window, or --help / --version, or a mistake.
   const WindowArguments window = parseWindowArguments(args);

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: rendering a recipe or a demo to a WAV file without a window or a
-// sound device, --help and --version, and telling apart what should open the window.
+// sound device, a surprise recipe or a mutated one, --help and --version, and telling apart
+// what should open the window.
 
 #include <optional>
 
@@ -8,7 +9,8 @@
 
 namespace wobble {
 
-// Handles `render ...`, `--help`, `--version` and every argument mistake. Returns the exit
+// Handles `render ...`, `surprise ...`, `mutate ...`, `--help`, `--version` and every
+// argument mistake. Returns the exit
 // status when the arguments asked for one of them, or nothing when the window should open:
 // no arguments, one recipe file (an existing file, or a name ending in .apr), and the
 // toolkit's own window options (-platform NAME, -session ID, ...), which go to it unchanged.

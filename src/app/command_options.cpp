@@ -6,14 +6,10 @@
 #include <span>
 
 #include "core/display_text.h"
+#include "recipe/surprise.h"
 
 namespace wobble {
 namespace {
-
-// "1 to 12": how help and refusals name a range.
-std::string rangeText(WholeNumberRange range) {
-  return std::to_string(range.lowest) + " to " + std::to_string(range.highest);
-}
 
 // The choices' words joined, as "1|2" or "1 or 2".
 std::string choiceWords(std::span<const OptionChoice> choices, std::string_view separator,
@@ -31,19 +27,6 @@ const OptionChoice* findChoice(std::span<const OptionChoice> choices, std::strin
     if (word == choice.word) return &choice;
   }
   return nullptr;
-}
-
-// Decimal digits only: no sign, no spaces; leading zeros are fine. Too many digits for a
-// long long are out of range like any other large number.
-std::optional<long long> wholeNumberIn(std::string_view text, WholeNumberRange range) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value < range.lowest || value > range.highest) return std::nullopt;
-  return value;
 }
 
 // One option of render: its names, how --help shows it, and what its value does to the
@@ -137,6 +120,24 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// "1 to 12": how help and refusals name a range.
+std::string rangeText(WholeNumberRange range) {
+  return std::to_string(range.lowest) + " to " + std::to_string(range.highest);
+}
+
+// Decimal digits only: no sign, no spaces; leading zeros are fine. Too many digits for a
+// long long are out of range like any other large number.
+std::optional<long long> wholeNumberIn(std::string_view text, WholeNumberRange range) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < range.lowest || value > range.highest) return std::nullopt;
+  return value;
+}
+
 ParsedRender parseRenderArguments(const std::vector<std::string>& args) {
   ParsedRender parsed;
   RenderRequest& request = parsed.request;
@@ -215,6 +216,20 @@ ParsedRender parseRenderArguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
+namespace {
+
+// The kinds of `surprise`: "pickup, laser, ... or any".
+std::string surpriseKindList() {
+  std::string list;
+  for (std::size_t i = 0; i < kSurpriseKinds.size(); ++i) {
+    if (i > 0) list += i + 1 == kSurpriseKinds.size() ? " or " : ", ";
+    list += kSurpriseKinds[i].word;
+  }
+  return list;
+}
+
+}  // namespace
+
 std::string usageText() {
   struct Row {
     std::string left;
@@ -237,6 +252,8 @@ std::string usageText() {
          "  wobbletone FILE.apr             open the window with a recipe file\n"
          "  wobbletone render RECIPE -o OUT.wav [options]\n"
          "  wobbletone render --demo N -o OUT.wav [options]\n"
+         "  wobbletone surprise [KIND] [--seed N]\n"
+         "  wobbletone mutate RECIPE [--seed N] [--lines A-B]\n"
          "  wobbletone --help | --version\n"
          "\n"
          "render runs a recipe file (\"-\" reads standard input) or built-in demo N (" +
@@ -256,12 +273,26 @@ std::string usageText() {
          "Options of render (--name=value works as well; \"--\" ends the options):\n" +
          options +
          "\n"
+         "surprise prints a new recipe of a KIND of sound (any when left out), one of\n  " +
+         surpriseKindList() +
+         "\nIts first line names the kind and the seed; the same --seed N gives the same\n"
+         "recipe again, and without it a seed is picked at random.\n"
+         "mutate prints RECIPE (\"-\" reads standard input) with its numbers moved a little\n"
+         "(frequencies, times, levels, shape and effect values, now and then a style), every\n"
+         "keyword and line kept; --lines A-B moves only lines A to B (A alone: one line).\n"
+         "  --seed N      " +
+         rangeText(kSeedNumbers) +
+         ": the same recipe or mutation again\n"
+         "  --lines A-B   mutate only these lines, counted from 1\n"
+         "\n"
          "Examples:\n"
          "  wobbletone render --demo 3 -o demo3.wav --channels 2\n"
          "  printf 'Send 555-0199\\nAdd\\n' | wobbletone render - -o call.wav\n"
          "  wobbletone render --demo 2 -o - | sox -t wav - -n stat\n"
          "  wobbletone render --demo 4 -o demo4.ogg\n"
          "  wobbletone render --demo 1 -o - --format flac | sox -t flac - -n stat\n"
+         "  wobbletone surprise laser --seed 7 | wobbletone render - -o laser.wav\n"
+         "  wobbletone mutate bells.apr --lines 4-6 > bells2.apr\n"
          "\n"
          "Exit status: 0 done; 1 the recipe made no sound (no file written), or no display\n"
          "for the window; 2 a usage error, or a file, standard input or standard output\n"

@@ -24,6 +24,12 @@ struct WholeNumberRange {
   long long highest;
 };
 
+// "1 to 12": how help and refusals name a range.
+std::string rangeText(WholeNumberRange range);
+// The value of decimal digits alone (no sign, no spaces; leading zeros are fine) when it
+// lies in the range; nothing otherwise.
+std::optional<long long> wholeNumberIn(std::string_view text, WholeNumberRange range);
+
 // --demo: the built-in demos are numbered from 1.
 inline constexpr WholeNumberRange kDemoNumbers{1, kDemoCount};
 // --seed: any 18-digit number, enough for a user's seed and safe in a long long.

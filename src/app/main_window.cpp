@@ -13,6 +13,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimerEvent>
 #include <algorithm>
@@ -28,7 +31,9 @@
 #include "core/output_format.h"
 #include "core/version.h"
 #include "recipe/load_demo.h"
+#include "recipe/mutate.h"
 #include "recipe/recipe_file.h"
+#include "recipe/run_recipe.h"
 #include "ui/window_placement.h"
 #include "workbench/output_format_change.h"
 #include "workbench/user_actions.h"
@@ -60,22 +65,25 @@ QString withAccessLetter(QString text, int position) { return text.insert(positi
 // Every command id, each meaning one thing: the format items, the named commands and the
 // demos' range.
 constexpr std::array kNamedCommands{
-    MainWindow::kSaveSingle, MainWindow::kSaveComposite, MainWindow::kExit,  MainWindow::kLoadRecipe,
-    MainWindow::kSaveRecipe, MainWindow::kHelp,          MainWindow::kAbout, MainWindow::kHelpKey,
-    MainWindow::kEnterKey,   MainWindow::kUndo,          MainWindow::kRedo,  MainWindow::kShape,
+    MainWindow::kSaveSingle,    MainWindow::kSaveComposite, MainWindow::kExit,  MainWindow::kLoadRecipe,
+    MainWindow::kSaveRecipe,    MainWindow::kHelp,          MainWindow::kAbout, MainWindow::kHelpKey,
+    MainWindow::kEnterKey,      MainWindow::kUndo,          MainWindow::kRedo,  MainWindow::kShape,
+    MainWindow::kSurpriseAgain, MainWindow::kMutate,
 };
 constexpr bool commandIdsAreDistinct() {
   for (std::size_t i = 0; i < kNamedCommands.size(); ++i) {
     const int id = kNamedCommands[i];
     if (id <= kLastFormatCommand || (id >= MainWindow::kFirstDemo && id <= MainWindow::kLastDemo) ||
-        (id >= MainWindow::kFirstEffect && id <= MainWindow::kLastEffect)) {
+        (id >= MainWindow::kFirstEffect && id <= MainWindow::kLastEffect) ||
+        (id >= MainWindow::kFirstSurprise && id <= MainWindow::kLastSurprise)) {
       return false;
     }
     for (std::size_t j = i + 1; j < kNamedCommands.size(); ++j) {
       if (kNamedCommands[j] == id) return false;
     }
   }
-  return MainWindow::kFirstDemo > kLastFormatCommand && MainWindow::kFirstEffect > MainWindow::kLastDemo;
+  return MainWindow::kFirstDemo > kLastFormatCommand && MainWindow::kFirstEffect > MainWindow::kLastDemo &&
+         MainWindow::kFirstSurprise > MainWindow::kLastEffect;
 }
 static_assert(commandIdsAreDistinct(), "a command id means one command");
 
@@ -114,6 +122,7 @@ MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs, AppSettings* set
     if (QThread::currentThread()->loopLevel() == 0) std::exit(0);
     QCoreApplication::exit(0);
   };
+  surpriseSeed = [] { return randomSurpriseSeed(); };
   wb_.observer = this;
   startUp();
 }
@@ -338,6 +347,7 @@ void MainWindow::createMenus() {
   recentMenu_ = recipe->addMenu(QStringLiteral("&Recent"));
   recentMenu_->setObjectName(QStringLiteral("recentMenu"));
   rebuildRecentMenu();
+  createDiscoverItems(recipe);
 
   QMenu* demo = bar->addMenu(QStringLiteral("&Demo"));
   for (int number = 1; number <= kDemoCount; ++number) {
@@ -398,6 +408,74 @@ void MainWindow::openEffect(Effect effect) {
 void MainWindow::applyEffectToComposite(const EffectSettings& settings) {
   lastEffectSettings_[static_cast<std::size_t>(settings.effect)] = settings;
   controlEvent([this, &settings] { clickEffect(wb_, settings); }, std::string(effectKeyword(settings.effect).name));
+}
+
+void MainWindow::createDiscoverItems(QMenu* recipe) {
+  recipe->addSeparator();
+  QMenu* kinds = recipe->addMenu(QStringLiteral("S&urprise me"));
+  // Each kind's access letter, in the order of kSurpriseKinds: "Po&wer-up" and "An&y" leave
+  // P and A to Pickup and Alarm.
+  constexpr std::array<int, kSurpriseKindCount> kAccessLetter = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 2};
+  for (const SurpriseKindRow& row : kSurpriseKinds) {
+    const QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
+    if (row.kind == SurpriseKind::Any) kinds->addSeparator();
+    addCommand(kinds, kFirstSurprise + static_cast<int>(row.kind),
+               withAccessLetter(name, kAccessLetter[static_cast<std::size_t>(row.kind)]),
+               [this, kind = row.kind] { surprise(kind); });
+  }
+  // Ctrl+R and Ctrl+M are taken by no other command (Alt+R is the Recipe menu's mnemonic,
+  // another key).
+  surpriseAgain_ = addCommand(recipe, kSurpriseAgain, QStringLiteral("Surprise me &again: Any"),
+                              [this] { surprise(lastSurpriseKind_); });
+  surpriseAgain_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  addCommand(recipe, kMutate, QStringLiteral("&Mutate"), [this] {
+    mutateRecipeInEditor();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
+void MainWindow::surprise(SurpriseKind kind) {
+  lastSurpriseKind_ = kind;
+  const SurpriseKindRow& row = surpriseKindRow(kind);
+  surpriseAgain_->setText(QStringLiteral("Surprise me &again: ") +
+                          QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
+  const std::string text = surpriseRecipe(kind, surpriseSeed(), wb_.format.sampleRate);
+  controlEvent(
+      [this, &text] {
+        // A new recipe, as a demo is: the file it may be saved to starts as UTF-8.
+        wb_.recipeEncoding = TextEncoding::Utf8;
+        buildAndPlay(text);
+      },
+      "Surprise " + std::string(row.name));
+}
+
+void MainWindow::mutateRecipeInEditor() {
+  // The lines the selection touches, from 1; a selection that ends at the start of a line
+  // leaves that line out.
+  int first = 0;
+  int last = 0;
+  const QTextCursor cursor = recipe_->editor->textCursor();
+  if (cursor.hasSelection()) {
+    const QTextDocument* document = recipe_->editor->document();
+    const QTextBlock start = document->findBlock(cursor.selectionStart());
+    QTextBlock end = document->findBlock(cursor.selectionEnd());
+    if (end != start && cursor.selectionEnd() == end.position()) end = end.previous();
+    first = start.blockNumber() + 1;
+    last = end.blockNumber() + 1;
+  }
+  const std::string text =
+      mutateRecipe(wb_.recipeText, surpriseSeed(), first > 0 ? RecipeLineRange{first, last} : RecipeLineRange{},
+                   wb_.format.sampleRate);
+  controlEvent([this, &text, first, last] { buildAndPlay(text, first, last); }, "Mutate");
+}
+
+void MainWindow::buildAndPlay(const std::string& text, int firstSelected, int lastSelected) {
+  wb_.recipeText = text;
+  wb_.report().recipeTextReplaced();
+  if (firstSelected > 0) recipe_->selectLines(firstSelected, lastSelected);
+  runRecipe(wb_);
+  // As after Build Recipe: the Composite is what this text makes.
+  unsaved_.recipeRun(wb_);
+  playBuffer(BufferId::Composite);
 }
 
 QAction* MainWindow::commandAction(int id) const {

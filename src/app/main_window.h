@@ -31,6 +31,7 @@
 #include "app/user_dialogs.h"
 #include "audio/sound_slots.h"
 #include "recipe/demos.h"
+#include "recipe/surprise.h"
 #include "ui/help_window.h"
 #include "workbench/effect_settings.h"
 #include "workbench/undo_history.h"
@@ -81,7 +82,22 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kShape = 33,
     kFirstEffect = 34,  // the Effects menu's items in the order of kEffectKeywords
     kLastEffect = kFirstEffect + kEffectCount - 1,
+    kFirstSurprise = kLastEffect + 1,  // Recipe > Surprise me's kinds in the order of kSurpriseKinds
+    kLastSurprise = kFirstSurprise + kSurpriseKindCount - 1,
+    kSurpriseAgain = kLastSurprise + 1,
+    kMutate = kSurpriseAgain + 1,
   };
+  // Surprise me: a new recipe of `kind` in the editor, built as Build Recipe builds it and
+  // played; one undoable step. Its seed comes from `surpriseSeed`.
+  void surprise(SurpriseKind kind);
+  // The kind Surprise me again (Ctrl+R) makes: the last one asked for, Any at first.
+  SurpriseKind lastSurpriseKind() const { return lastSurpriseKind_; }
+  // Mutate: the recipe's numbers moved a little, on the lines the selection touches when
+  // there is one, then built and played; one undoable step. Its seed comes from
+  // `surpriseSeed` too.
+  void mutateRecipeInEditor();
+  // Where Surprise me and Mutate take their seeds: a new one each time. Tests replace it.
+  std::function<std::uint64_t()> surpriseSeed;
   // An Effects menu item once its dialog gave the numbers: one undoable step named after
   // the effect, captured with Capture on; the numbers are what its dialog shows next.
   void applyEffectToComposite(const EffectSettings& settings);
@@ -193,6 +209,10 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // The File and Recipe commands; true when a file was written.
   bool saveComposite();
   bool saveRecipe();
+  void createDiscoverItems(QMenu* recipe);
+  // Puts `text` into the editor as the recipe, with its lines first..last selected when
+  // first > 0, builds it as Build Recipe does and plays the Composite.
+  void buildAndPlay(const std::string& text, int firstSelected = 0, int lastSelected = 0);
   void openEffect(Effect effect);
   BufferPane& pane(BufferId id) { return *panes_[static_cast<std::size_t>(id)]; }
   ImageButton* blinkTarget(BlinkButton button) const;
@@ -226,6 +246,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   bool shuttingDown_ = false;
   bool centred_ = false;
   std::array<EffectSettings, kEffectCount> lastEffectSettings_{};
+  SurpriseKind lastSurpriseKind_ = SurpriseKind::Any;
+  QAction* surpriseAgain_ = nullptr;
 
   SettingFaces faces_;
   std::array<std::unique_ptr<BufferPane>, 2> panes_;

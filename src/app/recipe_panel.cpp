@@ -2,13 +2,14 @@
 
 #include <QDropEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "app/recipe_drop.h"
+#include "app/window_controls.h"
 #include "core/read_file.h"
 #include "recipe/recipe_file.h"
-#include "app/window_controls.h"
 #include "recipe/run_recipe.h"
 #include "workbench/user_actions.h"
 
@@ -59,6 +60,19 @@ void RecipePanel::append(const std::string& inserted) {
 void RecipePanel::replace(const std::string& text) {
   const QSignalBlocker block(editor);
   editor->setPlainText(QString::fromStdString(text));
+}
+
+void RecipePanel::selectLines(int first, int last) {
+  const QTextDocument* document = editor->document();
+  const QTextBlock start = document->findBlockByNumber(first - 1);
+  QTextBlock end = document->findBlockByNumber(last - 1);
+  if (!start.isValid()) return;
+  if (!end.isValid()) end = document->lastBlock();
+  QTextCursor cursor(editor->document());
+  cursor.setPosition(start.position());
+  cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+  const QSignalBlocker block(editor);
+  editor->setTextCursor(cursor);
 }
 
 std::string RecipePanel::text() const {

@@ -19,6 +19,9 @@ class RecipePanel : public QObject {
   // What capture appended, and a text replaced as a whole: shown without an edit event.
   void append(const std::string& inserted);
   void replace(const std::string& text);
+  // Selects lines first..last (from 1) whole, so that a key that works on the selected
+  // lines can be pressed again on the same ones.
+  void selectLines(int first, int last);
   // The editor's whole text as the recipe holds it: UTF-8, "\n" between lines.
   std::string text() const;
 

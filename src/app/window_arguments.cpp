@@ -67,14 +67,16 @@ WindowArguments parseWindowArguments(const std::vector<std::string>& args) {
       note("unknown option \"" + arg + "\"" + suggestion(arg, {"--help", "--version"}), true);
     } else if (isRecipeFileArgument(arg)) {
       ++recipeFiles;
-    } else if (!optionsEnded && arg == "render") {
-      note("render must be the first argument", false);
+    } else if (!optionsEnded && (arg == "render" || arg == "surprise" || arg == "mutate")) {
+      note(arg + " must be the first argument", false);
     } else {
       struct stat info {};
       if (::stat(arg.c_str(), &info) == 0) {
         note("\"" + arg + "\" is a folder, not a recipe file", false);
       } else {
-        note("unknown command \"" + arg + "\"" + suggestion(arg, {"render", "--help", "--version"}), true);
+        note("unknown command \"" + arg + "\"" +
+                 suggestion(arg, {"render", "surprise", "mutate", "--help", "--version"}),
+             true);
       }
     }
   }

@@ -28,6 +28,8 @@
 #include "app/window_arguments.h"
 #include "core/read_file.h"
 #include "core/save_file.h"
+#include "recipe/mutate.h"
+#include "recipe/surprise.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 
@@ -141,7 +143,19 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"DemoTwice", {"render", "--demo", "3", "--demo", "4", "-o", "OUT"}},
     UsageCase{"OutputTwice", {"render", "RECIPE", "-o", "OUT", "-o", "OUT.flac"}},
     UsageCase{"FormatTwice", {"render", "RECIPE", "-o", "OUT", "--format", "wav", "--format=flac"}},
-    UsageCase{"OptionAsOutputName", {"render", "RECIPE", "--output", "--channels", "2"}}),
+    UsageCase{"OptionAsOutputName", {"render", "RECIPE", "--output", "--channels", "2"}},
+    UsageCase{"SurpriseOfNoKind", {"surprise", "lazer"}},
+    UsageCase{"SurpriseOfTwoKinds", {"surprise", "laser", "jump"}},
+    UsageCase{"SurpriseSeedWithoutValue", {"surprise", "laser", "--seed"}},
+    UsageCase{"SurpriseSeedNotANumber", {"surprise", "--seed", "x"}},
+    UsageCase{"SurpriseSeedTwice", {"surprise", "--seed", "1", "--seed=2"}},
+    UsageCase{"MutateNothing", {"mutate"}},
+    UsageCase{"MutateTwoRecipes", {"mutate", "RECIPE", "RECIPE"}},
+    UsageCase{"MutateLinesBackwards", {"mutate", "RECIPE", "--lines", "5-3"}},
+    UsageCase{"MutateLineZero", {"mutate", "RECIPE", "--lines", "0-3"}},
+    UsageCase{"MutateLinesNotNumbers", {"mutate", "RECIPE", "--lines", "a-b"}},
+    UsageCase{"MutateLinesWithoutValue", {"mutate", "RECIPE", "--lines"}},
+    UsageCase{"MutateMissingFile", {"mutate", "OUT"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -382,6 +396,91 @@ TEST_F(CommandLineTest, SeedMakesNoiseRepeatable) {
 
 // ---------------------------------------------------------------------------------------
 // The real program, with DISPLAY and QT_QPA_PLATFORM removed from its environment.
+
+TEST_F(CommandLineTest, SurprisePrintsTheRecipeOfItsKindAndSeed) {
+  // Worked through by hand once and kept: a sine falling from 2203 to 330 Hz in a tenth of
+  // a second, low-passed. The text of a seed is the same on every machine and in every
+  // version, so a seed written down keeps its sound.
+  const std::string laser7 =
+      "< Surprise: laser, seed 7 >\nStyle sine\nFrequency 2203\nSweep On\nFreqStop 330\nDuration 0.1\n"
+      "Amplitude 70\nAttack 0.001\nDecay 0.063\nSustain 9\nRelease 0.013\nBuildWaveform\nAdd\n"
+      "LowPass 6522 0.707\nNormalize 79\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"surprise", "laser", "--seed", "7"},
+                                             {"surprise", "--seed=7", "LASER"},
+                                             {"surprise", "--", "laser", "--seed", "7"}}) {
+    const CliRun run = runCli(args);
+    if (args[2] == "laser") {
+      // After "--" every word is a kind: two kinds.
+      EXPECT_EQ(run.status, 2);
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, laser7);
+    EXPECT_EQ(run.err, "");
+  }
+  // No kind is any kind; it names the one it picked.
+  const CliRun any = runCli({"surprise", "--seed", "48211"});
+  EXPECT_EQ(any.status, 0);
+  EXPECT_EQ(any.out, surpriseRecipe(SurpriseKind::Any, 48211));
+  EXPECT_EQ(runCli({"surprise", "power-up", "--seed", "3"}).out, surpriseRecipe(SurpriseKind::PowerUp, 3));
+}
+
+TEST_F(CommandLineTest, SurpriseWithoutASeedNamesTheSeedItPicked) {
+  for (const char* kind : {"chime", "ring", "any"}) {
+    const CliRun run = runCli({"surprise", kind});
+    ASSERT_EQ(run.status, 0);
+    const std::string first = run.out.substr(0, run.out.find('\n'));
+    const std::size_t seedAt = first.find(", seed ");
+    ASSERT_NE(seedAt, std::string::npos) << first;
+    const std::string named = first.substr(12, seedAt - 12);
+    const std::string seed = first.substr(seedAt + 7, first.size() - 2 - seedAt - 7);
+    EXPECT_EQ(runCli({"surprise", named, "--seed", seed}).out, run.out);
+  }
+}
+
+TEST_F(CommandLineTest, MutatePrintsTheRecipeWithItsNumbersMoved) {
+  // CR LF line ends and a Latin-1 comment, as an old file may have them: lines that do not
+  // move come out byte for byte.
+  const std::string text = "< caf\xe9 >\r\nFrequency 440\r\nDuration 0.5\r\nBuildWaveform\r\nAdd\r\nLowPass 900\r\n";
+  const std::string path = recipe(text);
+  const CliRun whole = runCli({"mutate", path, "--seed", "5"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.out, mutateRecipe(text, 5));
+  EXPECT_NE(whole.out, text);
+  EXPECT_TRUE(whole.out.starts_with("< caf\xe9 >\r\n"));
+  const CliRun lines = runCli({"mutate", "--lines=2-3", "--seed=5", "-"}, text);
+  EXPECT_EQ(lines.status, 0) << lines.err;
+  EXPECT_EQ(lines.out, mutateRecipe(text, 5, {2, 3}));
+  EXPECT_TRUE(lines.out.ends_with("BuildWaveform\r\nAdd\r\nLowPass 900\r\n")) << lines.out;
+  EXPECT_EQ(runCli({"mutate", path, "--lines", "6", "--seed", "1"}).out, mutateRecipe(text, 1, {6, 6}));
+  EXPECT_EQ(test::readFileBytes(path), text);
+  // A sound file is no recipe.
+  const CliRun sound = runCli({"mutate", recipe("RIFF....WAVEfmt ", "sound.apr")});
+  EXPECT_EQ(sound.status, 2);
+  EXPECT_NE(sound.err.find("not a recipe file"), std::string::npos) << sound.err;
+}
+
+TEST_F(CommandLineTest, ProgramPipesASurpriseOfEveryKindIntoRender) {
+  for (const SurpriseKindRow& row : kSurpriseKinds) {
+    const std::string kind(row.word);
+    const test::ProgramRun run =
+        test::runProgram("bash", {"-c", "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" render - -o \"$1\"",
+                                  WOBBLETONE_PROGRAM, out, kind});
+    EXPECT_EQ(run.exitStatus, 0) << kind << ": " << run.err;
+    EXPECT_EQ(run.err, "") << kind;
+    const test::SndfileContent sound = test::readWithSndfile(out);
+    EXPECT_GT(sound.frames, 0) << kind;
+    EXPECT_LE(sound.frames, 3 * 44100) << kind;
+    // And mutated on the way.
+    const test::ProgramRun mutated = test::runProgram(
+        "bash",
+        {"-c",
+         "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" mutate - --seed 9 | \"$0\" render - -o \"$1\"",
+         WOBBLETONE_PROGRAM, out, kind});
+    EXPECT_EQ(mutated.exitStatus, 0) << kind << ": " << mutated.err;
+  }
+}
 
 TEST_F(CommandLineTest, ProgramAnswersHelpWithoutDisplay) {
   const test::ProgramRun help = test::runProgram(WOBBLETONE_PROGRAM, {"--help"});

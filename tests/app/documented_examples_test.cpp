@@ -95,14 +95,15 @@ std::vector<std::vector<std::string>> pipelineStages(const std::string& command)
 }
 
 // The words after `wobbletone` in the stage that runs it; none when no stage does.
+// The arguments of the pipeline's `wobbletone render`, or else of its first `wobbletone`.
 bool wobbletoneStage(const std::string& command, std::vector<std::string>& args) {
+  bool found = false;
   for (const std::vector<std::string>& stage : pipelineStages(command)) {
-    if (!stage.empty() && stage.front() == "wobbletone") {
-      args.assign(stage.begin() + 1, stage.end());
-      return true;
-    }
+    if (stage.empty() || stage.front() != "wobbletone") continue;
+    if (!found || (stage.size() > 1 && stage[1] == "render")) args.assign(stage.begin() + 1, stage.end());
+    found = true;
   }
-  return false;
+  return found;
 }
 
 bool isCommandLine(const std::string& line) {
@@ -247,6 +248,16 @@ void checkExample(const Example& example) {
   const test::ProgramRun run = test::runProgram("bash", {"-o", "pipefail", "-c", command}, setting);
 
   const std::string first = args.empty() ? std::string() : args.front();
+  if (first == "surprise" || first == "mutate") {
+    // A recipe, to standard output or to the file after ">".
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::size_t into = command.find('>');
+    const std::string recipe =
+        into == std::string::npos ? run.out : test::readFileBytes(work.file(trimmed(command.substr(into + 1))));
+    EXPECT_TRUE(recipe.starts_with("<") || recipe.find('\n') != std::string::npos) << recipe;
+    EXPECT_EQ(run.err, "");
+    return;
+  }
   if (first != "render" && first != "--help" && first != "-h" && first != "--version") {
     // Opens the window: here, with no display, it must say that and nothing else.
     std::cout << "[ skipped ] it opens the window; checked only that it asks for one (no display here)\n";

@@ -1,7 +1,7 @@
 // The values the bash completion offers and the manual page names for render's options are
 // the ones the program takes: the demo numbers, the sample rates, the file formats, the
-// channel counts, the sample widths and the seed's range. A demo or a rate added to the
-// program and forgotten in either fails here.
+// channel counts, the sample widths and the seed's range; and the kinds of `surprise`. A
+// demo, a rate or a kind added to the program and forgotten in either fails here.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "app/command_options.h"
 #include "audio/file_format.h"
 #include "core/output_format.h"
+#include "recipe/surprise.h"
 #include "support/run_program.h"
 
 namespace wobble {
@@ -79,6 +80,23 @@ TEST(DocumentedValuesTest, CompletionOffersWhatTheProgramTakes) {
   for (const auto& [option, values] : options) {
     SCOPED_TRACE(option);
     EXPECT_EQ(sorted(completionOffers(option)), sorted(values));
+  }
+}
+
+// `wobbletone surprise <Tab>`: the kinds of sound the program makes.
+TEST(DocumentedValuesTest, CompletionOffersTheKindsOfSurprise) {
+  const test::ProgramRun run = test::runProgram(
+      "bash", {"-c",
+               "source \"$0\" && COMP_WORDS=(wobbletone surprise '') && COMP_CWORD=2 && _wobbletone && "
+               "printf '%s\\n' \"${COMPREPLY[@]}\"",
+               kCompletion});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(sorted(split(run.out, std::regex("\n"))),
+            sorted(wordsOf(kSurpriseKinds, [](const auto& k) { return std::string(k.word); })));
+  // The manual page names each of them.
+  const std::string page = std::regex_replace(test::readFileBytes(kManualPage), std::regex(R"(\\-)"), "-");
+  for (const SurpriseKindRow& row : kSurpriseKinds) {
+    EXPECT_NE(page.find(std::string(row.word)), std::string::npos) << row.word;
   }
 }
 

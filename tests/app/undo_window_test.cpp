@@ -157,6 +157,18 @@ const std::vector<UndoCase>& undoCases() {
        command(MainWindow::kFirstDemo + 4), "Demo 05"},
       {"Erase Recipe", [](MainWindow& w) { typeRecipe(w, "Frequency 330\nBuildWaveform"); },
        button("eraseRecipeButton"), "Erase Recipe"},
+      {"Surprise me over a built recipe",
+       [both](MainWindow& w) {
+         both(w);
+         typeRecipe(w, "Frequency 330\nBuildWaveform\nAdd");
+       },
+       command(MainWindow::kFirstSurprise + static_cast<int>(wobble::SurpriseKind::Laser)), "Surprise Laser"},
+      {"Mutate a built recipe",
+       [](MainWindow& w) {
+         typeRecipe(w, "Frequency 330\nBuildWaveform\nAdd");
+         clickButton(w, "buildRecipeButton");
+       },
+       command(MainWindow::kMutate), "Mutate"},
       {"Add captured",
        [](MainWindow& w) {
          clickButton(w, "captureButton");

@@ -22,7 +22,17 @@ fi
 # (empty after a trailing "|"), and the offers expected, sorted and space-separated.
 # "--format|=|o" is how bash splits "--format=o" with "=" in COMP_WORDBREAKS (its default).
 cases=(
-  "wobbletone|::LOUD.APR bells.apr render sub"
+  "wobbletone|::LOUD.APR bells.apr mutate render sub surprise"
+  "wobbletone|s::sub surprise"
+  "wobbletone|surprise|::alarm any blip chime explosion hit jump laser pickup power-up ring"
+  "wobbletone|surprise|p::pickup power-up"
+  "wobbletone|surprise|laser|::"
+  "wobbletone|surprise|--seed|::"
+  "wobbletone|surprise|--seed|7|::alarm any blip chime explosion hit jump laser pickup power-up ring"
+  "wobbletone|surprise|--::-- --help --seed"
+  "wobbletone|mutate|::LOUD.APR bells.apr sub"
+  "wobbletone|mutate|--::-- --help --lines --seed"
+  "wobbletone|mutate|bells.apr|--lines|::"
   "wobbletone|--::--help --version"
   "wobbletone|rendr|--::"
   "wobbletone|render|--f::--format"

@@ -1,0 +1,153 @@
+#include "app/discover_commands.h"
+
+#include <optional>
+
+#include "app/command_options.h"
+#include "app/render_command.h"
+#include "core/display_text.h"
+#include "core/read_file.h"
+#include "recipe/mutate.h"
+#include "recipe/recipe_file.h"
+#include "recipe/surprise.h"
+
+namespace wobble {
+namespace {
+
+// Line numbers of --lines: from 1, as many as a recipe could hold.
+constexpr WholeNumberRange kLineNumbers{1, 999999999};
+
+// What the arguments after "surprise" or "mutate" ask for.
+struct DiscoverRequest {
+  std::vector<std::string> words;  // the kind, or the recipe file
+  std::optional<std::uint64_t> seed;
+  std::optional<RecipeLineRange> lines;
+  bool helpAsked = false;
+  std::string problem;  // the first mistake, empty when none
+  bool unknownWord = false;
+};
+
+// "A-B", or "A" for one line; A no greater than B.
+std::optional<RecipeLineRange> lineRangeOf(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  const std::optional<long long> first = wholeNumberIn(text.substr(0, dash), kLineNumbers);
+  const std::optional<long long> last =
+      dash == std::string::npos ? first : wholeNumberIn(text.substr(dash + 1), kLineNumbers);
+  if (!first || !last || *last < *first) return std::nullopt;
+  return RecipeLineRange{static_cast<int>(*first), static_cast<int>(*last)};
+}
+
+// Reads the options both commands share (--seed, and --lines where `withLines`), -h and
+// --help, and "--", which ends the options; every other argument is a word.
+DiscoverRequest parseDiscoverArguments(const std::vector<std::string>& args, bool withLines) {
+  DiscoverRequest request;
+  const auto note = [&](std::string problem, bool unknown = false) {
+    if (!request.problem.empty()) return;
+    request.problem = std::move(problem);
+    request.unknownWord = unknown;
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      request.words.push_back(arg);
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      request.helpAsked = true;
+      continue;
+    }
+    const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    if (name != "--seed" && !(withLines && name == "--lines")) {
+      std::vector<std::string> names = {"--help", "--seed"};
+      if (withLines) names.emplace_back("--lines");
+      note("unknown option \"" + arg + "\"" + suggestion(name, names), true);
+      continue;
+    }
+    if ((name == "--seed" && request.seed) || (name == "--lines" && request.lines)) {
+      note(name + " is given twice");
+      continue;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    }
+    if (name == "--seed") {
+      const std::optional<long long> seed = wholeNumberIn(value, kSeedNumbers);
+      if (!seed) {
+        note("--seed takes a whole number from " + rangeText(kSeedNumbers));
+        continue;
+      }
+      request.seed = static_cast<std::uint64_t>(*seed);
+    } else {
+      request.lines = lineRangeOf(value);
+      if (!request.lines) note("--lines takes A-B, line numbers from 1 with A no greater than B, or one line A");
+    }
+  }
+  return request;
+}
+
+}  // namespace
+
+std::string surpriseKindWords(const std::string& separator, const std::string& lastSeparator) {
+  std::string words;
+  for (std::size_t i = 0; i < kSurpriseKinds.size(); ++i) {
+    if (i > 0) words += i + 1 == kSurpriseKinds.size() ? lastSeparator : separator;
+    words += kSurpriseKinds[i].word;
+  }
+  return words;
+}
+
+int runSurprise(const std::vector<std::string>& args, ConsoleOutput& out, ConsoleOutput& err) {
+  DiscoverRequest request = parseDiscoverArguments(args, false);
+  if (request.helpAsked) return writeStandardOutput(out, err, usageText());
+  if (request.problem.empty() && request.words.size() > 1) request.problem = "give at most one kind of sound";
+  std::optional<SurpriseKind> kind = SurpriseKind::Any;
+  if (request.problem.empty() && !request.words.empty()) {
+    kind = surpriseKindNamed(request.words[0]);
+    if (!kind) {
+      std::vector<std::string> words;
+      for (const SurpriseKindRow& row : kSurpriseKinds) words.emplace_back(row.word);
+      request.problem = "unknown kind of sound \"" + request.words[0] + "\"" + suggestion(request.words[0], words) +
+                        "; the kinds are " + surpriseKindWords(", ", " and ");
+    }
+  }
+  if (!request.problem.empty()) return usageError(err, request.problem, request.unknownWord);
+  return writeStandardOutput(out, err, surpriseRecipe(*kind, request.seed.value_or(randomSurpriseSeed())));
+}
+
+int runMutate(const std::vector<std::string>& args, ConsoleInput& in, ConsoleOutput& out, ConsoleOutput& err) {
+  DiscoverRequest request = parseDiscoverArguments(args, true);
+  if (request.helpAsked) return writeStandardOutput(out, err, usageText());
+  if (request.problem.empty() && request.words.size() != 1) {
+    request.problem = request.words.empty() ? "give a recipe file to mutate, or \"-\" for standard input"
+                                            : "only one recipe can be mutated at a time";
+  }
+  if (!request.problem.empty()) return usageError(err, request.problem, request.unknownWord);
+
+  const std::string& path = request.words[0];
+  const bool standardInput = path == "-";
+  const FileReadResult file = standardInput ? in.readAll() : readFile(path);
+  const std::string source = standardInput ? std::string("standard input") : escapeForDisplay(path);
+  if (!file.ok) {
+    err << "wobbletone: cannot read " << source << ": " << file.error << '\n';
+    return 2;
+  }
+  if (isBinaryContent(file.bytes)) {
+    err << "wobbletone: not a recipe file: " << source << '\n';
+    return 2;
+  }
+  // The bytes as they are: lines end at LF (a CR before it stays with its line), and every
+  // line the mutation leaves, in whatever encoding, comes out byte for byte.
+  const std::string mutated =
+      mutateRecipe(file.bytes, request.seed.value_or(randomSurpriseSeed()), request.lines.value_or(RecipeLineRange{}));
+  return writeStandardOutput(out, err, mutated);
+}
+
+}  // namespace wobble

@@ -1,0 +1,277 @@
+// Mutate: numbers move a little within their ranges, keywords and lines stay, only the
+// chosen lines change, and mutating again and again keeps wandering.
+
+#include "recipe/mutate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/number_text.h"
+#include "recipe/recipe_text.h"
+#include "recipe/run_recipe.h"
+#include "recipe/surprise.h"
+#include "support/recording_observer.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string keywordOf(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+int warningsOf(const std::string& recipe) {
+  test::RecordingObserver rec;
+  Workbench wb;
+  wb.observer = &rec;
+  wb.noise = NoiseGenerator(7);
+  startUpBuffers(wb);
+  wb.recipeText = recipe;
+  runRecipe(wb);
+  return static_cast<int>(
+      std::count_if(rec.events.begin(), rec.events.end(), [](const std::string& e) { return e.starts_with("warn"); }));
+}
+
+// The numbers of the first line with `keyword`, read as plain decimals.
+std::vector<double> numbersOf(const std::string& recipe, const std::string& keyword) {
+  for (const std::string& line : linesOf(recipe)) {
+    if (keywordOf(line) != keyword) continue;
+    std::vector<double> numbers;
+    std::size_t at = line.find(' ');
+    while (at != std::string::npos) {
+      const std::size_t end = line.find(' ', at + 1);
+      double value = 0.0;
+      EXPECT_TRUE(readPlainNumber(line.substr(at + 1, end == std::string::npos ? end : end - at - 1), value)) << line;
+      numbers.push_back(value);
+      at = end;
+    }
+    return numbers;
+  }
+  ADD_FAILURE() << "no " << keyword << " line in\n" << recipe;
+  return {};
+}
+
+TEST(MutateTest, KeepsEveryKeywordAndLineAndTheRecipeStillRunsCleanly) {
+  for (const SurpriseKindRow& row : kSurpriseKinds) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+      const std::string recipe = surpriseRecipe(row.kind, seed);
+      const std::string mutated = mutateRecipe(recipe, seed * 31);
+      SCOPED_TRACE(recipe + "----\n" + mutated);
+      EXPECT_NE(mutated, recipe);
+      const std::vector<std::string> before = linesOf(recipe);
+      const std::vector<std::string> after = linesOf(mutated);
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(keywordOf(after[i]), keywordOf(before[i]));
+        // Lines with nothing to move stay as they were.
+        const std::string keyword = keywordOf(before[i]);
+        if (before[i].starts_with("<") || keyword == "Add" || keyword == "Append" || keyword == "Send" ||
+            keyword == "BuildChord" || keyword == "Sweep" || keyword == "BuildWaveform") {
+          EXPECT_EQ(after[i], before[i]);
+        }
+      }
+      EXPECT_EQ(warningsOf(mutated), 0);
+    }
+  }
+}
+
+TEST(MutateTest, OnlyTheChosenLinesChange) {
+  const std::string recipe =
+      "< lines 3 and 4 move >\n"
+      "Style Square\n"
+      "Frequency 660\n"
+      "Duration 0.5\n"
+      "Amplitude 40\n"
+      "Attack 0.01\n"
+      "BuildWaveform\n"
+      "Add\n"
+      "LowPass 2000 0.707\n"
+      "Normalize 90\n";
+  const std::vector<std::string> before = linesOf(recipe);
+  int changedThird = 0;
+  int changedFourth = 0;
+  for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+    const std::vector<std::string> after = linesOf(mutateRecipe(recipe, seed, {3, 4}));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i != 2 && i != 3) {
+        EXPECT_EQ(after[i], before[i]) << "seed " << seed;
+      }
+    }
+    changedThird += after[2] != before[2] ? 1 : 0;
+    changedFourth += after[3] != before[3] ? 1 : 0;
+    // One of the two moves every time.
+    EXPECT_TRUE(after[2] != before[2] || after[3] != before[3]) << "seed " << seed;
+  }
+  // Each about half the time.
+  EXPECT_GT(changedThird, 30);
+  EXPECT_GT(changedFourth, 30);
+  // Lines past the end, or a range that holds no number, change nothing.
+  EXPECT_EQ(mutateRecipe(recipe, 5, {20, 30}), recipe);
+  EXPECT_EQ(mutateRecipe(recipe, 5, {7, 8}), recipe);
+}
+
+struct KeptCase {
+  const char* name;
+  std::string recipe;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class MutateKeepsTest : public ::testing::TestWithParam<KeptCase> {};
+
+// Lines the interpreter would refuse or that hold no number the mutation may move are the
+// same after a hundred mutations.
+TEST_P(MutateKeepsTest, LeavesTheLineAlone) {
+  const std::string recipe = GetParam().recipe + "\nFrequency 440";
+  for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+    const std::string mutated = mutateRecipe(recipe, seed);
+    EXPECT_EQ(linesOf(mutated)[0], GetParam().recipe) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MutateKeepsTest,
+    ::testing::Values(KeptCase{"Comment", "< Frequency 440 >"}, KeptCase{"LeadingSpace", " Frequency 440"},
+                      KeptCase{"NotANumber", "Attack fast"}, KeptCase{"TrailingText", "Frequency 440hz"},
+                      KeptCase{"Exponent", "Duration 1e0"}, KeptCase{"OutOfRange", "LowPass 30000"},
+                      KeptCase{"TooManyNumbers", "Sustain 50 50"}, KeptCase{"Dtmf", "Send 555-0199"},
+                      KeptCase{"Chord", "BuildChord A C# E"}, KeptCase{"Switch", "Sweep On"},
+                      KeptCase{"ZeroAttack", "Attack 0"}, KeptCase{"ZeroLevel", "Amplitude 0"},
+                      KeptCase{"NoStep", "PitchStep 0 0.1"}, KeptCase{"UnknownKeyword", "Loudness 40"},
+                      KeptCase{"Trim", "Trim"}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+TEST(MutateTest, KeepsTheKeywordAsWrittenTheLineEndsAndAPitchStepsDirection) {
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    const std::string mutated = mutateRecipe("pitchstep -5 0.1\r\nPITCHSTEP 3\r\nfreqstop 880\r\n", seed);
+    const std::vector<std::string> lines = linesOf(mutated);
+    ASSERT_EQ(lines.size(), 4u) << mutated;
+    EXPECT_TRUE(lines[0].starts_with("pitchstep -")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("PITCHSTEP ") && lines[1][10] != '-') << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("freqstop ")) << lines[2];
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(lines[static_cast<std::size_t>(i)].ends_with("\r")) << mutated;
+    EXPECT_EQ(lines[3], "");
+  }
+}
+
+TEST(MutateTest, TheSameSeedGivesTheSameTextAndSeedsDiffer) {
+  const std::string recipe = surpriseRecipe(SurpriseKind::Chime, 3);
+  EXPECT_EQ(mutateRecipe(recipe, 11), mutateRecipe(recipe, 11));
+  int differ = 0;
+  for (std::uint64_t seed = 1; seed <= 50; ++seed)
+    differ += mutateRecipe(recipe, seed) != mutateRecipe(recipe, seed + 50) ? 1 : 0;
+  EXPECT_GE(differ, 48);
+}
+
+double spread(const std::vector<double>& values) {
+  const double mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+  double squares = 0.0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  return std::sqrt(squares / static_cast<double>(values.size()));
+}
+
+// A thousand mutations in a row: every number stays within its range, and the frequency
+// keeps moving over octaves instead of settling anywhere.
+TEST(MutateTest, AThousandMutationsInARowKeepWanderingWithinTheRanges) {
+  std::string recipe =
+      "Frequency 440\n"
+      "Duration 1\n"
+      "Attack 0.05\n"
+      "Sustain 60\n"
+      "BuildWaveform\n"
+      "Add\n"
+      "LowPass 1200 0.707\n"
+      "Echo 0.25 40\n";
+  std::vector<double> octaves;
+  std::vector<double> cutoffOctaves;
+  for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+    recipe = mutateRecipe(recipe, seed);
+    const double hz = numbersOf(recipe, "Frequency").at(0);
+    ASSERT_GE(hz, 20.0);
+    ASSERT_LE(hz, 22049.0);
+    octaves.push_back(std::log2(hz / 440.0));
+    const double duration = numbersOf(recipe, "Duration").at(0);
+    ASSERT_GE(duration, 0.1);
+    ASSERT_LE(duration, 10.0);
+    const double attack = numbersOf(recipe, "Attack").at(0);
+    ASSERT_GE(attack, 0.001);
+    ASSERT_LE(attack, 10.0);
+    const double sustain = numbersOf(recipe, "Sustain").at(0);
+    ASSERT_GE(sustain, 1.0);
+    ASSERT_LE(sustain, 100.0);
+    const std::vector<double> lowPass = numbersOf(recipe, "LowPass");
+    ASSERT_GE(lowPass.at(0), 20.0);
+    ASSERT_LE(lowPass.at(0), 22049.0);
+    ASSERT_GE(lowPass.at(1), 0.5);
+    ASSERT_LE(lowPass.at(1), 10.0);
+    cutoffOctaves.push_back(std::log2(lowPass.at(0)));
+    const std::vector<double> echo = numbersOf(recipe, "Echo");
+    ASSERT_GE(echo.at(0), 0.01);
+    ASSERT_LE(echo.at(0), 2.0);
+    ASSERT_GE(echo.at(1), 1.0);
+    ASSERT_LE(echo.at(1), 90.0);
+  }
+  EXPECT_EQ(warningsOf(recipe), 0);
+  // About 0.1 octave a step, in either direction alike: over a thousand steps the frequency
+  // covers octaves, and it is still spread widely over the last two hundred.
+  const auto [low, high] = std::minmax_element(octaves.begin(), octaves.end());
+  EXPECT_GE(*high - *low, 2.5);
+  EXPECT_GE(spread(std::vector<double>(octaves.end() - 200, octaves.end())), 0.3);
+  const auto [lowCutoff, highCutoff] = std::minmax_element(cutoffOctaves.begin(), cutoffOctaves.end());
+  EXPECT_GE(*highCutoff - *lowCutoff, 2.5);
+}
+
+// At an end of its range a number comes back from it instead of sticking there.
+TEST(MutateTest, NumbersAtTheEndsOfTheirRangesMoveBackIn) {
+  std::string recipe = "Frequency 20\nDuration 0.1\nSustain 100\nDuty 99\nCrush 1 16\n";
+  std::vector<double> hz;
+  std::vector<double> tenths;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    recipe = mutateRecipe(recipe, seed);
+    hz.push_back(numbersOf(recipe, "Frequency").at(0));
+    tenths.push_back(numbersOf(recipe, "Duration").at(0));
+    EXPECT_LE(numbersOf(recipe, "Duty").at(0), 99.0);
+    EXPECT_GE(numbersOf(recipe, "Crush").at(0), 1.0);
+    EXPECT_LE(numbersOf(recipe, "Crush").at(1), 16.0);
+  }
+  EXPECT_GE(*std::min_element(hz.begin(), hz.end()), 20.0);
+  EXPECT_GE(*std::max_element(hz.begin(), hz.end()), 80.0);
+  EXPECT_GE(*std::min_element(tenths.begin(), tenths.end()), 0.1);
+  EXPECT_GE(*std::max_element(tenths.begin(), tenths.end()), 0.4);
+}
+
+// A number alone in the chosen lines moves every time, even at the end of its range.
+TEST(MutateTest, ALoneNumberAtTheEndOfItsRangeMovesEveryTime) {
+  for (const std::string line : {"DTMFduration 0.1", "DTMFduration 1", "Duration 0.1", "Duration 10", "Frequency 20",
+                                 "Crush 1", "Normalize 100", "Attack 0.001", "Duty 1", "Sustain 100"}) {
+    for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+      EXPECT_NE(mutateRecipe("Add\n" + line, seed, {2, 2}), "Add\n" + line) << line << ", seed " << seed;
+    }
+  }
+}
+
+// The filters' cutoff stays under half the rate the recipe is made at.
+TEST(MutateTest, ACutoffStaysBelowHalfTheRate) {
+  std::string recipe = "LowPass 2700\n";
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    recipe = mutateRecipe(recipe, seed, {}, 5513);
+    EXPECT_LE(numbersOf(recipe, "LowPass").at(0), 2756.0);
+  }
+}
+
+}  // namespace
+}  // namespace wobble

@@ -1,0 +1,351 @@
+// Surprise me: every kind, a hundred seeds each, run through the interpreter as Build Recipe
+// runs them; each sound is measured from its samples for the traits its name promises.
+
+#include "recipe/surprise.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/output_format.h"
+#include "recipe/recipe_text.h"
+#include "recipe/run_recipe.h"
+#include "support/recording_observer.h"
+#include "support/sound_traits.h"
+#include "support/tone_analysis.h"
+#include "workbench/workbench.h"
+
+namespace wobble {
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int kSeeds = 100;
+
+struct Rendered {
+  std::vector<double> samples;  // 16-bit levels of the Composite
+  std::string bytes;            // the Composite's data, to tell sounds apart
+  int warnings = 0;
+};
+
+// Runs the recipe as Build Recipe does, at the start format, with the noise seeded alike
+// for every recipe, so that two sounds differ only when their recipes do.
+Rendered render(const std::string& recipe, int sampleRate = OutputFormat{}.sampleRate) {
+  test::RecordingObserver rec;
+  Workbench wb;
+  wb.observer = &rec;
+  wb.format.sampleRate = sampleRate;
+  wb.noise = NoiseGenerator(20240601);
+  startUpBuffers(wb);
+  wb.recipeText = recipe;
+  runRecipe(wb);
+  Rendered r;
+  r.samples = test::channelSamples(wb.compositeBuffer);
+  r.bytes.assign(reinterpret_cast<const char*>(wb.compositeBuffer.samples()), wb.compositeBuffer.dataSize());
+  for (const std::string& event : rec.events) r.warnings += event.starts_with("warn") ? 1 : 0;
+  return r;
+}
+
+double seconds(const Rendered& r) { return static_cast<double>(r.samples.size()) / kRate; }
+
+// Each trait returns "" when it holds, or what was measured instead.
+using Trait = std::function<std::string(const Rendered&, const std::string& recipe)>;
+
+std::string describe(const std::vector<test::Note>& notes) {
+  std::string text = "notes";
+  for (const test::Note& n : notes) {
+    text += " " + std::to_string(static_cast<int>(n.hz)) + "Hz@" +
+            std::to_string(static_cast<int>(n.startSeconds * 1000)) + "-" +
+            std::to_string(static_cast<int>(n.endSeconds * 1000)) + "ms";
+  }
+  return text;
+}
+
+// Two or more short notes, a later one at least 2.5 semitones above the first, which lasts
+// at most 0.3 s.
+std::string pickupTrait(const Rendered& r, const std::string&) {
+  const auto notes = test::notesOf(test::pitchTrack(r.samples, kRate, 1024, 128, 0.1), 0.03, 4);
+  if (notes.size() < 2) return describe(notes);
+  if (notes[0].endSeconds - notes[0].startSeconds > 0.3) return "first note long: " + describe(notes);
+  for (std::size_t i = 1; i < notes.size(); ++i) {
+    if (notes[i].hz >= notes[0].hz * std::pow(2.0, 2.5 / 12.0)) return {};
+  }
+  return "no higher note: " + describe(notes);
+}
+
+// Within the first half second the pitch falls to at most 0.8 of where it starts.
+std::string laserTrait(const Rendered& r, const std::string&) {
+  const auto track = test::pitchTrack(r.samples, kRate, 1024, 128, 0.05);
+  if (track.size() < 3) return "too short to track";
+  double lowest = track[0].hz;
+  for (const test::PitchPoint& p : track) {
+    if (p.seconds <= 0.5) lowest = std::min(lowest, p.hz);
+  }
+  if (lowest <= 0.8 * track[0].hz) return {};
+  return "from " + std::to_string(track[0].hz) + " Hz only down to " + std::to_string(lowest);
+}
+
+double median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The pitch of the last third of the loud part is at least 1.25 times that of the first.
+std::string jumpTrait(const Rendered& r, const std::string&) {
+  const auto track = test::pitchTrack(r.samples, kRate, 1024, 128, 0.1);
+  if (track.size() < 6) return "too short to track";
+  std::vector<double> first;
+  std::vector<double> last;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    if (i < track.size() / 3) first.push_back(track[i].hz);
+    if (i >= track.size() * 2 / 3) last.push_back(track[i].hz);
+  }
+  const double from = median(first);
+  const double to = median(last);
+  if (to >= 1.25 * from) return {};
+  return "from " + std::to_string(from) + " to " + std::to_string(to) + " Hz";
+}
+
+// Three or more steady notes, each step up from the one before at least twice, the last
+// above the first.
+std::string powerUpTrait(const Rendered& r, const std::string&) {
+  const auto notes = test::notesOf(test::pitchTrack(r.samples, kRate, 2048, 256, 0.1), 0.03, 3);
+  if (notes.size() < 3) return describe(notes);
+  int rises = 0;
+  for (std::size_t i = 1; i < notes.size(); ++i) rises += notes[i].hz > notes[i - 1].hz * 1.05 ? 1 : 0;
+  if (rises >= 2 && notes.back().hz > notes.front().hz * 1.1) return {};
+  return describe(notes);
+}
+
+// Noise-like (flat spectrum), loudest early and fading: the last quarter's level is under
+// half the loudest.
+std::string fallingNoise(const Rendered& r, double flatnessFloor) {
+  const double flatness = test::spectralFlatness(r.samples, 2048);
+  if (flatness < flatnessFloor) return "flatness " + std::to_string(flatness);
+  const std::vector<double> envelope = test::rmsEnvelope(r.samples, static_cast<std::size_t>(kRate * 0.01));
+  const auto loudest = std::max_element(envelope.begin(), envelope.end());
+  if (loudest - envelope.begin() > static_cast<std::ptrdiff_t>(envelope.size() * 3 / 10)) return "loudest late";
+  double tail = 0.0;
+  const std::size_t from = envelope.size() * 3 / 4;
+  for (std::size_t i = from; i < envelope.size(); ++i) tail += envelope[i];
+  tail /= static_cast<double>(envelope.size() - from);
+  if (tail >= 0.5 * *loudest) return "no fall: tail " + std::to_string(tail / *loudest);
+  return {};
+}
+
+// Tones lie under 0.05 (sweeps of the richest styles reach 0.2), white noise about 0.56.
+constexpr double kNoiseFlatness = 0.1;
+
+std::string hitTrait(const Rendered& r, const std::string&) { return fallingNoise(r, kNoiseFlatness); }
+
+// As a hit, and it sounds for longer than 0.4 s: a tenth of the loudest level or more.
+std::string explosionTrait(const Rendered& r, const std::string&) {
+  if (std::string why = fallingNoise(r, kNoiseFlatness); !why.empty()) return why;
+  const std::vector<double> envelope = test::rmsEnvelope(r.samples, static_cast<std::size_t>(kRate * 0.01));
+  const double loudest = *std::max_element(envelope.begin(), envelope.end());
+  std::size_t first = envelope.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < envelope.size(); ++i) {
+    if (envelope[i] >= 0.1 * loudest) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  const double heard = static_cast<double>(last + 1 - first) * 0.01;
+  return heard > 0.4 ? "" : "heard for " + std::to_string(heard) + " s";
+}
+
+std::string blipTrait(const Rendered& r, const std::string&) {
+  return seconds(r) < 0.3 ? "" : "lasts " + std::to_string(seconds(r)) + " s";
+}
+
+// Bursts of sound with silence between them: in when the 5 ms level reaches a fifth of the
+// loudest, out when it falls under a twentieth.
+std::string alarmTrait(const Rendered& r, const std::string&) {
+  const std::vector<double> envelope = test::rmsEnvelope(r.samples, static_cast<std::size_t>(kRate * 0.005));
+  const double loudest = *std::max_element(envelope.begin(), envelope.end());
+  int bursts = 0;
+  bool in = false;
+  for (double level : envelope) {
+    if (!in && level >= 0.2 * loudest) {
+      in = true;
+      ++bursts;
+    } else if (in && level < 0.05 * loudest) {
+      in = false;
+    }
+  }
+  return bursts >= 3 ? "" : std::to_string(bursts) + " bursts";
+}
+
+// The keys decoded from the sound are the digits the recipe's second line names.
+std::string ringTrait(const Rendered& r, const std::string& recipe) {
+  const std::vector<std::string> lines = recipeLines(recipe);
+  const std::string prefix = "< Dials ";
+  if (lines.size() < 2 || !lines[1].starts_with(prefix)) return "no number named";
+  std::string named;
+  for (char c : lines[1].substr(prefix.size())) {
+    if (c >= '0' && c <= '9') named += c;
+  }
+  const std::string decoded = test::decodeDtmf(r.samples, kRate);
+  return decoded == named ? "" : "decoded " + decoded + " for " + named;
+}
+
+// Three or more notes at once: spectral peaks of at least a twentieth of the strongest's
+// power in the first 186 ms after the onset.
+std::string chimeTrait(const Rendered& r, const std::string&) {
+  const auto power = test::powerSpectrum(r.samples, static_cast<std::size_t>(kRate * 0.01), 8192);
+  const int peaks = test::spectralPeaks(power, 0.05, 4);
+  return peaks >= 3 ? "" : std::to_string(peaks) + " notes";
+}
+
+struct KindCase {
+  SurpriseKind kind;
+  Trait trait;
+};
+
+const std::vector<KindCase>& kindCases() {
+  static const std::vector<KindCase> cases = {
+      {SurpriseKind::Pickup, pickupTrait}, {SurpriseKind::Laser, laserTrait},
+      {SurpriseKind::Jump, jumpTrait},     {SurpriseKind::PowerUp, powerUpTrait},
+      {SurpriseKind::Hit, hitTrait},       {SurpriseKind::Explosion, explosionTrait},
+      {SurpriseKind::Blip, blipTrait},     {SurpriseKind::Alarm, alarmTrait},
+      {SurpriseKind::Ring, ringTrait},     {SurpriseKind::Chime, chimeTrait},
+  };
+  return cases;
+}
+
+const Trait& traitOf(SurpriseKind kind) {
+  for (const KindCase& c : kindCases()) {
+    if (c.kind == kind) return c.trait;
+  }
+  throw std::logic_error("a kind without a trait");
+}
+
+std::string kindWord(SurpriseKind kind) { return std::string(surpriseKindRow(kind).word); }
+
+// The first line: "< Surprise: laser, seed 48211 >".
+std::string firstLine(const std::string& recipe) { return recipe.substr(0, recipe.find('\n')); }
+
+class SurpriseKindTest : public ::testing::TestWithParam<SurpriseKind> {};
+
+TEST_P(SurpriseKindTest, AHundredSeedsRunCleanlySoundLikeTheKindAndDiffer) {
+  const SurpriseKind kind = GetParam();
+  std::set<std::string> sounds;
+  int traitsHeld = 0;
+  std::string failures;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    const std::string recipe = surpriseRecipe(kind, static_cast<std::uint64_t>(seed));
+    SCOPED_TRACE(recipe);
+    const Rendered r = render(recipe);
+    ASSERT_EQ(r.warnings, 0);
+    const std::string line = firstLine(recipe);
+    ASSERT_TRUE(line.starts_with("< Surprise: ")) << line;
+    ASSERT_TRUE(line.ends_with(", seed " + std::to_string(seed) + " >")) << line;
+    // The kind it names: this one, or the one Any picked.
+    const std::string named = line.substr(12, line.find(',') - 12);
+    const std::optional<SurpriseKind> madeAs = surpriseKindNamed(named);
+    ASSERT_TRUE(madeAs.has_value()) << line;
+    if (kind != SurpriseKind::Any) {
+      ASSERT_EQ(*madeAs, kind);
+    }
+    ASSERT_NE(*madeAs, SurpriseKind::Any);
+    // Audible and within 3 s.
+    ASSERT_FALSE(r.samples.empty());
+    double peak = 0.0;
+    for (double s : r.samples) peak = std::max(peak, std::abs(s));
+    EXPECT_GE(peak, 0.3 * 32767.0);
+    EXPECT_LE(seconds(r), 3.0);
+    const std::string why = traitOf(*madeAs)(r, recipe);
+    if (why.empty()) {
+      ++traitsHeld;
+    } else {
+      failures += "seed " + std::to_string(seed) + " (" + named + "): " + why + "\n";
+    }
+    sounds.insert(r.bytes);
+  }
+  std::cout << kindWord(kind) << ": the traits held for " << traitsHeld << " of " << kSeeds << " seeds; "
+            << sounds.size() << " different sounds\n"
+            << failures;
+  EXPECT_GE(traitsHeld, 90) << failures;
+  EXPECT_GE(sounds.size(), 95u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SurpriseKindTest,
+                         ::testing::Values(SurpriseKind::Pickup, SurpriseKind::Laser, SurpriseKind::Jump,
+                                           SurpriseKind::PowerUp, SurpriseKind::Hit, SurpriseKind::Explosion,
+                                           SurpriseKind::Blip, SurpriseKind::Alarm, SurpriseKind::Ring,
+                                           SurpriseKind::Chime, SurpriseKind::Any),
+                         [](const ::testing::TestParamInfo<SurpriseKind>& info) {
+                           std::string name(surpriseKindRow(info.param).name);
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(SurpriseTest, AnyWritesTheRecipeOfTheKindItNamesForTheSameSeed) {
+  std::set<SurpriseKind> picked;
+  for (std::uint64_t seed : std::vector<std::uint64_t>{0, 1, 2, 7, 48211, 999999, kLargestSurpriseSeed}) {
+    const std::string any = surpriseRecipe(SurpriseKind::Any, seed);
+    const SurpriseKind kind = kindForAny(seed);
+    EXPECT_EQ(any, surpriseRecipe(kind, seed));
+    EXPECT_EQ(firstLine(any), "< Surprise: " + kindWord(kind) + ", seed " + std::to_string(seed) + " >");
+  }
+  for (std::uint64_t seed = 0; seed < 200; ++seed) picked.insert(kindForAny(seed));
+  EXPECT_EQ(picked.size(), kSurpriseKinds.size() - 1);
+  EXPECT_EQ(picked.count(SurpriseKind::Any), 0u);
+}
+
+// At every rate of the Options menu a surprise runs without a warning; where a filter's
+// cutoff lies above half the rate, its line is left out and every other line stays.
+TEST(SurpriseTest, AtEveryRateTheRecipesRunCleanly) {
+  int leftOut = 0;
+  for (const SampleRateChoice& rate : kSampleRates) {
+    for (const SurpriseKindRow& row : kSurpriseKinds) {
+      for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const std::string recipe = surpriseRecipe(row.kind, seed, rate.rate);
+        SCOPED_TRACE(std::to_string(rate.rate) + "/s:\n" + recipe);
+        EXPECT_EQ(render(recipe, rate.rate).warnings, 0);
+        std::string kept;
+        for (const std::string& line : recipeLines(surpriseRecipe(row.kind, seed))) {
+          if (recipe.find(line + '\n') != std::string::npos || line.empty()) {
+            kept += line.empty() ? "" : line + '\n';
+          } else {
+            EXPECT_TRUE(line.starts_with("LowPass ") || line.starts_with("HighPass ")) << line;
+            ++leftOut;
+          }
+        }
+        EXPECT_EQ(kept, recipe);
+      }
+    }
+  }
+  // The low rates do leave some out.
+  EXPECT_GT(leftOut, 0);
+}
+
+TEST(SurpriseTest, KindsAreNamedInAnyCase) {
+  EXPECT_EQ(surpriseKindNamed("laser"), SurpriseKind::Laser);
+  EXPECT_EQ(surpriseKindNamed("LASER"), SurpriseKind::Laser);
+  EXPECT_EQ(surpriseKindNamed("Power-up"), SurpriseKind::PowerUp);
+  EXPECT_EQ(surpriseKindNamed("powerup"), SurpriseKind::PowerUp);
+  EXPECT_EQ(surpriseKindNamed("any"), SurpriseKind::Any);
+  EXPECT_EQ(surpriseKindNamed("lazer"), std::nullopt);
+  EXPECT_EQ(surpriseKindNamed(""), std::nullopt);
+}
+
+TEST(SurpriseTest, RandomSeedsAreSixDigitsAtMostAndVary) {
+  std::set<std::uint64_t> seeds;
+  for (int i = 0; i < 20; ++i) {
+    const std::uint64_t seed = randomSurpriseSeed();
+    EXPECT_LT(seed, 1000000u);
+    seeds.insert(seed);
+  }
+  EXPECT_GE(seeds.size(), 18u);
+}
+
+}  // namespace
+}  // namespace wobble
