@@ -7,8 +7,14 @@
 
 namespace wobble {
 
+class DropDownList;
+
 // Registers the interfaces with Qt. Safe to call any number of times; the controls call it
 // when they are made.
 void installAccessibleControls();
+
+// Tells assistive technology that a drop-down list with the keyboard focus now shows another
+// item, so a screen reader says it.
+void announceChoice(DropDownList& list);
 
 }  // namespace wobble
