@@ -116,6 +116,7 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
         },
         {});
   });
+  QObject::connect(view, &ImageFrame::pixelRatioChanged, view, [this, &wb] { draw(wb); });
   QObject::connect(scrollBar, &QScrollBar::valueChanged, scrollBar,
                    [this, &wb, event](int) { event([this, &wb] { draw(wb); }, {}); });
   if (id == BufferId::Single) {

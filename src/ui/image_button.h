@@ -74,6 +74,7 @@ class ImageButton : public QAbstractButton {
   bool isSwitch_ = false;
   bool isEmpty_ = false;
   QFont font_;
+  QSize faceSize_;  // in the button's own pixels; the images hold it at the screen's ratio
   QColor onTop_{0xFF, 0xFF, 0x68};
   QColor onBottom_{0xC9, 0xFF, 0x14};
   QColor offTop_{0xA2, 0xB3, 0xC5};
