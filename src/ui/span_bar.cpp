@@ -20,6 +20,8 @@ void SpanBar::paintEvent(QPaintEvent*) {
   QStyleOptionSlider option;
   initStyleOption(&option);
   option.state &= ~QStyle::State_HasFocus;
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  if (tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
   p.drawComplexControl(QStyle::CC_Slider, option);
   if (hasFocus()) drawFocusMark(p, rect().adjusted(1, 1, -2, -2));
 }
