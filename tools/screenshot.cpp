@@ -17,9 +17,9 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPixmap>
-#include <QStyleFactory>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>

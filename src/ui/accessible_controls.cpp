@@ -5,8 +5,8 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <cmath>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/number_text.h"
 #include "ui/canvas_slider.h"
@@ -187,9 +187,7 @@ class DropDownItemInterface : public QAccessibleInterface {
     return t == QAccessible::Name && isValid() ? list_->itemText(index_) : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    return isValid() ? QRect(list_->mapToGlobal(QPoint(0, 0)), list_->size()) : QRect();
-  }
+  QRect rect() const override { return isValid() ? QRect(list_->mapToGlobal(QPoint(0, 0)), list_->size()) : QRect(); }
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QAccessible::State state() const override {
     QAccessible::State s;
@@ -232,8 +230,8 @@ class DropDownListInterface : public QAccessibleWidget, public QAccessibleTextIn
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= list()->count()) return nullptr;
     while (items_.size() <= index) {
-      items_.append(QAccessible::registerAccessibleInterface(
-          new DropDownItemInterface(list(), static_cast<int>(items_.size()))));
+      items_.append(
+          QAccessible::registerAccessibleInterface(new DropDownItemInterface(list(), static_cast<int>(items_.size()))));
     }
     return QAccessible::accessibleInterface(items_.at(index));
   }
@@ -257,7 +255,9 @@ class DropDownListInterface : public QAccessibleWidget, public QAccessibleTextIn
   }
 
   // The text: the chosen item, read only.
-  QString text(int startOffset, int endOffset) const override { return chosen().mid(startOffset, endOffset - startOffset); }
+  QString text(int startOffset, int endOffset) const override {
+    return chosen().mid(startOffset, endOffset - startOffset);
+  }
   int characterCount() const override { return static_cast<int>(chosen().size()); }
   void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
   int selectionCount() const override { return 0; }
