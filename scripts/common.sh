@@ -22,9 +22,10 @@ PACKAGE_CHECK_PACKAGES=(
 )
 
 # Packages the tests need beyond the build: the accessibility test runs the window under
-# Xvfb with its own session bus and AT-SPI bus, and reads the tree with pyatspi.
+# Xvfb with its own session bus and AT-SPI bus, and reads the tree with pyatspi; the
+# dark-theme test also reads the window under the Adwaita-Dark style.
 TEST_PACKAGES=(
-  xvfb dbus-daemon at-spi2-core python3-pyatspi qt6-qpa-plugins python3-mutagen
+  xvfb dbus-daemon at-spi2-core python3-pyatspi qt6-qpa-plugins python3-mutagen adwaita-qt6
 )
 
 # Installs the named Debian packages that are not installed yet, saying which first.

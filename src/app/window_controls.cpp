@@ -1,5 +1,9 @@
 #include "app/window_controls.h"
 
+#include <QStyle>
+
+#include "ui/fixed_look_style.h"
+
 namespace wobble {
 namespace {
 
@@ -60,6 +64,7 @@ QLineEdit* makeTitleBox(QWidget* parent, int x, int y, int w, int h, const QStri
   box->setReadOnly(true);
   box->setFrame(false);
   box->setFocusPolicy(Qt::NoFocus);
+  if (QStyle* style = fixedLookStyle()) box->setStyle(style);  // no padding the 85 pixels lack
   setBackground(box, kWindowColour);
   return box;
 }

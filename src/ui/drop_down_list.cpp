@@ -4,12 +4,14 @@
 #include <QStylePainter>
 
 #include "ui/accessible_controls.h"
+#include "ui/fixed_look_style.h"
 #include "ui/focus_mark.h"
 
 namespace wobble {
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   installAccessibleControls();  // before Qt could make a plain list's interface for it
+  if (QStyle* style = fixedLookStyle()) setStyle(style);
   connect(this, &QComboBox::currentIndexChanged, this, [this] { announceChoice(*this); });
 }
 

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTextEdit>
@@ -147,6 +148,10 @@ class DarkThemeTest : public QObject {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(darkPalette());
   }
+  void init() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(darkPalette());
+  }
 
   // The measure itself: a caption on the window colour that takes the theme's text colour
   // reads badly, the same caption with the window's text colour reads well.
@@ -168,7 +173,22 @@ class DarkThemeTest : public QObject {
     QVERIFY(good.inkPixels >= 20);
   }
 
+  // A dark palette under Qt's own style, and a desktop's dark style with its own palette
+  // and its own ways of drawing some controls (where its package is installed).
+  void everyTextReadsUnderADarkPalette_data() {
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Fusion, dark palette") << QStringLiteral("Fusion");
+    QTest::newRow("Adwaita-Dark") << QStringLiteral("Adwaita-Dark");
+  }
   void everyTextReadsUnderADarkPalette() {
+    QFETCH(QString, style);
+    if (style != QStringLiteral("Fusion")) {
+      QStyle* desktop = QStyleFactory::create(style);
+      if (desktop == nullptr) QSKIP("that style is not installed (Debian: adwaita-qt6)");
+      QApplication::setStyle(desktop);
+      QApplication::setPalette(desktop->standardPalette());
+      QVERIFY(luminance(QApplication::palette().color(QPalette::WindowText)) > 0.5);  // dark indeed
+    }
     WindowSession session;
     QVERIFY(session.showActive());
     // Text in the recipe editor and a status line, as after a little work.
