@@ -7,8 +7,10 @@
 // captured recipe), effect-dialog (the Echo dialog as it opens and with a refused number),
 // questions (the boxes before quitting, overwriting and creating the Recipes folder),
 // surprise (Recipe > Surprise me > Laser five times through the real sound output, e.g.
-// SDL_AUDIODRIVER=disk: each window, sound as WAV and recipe) and mutate (two lines of a
-// surprise selected with the keyboard and Ctrl+M pressed in the editor five times).
+// SDL_AUDIODRIVER=disk: each window, sound as WAV and recipe), mutate (two lines of a
+// surprise selected with the keyboard and Ctrl+M pressed in the editor five times) and dark
+// (chord-add under a dark desktop palette, with the Shape window, the Edit menu and the
+// help window beside it). Run it with QT_SCALE_FACTOR=2 to see the window at twice the size.
 
 #include <QApplication>
 #include <QDialog>
@@ -17,9 +19,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -38,6 +42,29 @@
 #include "ui/waveform_view.h"
 
 namespace {
+
+// A dark desktop theme's palette: near-white text on dark greys.
+QPalette darkPalette() {
+  QPalette p;
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QColor text = group == QPalette::Disabled ? QColor(0x90, 0x90, 0x90) : QColor(0xee, 0xee, 0xee);
+    p.setColor(group, QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    p.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(group, QPalette::AlternateBase, QColor(0x2d, 0x2d, 0x2d));
+    p.setColor(group, QPalette::Button, QColor(0x2d, 0x2d, 0x2d));
+    p.setColor(group, QPalette::Light, QColor(0x50, 0x50, 0x50));
+    p.setColor(group, QPalette::Midlight, QColor(0x40, 0x40, 0x40));
+    p.setColor(group, QPalette::Mid, QColor(0x25, 0x25, 0x25));
+    p.setColor(group, QPalette::Dark, QColor(0x15, 0x15, 0x15));
+    p.setColor(group, QPalette::Shadow, Qt::black);
+    p.setColor(group, QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    p.setColor(group, QPalette::HighlightedText, Qt::white);
+    p.setColor(group, QPalette::WindowText, text);
+    p.setColor(group, QPalette::Text, text);
+    p.setColor(group, QPalette::ButtonText, text);
+  }
+  return p;
+}
 
 class SilentSoundSlots : public wobble::SoundSlots {
  public:
@@ -84,7 +111,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions|surprise|mutate]...\n");
+                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions|surprise|mutate|dark]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -93,7 +120,9 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) scenarios << QString::fromLocal8Bit(argv[i]);
   if (scenarios.isEmpty()) scenarios << "startup";
 
+  const QPalette desktopPalette = QApplication::palette();
   for (const QString& scenario : scenarios) {
+    QApplication::setPalette(scenario == "dark" ? darkPalette() : desktopPalette);
     SilentSoundSlots silent(scenario == "no-sound");
     // The scenes that are listened to play through the real output.
     const bool audible = scenario == "surprise" || scenario == "mutate";
@@ -106,7 +135,7 @@ int main(int argc, char** argv) {
     QTest::qWait(50);
     if (scenario == "waveform" || scenario == "no-sound") {
       QTest::mouseClick(control(window, "buildWaveformButton"), Qt::LeftButton);
-    } else if (scenario == "chord-add") {
+    } else if (scenario == "chord-add" || scenario == "dark") {
       QTest::mouseClick(control(window, "noteButton0"), Qt::LeftButton);
       QTest::mouseClick(control(window, "noteButton4"), Qt::LeftButton);
       QTest::mouseClick(control(window, "noteButton7"), Qt::LeftButton);
@@ -114,6 +143,20 @@ int main(int argc, char** argv) {
       QTest::mouseClick(control(window, "addButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "captureButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "appendButton"), Qt::LeftButton);
+      if (scenario == "dark") {
+        window.runCommand(wobble::MainWindow::kShape);
+        QTest::qWait(50);
+        window.shapeWindow()->grab().save(outDir + "/dark-shape-window.png");
+        QMenu* edit = window.menuBar()->actions().at(1)->menu();
+        edit->popup(window.mapToGlobal(QPoint(40, 20)));
+        QTest::qWait(50);
+        edit->grab().save(outDir + "/dark-edit-menu.png");
+        edit->hide();
+        window.programFolder = QCoreApplication::applicationDirPath() + "/../src/app";
+        window.runCommand(wobble::MainWindow::kHelpKey);
+        QTest::qWait(100);
+        window.helpWindow()->grab().save(outDir + "/dark-help-window.png");
+      }
     } else if (scenario == "stereo8") {
       window.runCommand(1);
       window.runCommand(2);

@@ -32,8 +32,8 @@ constexpr std::array<PaneText, 2> kPanes{{
      "Halt playback of composite buffer", "Start playback of 'composite' buffer"},
 }};
 
-QSlider* makeSpanBar(QWidget* parent, int x, int y) {
-  auto* bar = new QSlider(Qt::Horizontal, parent);
+SpanBar* makeSpanBar(QWidget* parent, int x, int y) {
+  auto* bar = new SpanBar(parent);
   bar->setGeometry(x, y, 170, 35);
   bar->setRange(kSpanMin, kSpanMax);
   bar->setTickPosition(QSlider::TicksBelow);
@@ -43,7 +43,7 @@ QSlider* makeSpanBar(QWidget* parent, int x, int y) {
   return bar;
 }
 
-QScrollBar* makeScrollBar(QWidget* parent, int x, int y) {
+ViewStartBar* makeScrollBar(QWidget* parent, int x, int y) {
   auto* bar = new ViewStartBar(parent);
   bar->setGeometry(x, y, 265, 20);
   // Range 0..100 with page 10: the thumb can travel to 100 - 10 + 1.
@@ -116,6 +116,7 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
         },
         {});
   });
+  QObject::connect(view, &ImageFrame::pixelRatioChanged, view, [this, &wb] { draw(wb); });
   QObject::connect(scrollBar, &QScrollBar::valueChanged, scrollBar,
                    [this, &wb, event](int) { event([this, &wb] { draw(wb); }, {}); });
   if (id == BufferId::Single) {
@@ -128,6 +129,7 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
 }
 
 float BufferPane::updateSpanLabel(int sampleRate) {
+  spanBar->setSampleRate(sampleRate);
   const float spanMs = spanMilliseconds(spanBar->value(), sampleRate);
   spanLabel->setText(QString::fromStdString(spanLabelText(spanMs)));
   return spanMs;
@@ -147,6 +149,8 @@ float BufferPane::refreshViewStart(const AudioBuffer& buffer, const OutputFormat
     scrollBar->setRange(0, std::max(0, v.scrollMaximum - v.scrollPage + 1));
     scrollBar->setPageStep(std::max(1, v.scrollPage));
   }
+  // Each step moves half a span.
+  scrollBar->setSecondsPerStep(static_cast<double>(spanMs) / 2000.0);
   v = computeViewStart(buffer.dataSize(), format, spanMs, scrollBar->value());
   viewStartLabel->setText(QString::fromStdString(v.labelText));
   return v.seconds;

@@ -15,6 +15,8 @@
 #include "audio/audio_buffer.h"
 #include "core/output_format.h"
 #include "ui/image_button.h"
+#include "ui/span_bar.h"
+#include "ui/view_start_bar.h"
 #include "ui/waveform_view.h"
 #include "workbench/workbench.h"
 
@@ -43,9 +45,9 @@ class BufferPane {
   WaveformView* view;
   QLabel* spanCaption;
   QLabel* spanLabel;
-  QSlider* spanBar;
+  SpanBar* spanBar;
   QLabel* viewStartLabel;
-  QScrollBar* scrollBar;
+  ViewStartBar* scrollBar;
   QLabel* viewStartCaption;
   ImageButton* loopButton;
   ImageButton* playButton;

@@ -23,22 +23,22 @@ struct Description {
 constexpr std::array kDescriptions{
     Description{"singleTitle", "Single buffer", nullptr},
     Description{"singleView", "Single waveform", nullptr},
-    Description{"singleSpanBar", "Single span", "singleSpanCaption"},
-    Description{"singleScrollBar", "Single view start", "singleViewStartCaption"},
+    Description{"singleSpanBar", "Single span in milliseconds", "singleSpanCaption"},
+    Description{"singleScrollBar", "Single view start in seconds", "singleViewStartCaption"},
     Description{"singleLoopButton", "Single Loop", nullptr},
     Description{"singlePlayButton", "Single Play", nullptr},
     Description{"singleStopButton", "Single Stop", nullptr},
     Description{"compositeTitle", "Composite buffer", nullptr},
     Description{"compositeView", "Composite waveform", nullptr},
-    Description{"compositeSpanBar", "Composite span", "compositeSpanCaption"},
-    Description{"compositeScrollBar", "Composite view start", "compositeViewStartCaption"},
+    Description{"compositeSpanBar", "Composite span in milliseconds", "compositeSpanCaption"},
+    Description{"compositeScrollBar", "Composite view start in seconds", "compositeViewStartCaption"},
     Description{"compositeLoopButton", "Composite Loop", nullptr},
     Description{"compositePlayButton", "Composite Play", nullptr},
     Description{"compositeStopButton", "Composite Stop", nullptr},
     Description{"clearButton", "Composite Clear", nullptr},
     Description{"generatorPanel", "Generator", nullptr},
     Description{"frequencyField", "Frequency in hertz", "frequencyCaption"},
-    Description{"styleCombo", "Waveform style", "styleCaption"},
+    Description{"styleCombo", "Style", "styleCaption"},
     Description{"durationSlider", "Duration in seconds", "durationCaption"},
     Description{"amplitudeSlider", "Amplitude in percent", "amplitudeCaption"},
     Description{"freqStopField", "FreqStop, sweep end frequency in hertz", "freqStopCaption"},
@@ -64,12 +64,13 @@ constexpr std::array kDescriptions{
     Description{"flatButton", "Flat shape", nullptr},
 };
 
-// Buttons with an on state that the face shows: the switches, the notes, and the three
-// generator buttons, whose on face marks the current generator.
-constexpr std::array kToggles{
-    "sweepButton",   "fadeInButton",        "fadeOutButton",    "singleLoopButton", "compositeLoopButton",
-    "captureButton", "buildWaveformButton", "buildChordButton", "dtmfSendButton",
+// Buttons with an on state that the face shows. The switches (and the notes) only turn a
+// setting on or off; the three generator buttons run their generator, and their on face
+// marks the current one.
+constexpr std::array kSwitches{
+    "sweepButton", "fadeInButton", "fadeOutButton", "singleLoopButton", "compositeLoopButton", "captureButton",
 };
+constexpr std::array kGeneratorButtons{"buildWaveformButton", "buildChordButton", "dtmfSendButton"};
 
 template <class W>
 W* find(QWidget& window, const char* name) {
@@ -93,16 +94,25 @@ void describeControls(QWidget& window) {
     if (control == nullptr) continue;
     if (d.name != nullptr) control->setAccessibleName(QString::fromUtf8(d.name));
     if (d.caption != nullptr) {
-      if (QLabel* caption = find<QLabel>(window, d.caption)) caption->setBuddy(control);
+      if (QLabel* caption = find<QLabel>(window, d.caption)) {
+        caption->setBuddy(control);
+        // A screen reader names a control by the caption that labels it, so the caption
+        // carries the full name: "Span" alone is the same over both views, and
+        // "Duration[Sec]" reads as punctuation.
+        if (d.name != nullptr) caption->setAccessibleName(QString::fromUtf8(d.name));
+      }
     }
   }
-  for (const char* name : kToggles) {
+  for (const char* name : kSwitches) {
+    if (ImageButton* button = find<ImageButton>(window, name)) button->setSwitch(true);
+  }
+  for (const char* name : kGeneratorButtons) {
     if (ImageButton* button = find<ImageButton>(window, name)) button->setToggle(true);
   }
   for (int i = 0; i < kNoteCount; ++i) {
     const std::string object = "noteButton" + std::to_string(i);
     if (ImageButton* note = find<ImageButton>(window, object.c_str())) {
-      note->setToggle(true);
+      note->setSwitch(true);
       note->setAccessibleName(noteName(kNoteCaptions[static_cast<std::size_t>(i)]));
     }
   }

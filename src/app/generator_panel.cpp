@@ -6,6 +6,7 @@
 #include "app/window_controls.h"
 #include "core/panel_state.h"
 #include "synth/wave_style.h"
+#include "ui/drop_down_list.h"
 #include "workbench/user_actions.h"
 
 namespace wobble {
@@ -34,7 +35,7 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
   buildWaveformButton = named(context.button(g, 10, 200, 130, 25, "Build Waveform"), "buildWaveformButton");
   setGeneratorColours(buildWaveformButton);
   named(makeCaption(g, 135, 5, 120, 20, QStringLiteral("Style")), "styleCaption");
-  styleCombo = named(new QComboBox(g), "styleCombo");
+  styleCombo = named(new DropDownList(g), "styleCombo");
   styleCombo->setGeometry(135, 25, 125, 25);
   for (std::string_view name : kStyleListNames) styleCombo->addItem(QString::fromLatin1(name.data(), int(name.size())));
   styleCombo->setCurrentIndex(0);

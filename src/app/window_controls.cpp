@@ -1,5 +1,9 @@
 #include "app/window_controls.h"
 
+#include <QStyle>
+
+#include "ui/fixed_look_style.h"
+
 namespace wobble {
 namespace {
 
@@ -15,6 +19,16 @@ void setBackground(QWidget* widget, const QColor& colour) {
   palette.setColor(QPalette::Window, colour);
   palette.setColor(QPalette::Base, colour);
   palette.setColor(QPalette::Button, colour);
+  // A fixed background comes with a fixed text colour: under a dark desktop theme the
+  // theme's near-white text would stand on these light colours. Children inherit both.
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Active, role, kTextColour);
+    palette.setColor(QPalette::Inactive, role, kTextColour);
+    palette.setColor(QPalette::Disabled, role, kDisabledFieldText);
+  }
+  QColor placeholder = kTextColour;
+  placeholder.setAlpha(128);
+  palette.setColor(QPalette::PlaceholderText, placeholder);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
@@ -50,6 +64,7 @@ QLineEdit* makeTitleBox(QWidget* parent, int x, int y, int w, int h, const QStri
   box->setReadOnly(true);
   box->setFrame(false);
   box->setFocusPolicy(Qt::NoFocus);
+  if (QStyle* style = fixedLookStyle()) box->setStyle(style);  // no padding the 85 pixels lack
   setBackground(box, kWindowColour);
   return box;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's colours and the makers of its simple controls, shared by the window and
-// its buffer panes. Every maker paints the control's background as the window shows it.
+// its buffer panes. Every maker paints the control's background as the window shows it, and
+// its text in the window's own text colour, so a dark desktop theme changes neither.
 
 #include <QColor>
 #include <QFrame>
@@ -14,8 +15,11 @@ namespace wobble {
 
 inline const QColor kWindowColour(0xB1, 0xC9, 0xA9);
 inline const QColor kFieldColour(0x96, 0xDB, 0xAF);
-// The text of a disabled field: dark enough to read on the field colour (contrast 5.0:1,
-// above the 4.5:1 that WCAG AA asks of text), lighter than the black of an enabled field.
+// The text on those colours, whatever the desktop theme's text colour is.
+inline const QColor kTextColour(0x00, 0x00, 0x00);
+// The text of a disabled control: dark enough to read on the field colour (contrast 5.0:1)
+// and the window colour (4.5:1), the least that WCAG AA asks of text, lighter than the black
+// of an enabled one.
 inline const QColor kDisabledFieldText(0x50, 0x50, 0x50);
 
 QColor rgb(unsigned value);

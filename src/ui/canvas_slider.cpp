@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "core/number_text.h"
 #include "ui/accessible_controls.h"
@@ -35,7 +36,7 @@ CanvasSlider::CanvasSlider(QWidget* parent, int x, int y, int w, int h, int init
       innerHeight_(std::max(h, 7) + 1),
       maximum_(std::max(maximum, 1)),
       background_(background),
-      canvas_(w, std::max(h, 7) + 1, QImage::Format_RGB32) {
+      canvas_() {
   installAccessibleControls();  // before Qt could make a plain frame's interface for it
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(kBorder);
@@ -65,6 +66,13 @@ void CanvasSlider::paintCanvas() {
   knobX_ = std::clamp(roundHalfEvenToInt(knob), 0, w_ - knobWidth_);
   const bool enabled = isEnabled();
 
+  // At the screen's pixel ratio, so the knob's corners are drawn at its resolution.
+  const qreal ratio = devicePixelRatioF();
+  if (canvas_.isNull() || canvas_.devicePixelRatio() != ratio) {
+    canvas_ = QImage(static_cast<int>(std::ceil(w_ * ratio)), static_cast<int>(std::ceil(innerHeight_ * ratio)),
+                     QImage::Format_RGB32);
+    canvas_.setDevicePixelRatio(ratio);
+  }
   QPainter p(&canvas_);
   p.fillRect(0, 0, w_, innerHeight_, background_);
   p.fillRect(knobX_, bandThickness_ + 1, w_, bandThickness_, enabled ? kBandRight : kDisabledBandRight);
@@ -167,6 +175,7 @@ void CanvasSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CanvasSlider::paintEvent(QPaintEvent* event) {
+  if (canvas_.devicePixelRatio() != devicePixelRatioF()) paintCanvas();  // moved to another screen
   QFrame::paintEvent(event);
   QPainter p(this);
   p.drawImage(kBorder, kBorder, canvas_);

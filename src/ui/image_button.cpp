@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <cmath>
 
 #include "ui/accessible_controls.h"
 
@@ -37,8 +38,7 @@ ImageButton::ImageButton(QWidget* parent, int x, int y, int width, int height, c
       onText_(onText.isEmpty() ? offText : onText),
       offText_(offText),
       font_(font),
-      onImage_(width, height, QImage::Format_RGB32),
-      offImage_(width, height, QImage::Format_RGB32) {
+      faceSize_(width, height) {
   // Before anything that would tell assistive technology about the button, or Qt makes a
   // plain button's interface for it and keeps that.
   installAccessibleControls();
@@ -49,16 +49,24 @@ ImageButton::ImageButton(QWidget* parent, int x, int y, int width, int height, c
 }
 
 void ImageButton::paintFace(QImage& image, QColor top, QColor bottom, QColor text, const QString& caption) const {
+  // At the screen's pixel ratio, so the caption is drawn sharp at its resolution; the
+  // painter still works in the button's own pixels.
+  const qreal ratio = devicePixelRatioF();
+  if (image.isNull() || image.devicePixelRatio() != ratio) {
+    image = QImage(static_cast<int>(std::ceil(faceSize_.width() * ratio)),
+                   static_cast<int>(std::ceil(faceSize_.height() * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+  }
   QPainter p(&image);
   // Exactly the top colour at row 0, blending per channel to the bottom colour at row
   // `height`. Row by row: a gradient brush samples at pixel centres through a colour
   // table and misses both the exact top colour and the per-channel steps.
-  const int height = image.height();
+  const int height = faceSize_.height();
   auto blend = [height](int from, int to, int row) { return from + (to - from) * row / height; };
   for (int row = 0; row < height; ++row) {
     const QColor colour(blend(top.red(), bottom.red(), row), blend(top.green(), bottom.green(), row),
                         blend(top.blue(), bottom.blue(), row));
-    p.fillRect(0, row, image.width(), 1, colour);
+    p.fillRect(0, row, faceSize_.width(), 1, colour);
   }
   p.setFont(font_);
   p.setPen(text);
@@ -66,8 +74,8 @@ void ImageButton::paintFace(QImage& image, QColor top, QColor bottom, QColor tex
   const int textWidth = metrics.horizontalAdvance(caption);
   const int textHeight = metrics.height();
   // Integer halves, truncating: a caption wider than the face starts left of it.
-  const int x = (image.width() - textWidth) / 2;
-  const int y = (image.height() - textHeight) / 2;
+  const int x = (faceSize_.width() - textWidth) / 2;
+  const int y = (faceSize_.height() - textHeight) / 2;
   p.drawText(x, y + metrics.ascent(), caption);
 }
 
@@ -120,6 +128,7 @@ void ImageButton::setEmptyLook(bool empty) {
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {
+  if (onImage_.devicePixelRatio() != devicePixelRatioF()) drawButtonFaces();  // moved to another screen
   QPainter p(this);
   const QRect outer = rect();
   const QRect inner = outer.adjusted(kFrame, kFrame, -kFrame, -kFrame);
@@ -130,7 +139,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
   // lower and to the right while the button is held down.
   p.save();
   p.setClipRect(inner);
-  QPoint origin((width() - face.width()) / 2, (height() - face.height()) / 2);
+  QPoint origin((width() - faceSize_.width()) / 2, (height() - faceSize_.height()) / 2);
   if (down) origin += QPoint(1, 1);
   if (isEnabled() || isEmpty_) {
     p.drawImage(origin, face);

@@ -41,6 +41,14 @@ class ImageButton : public QAbstractButton {
   // A toggle tells assistive technology its on state as "checked"; a plain button does not.
   void setToggle(bool toggle) { isToggle_ = toggle; }
   bool isToggle() const { return isToggle_; }
+  // A switch is a toggle that only turns a setting on or off (Fade In, Loop, a note), unlike
+  // a generator button, which runs its generator: assistive technology hears it as a check
+  // box, checked while on, and hears the new state when it changes.
+  void setSwitch(bool isSwitch) {
+    isSwitch_ = isSwitch;
+    if (isSwitch) isToggle_ = true;
+  }
+  bool isSwitch() const { return isSwitch_; }
   QString getFaceText(bool onFace) const { return onFace ? onText_ : offText_; }
 
   // The empty look: grey faces, and the button is disabled while it lasts.
@@ -63,8 +71,10 @@ class ImageButton : public QAbstractButton {
   QString offText_;
   bool isOn_ = false;
   bool isToggle_ = false;
+  bool isSwitch_ = false;
   bool isEmpty_ = false;
   QFont font_;
+  QSize faceSize_;  // in the button's own pixels; the images hold it at the screen's ratio
   QColor onTop_{0xFF, 0xFF, 0x68};
   QColor onBottom_{0xC9, 0xFF, 0x14};
   QColor offTop_{0xA2, 0xB3, 0xC5};

@@ -1,18 +1,29 @@
 #include "ui/image_frame.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace wobble {
 
 ImageFrame::ImageFrame(QWidget* parent, int x, int y, int width, int height)
-    : QFrame(parent), image_(width, height, QImage::Format_RGB32) {
+    : QFrame(parent), drawWidth_(width), drawHeight_(height) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(kBorder);
   setGeometry(x, y, width + 2 * kBorder, height + 2 * kBorder);
   setFocusPolicy(Qt::NoFocus);
+  fitImageToScreen();
+}
+
+void ImageFrame::fitImageToScreen() {
+  const qreal ratio = devicePixelRatioF();
+  if (!image_.isNull() && image_.devicePixelRatio() == ratio) return;
+  image_ = QImage(static_cast<int>(std::ceil(drawWidth_ * ratio)), static_cast<int>(std::ceil(drawHeight_ * ratio)),
+                  QImage::Format_RGB32);
+  image_.setDevicePixelRatio(ratio);
 }
 
 void ImageFrame::paintEvent(QPaintEvent* event) {
+  if (image_.devicePixelRatio() != devicePixelRatioF()) emit pixelRatioChanged();
   QFrame::paintEvent(event);
   QPainter p(this);
   p.drawImage(kBorder, kBorder, image_);

@@ -53,6 +53,14 @@ QString semitonesText(float range) {
 
 ShapePicture::ShapePicture(QWidget* parent, int x, int y) : ImageFrame(parent, x, y, kWidth, kHeight) {
   image_.fill(kBackground);
+  connect(this, &ImageFrame::pixelRatioChanged, this, [this] {
+    if (durationSec_ >= 0.0f) {
+      draw();
+    } else {
+      fitImageToScreen();
+      image_.fill(kBackground);
+    }
+  });
 }
 
 void ShapePicture::showShape(const ToneShape& shape, float durationSec) {
@@ -64,6 +72,7 @@ void ShapePicture::showShape(const ToneShape& shape, float durationSec) {
 }
 
 void ShapePicture::draw() {
+  fitImageToScreen();
   image_.fill(kBackground);
   const float duration = std::max(durationSec_, 0.001f);
 

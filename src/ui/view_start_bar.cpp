@@ -3,9 +3,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/accessible_controls.h"
+#include "ui/focus_mark.h"
+
 namespace wobble {
 
-ViewStartBar::ViewStartBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) { setFocusPolicy(Qt::TabFocus); }
+ViewStartBar::ViewStartBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  installAccessibleControls();  // before Qt could make a plain scroll bar's interface for it
+  setFocusPolicy(Qt::TabFocus);
+}
 
 void ViewStartBar::keyPressEvent(QKeyEvent* event) {
   SliderAction action = SliderNoAction;
@@ -29,8 +35,7 @@ void ViewStartBar::paintEvent(QPaintEvent* event) {
   QScrollBar::paintEvent(event);
   if (!hasFocus()) return;
   QPainter p(this);
-  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-  p.drawRect(rect().adjusted(1, 1, -2, -2));
+  drawFocusMark(p, rect().adjusted(1, 1, -2, -2));
 }
 
 }  // namespace wobble

@@ -3,7 +3,8 @@
 // reaches it; the arrow keys move it one step, Page Up/Down a page, Home/End to the ends.
 // A click does not take the focus (a field being edited keeps it). Qt's scroll bar neither
 // moves with those keys nor draws a focus mark, so this one does both itself; the mark is
-// dotted, as the image buttons draw theirs.
+// dotted, as the image buttons draw theirs. Assistive technology hears its value as the
+// view start in seconds, the number its label shows, rather than the step number.
 
 #include <QScrollBar>
 
@@ -15,9 +16,16 @@ class ViewStartBar : public QScrollBar {
  public:
   explicit ViewStartBar(QWidget* parent);
 
+  // Each step moves the view this far; the owner sets it with the range.
+  void setSecondsPerStep(double seconds) { secondsPerStep_ = seconds; }
+  double seconds(int position) const { return position * secondsPerStep_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  double secondsPerStep_ = 0.0;
 };
 
 }  // namespace wobble

@@ -29,6 +29,7 @@ WaveformView::WaveformView(QWidget* parent, int x, int y) : ImageFrame(parent, x
 }
 
 void WaveformView::fillBackground() {
+  fitImageToScreen();
   QPainter p(&image_);
   p.fillRect(0, 0, kViewWidth, kViewHeight, kBackground);
   p.setPen(kCentreLine);

@@ -200,33 +200,47 @@ def wait_for(what, condition, timeout_s=10):
 
 NOTES = ["A", "A sharp", "B", "C", "C sharp", "D", "D sharp", "E", "F", "F sharp", "G", "G sharp"]
 
-# role, name, states it must have, states it must not have, (value, minimum, maximum) or None,
-# the caption that labels it or None. "checked" absent from both sets means not checked.
+# The span bars give the time across the view in milliseconds: at 44100/s the view's 379
+# pixels are 1000 / 44100 * 379 = 8.5941 ms at span 6 (a frame a pixel), a sixth of that at
+# span 1 (1.4324 ms) and twelve times it at span 17 (103.129 ms).
+SPAN_MS = 1000.0 / 44100.0 * 379.0
+SPAN_VALUES = (SPAN_MS, SPAN_MS / 6, SPAN_MS * 12)
+
+# role, name, states it must have, states it must not have, (value, minimum, maximum) or the
+# text it shows or None, the name of the caption that labels it or None. "checked" absent
+# from both sets means not checked. A caption carries its control's full name, which is what
+# a screen reader says for the control. The on/off switches and the notes are check boxes;
+# the generator buttons are push buttons whose on state (the current generator) is checked.
 CONTROLS = [
-    ("slider", "Single span", {"enabled", "focusable"}, set(), (6, 1, 17), "Span"),
-    ("scroll bar", "Single view start", {"enabled", "focusable"}, set(), None, "View start"),
-    ("push button", "Single Loop", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("slider", "Single span in milliseconds", {"enabled", "focusable"}, set(), SPAN_VALUES,
+     "Single span in milliseconds"),
+    ("scroll bar", "Single view start in seconds", {"enabled", "focusable"}, set(), (0.0, 0.0, 0.0),
+     "Single view start in seconds"),
+    ("check box", "Single Loop", {"enabled", "focusable"}, {"checked"}, None, None),
     ("push button", "Single Play", {"focusable"}, {"enabled"}, None, None),
     ("push button", "Single Stop", {"enabled", "focusable"}, set(), None, None),
     ("push button", "Reset", {"enabled", "focusable"}, set(), None, None),
-    ("slider", "Composite span", {"enabled", "focusable"}, set(), (6, 1, 17), "Span"),
-    ("scroll bar", "Composite view start", {"enabled", "focusable"}, set(), None, "View start"),
-    ("push button", "Composite Loop", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("slider", "Composite span in milliseconds", {"enabled", "focusable"}, set(), SPAN_VALUES,
+     "Composite span in milliseconds"),
+    ("scroll bar", "Composite view start in seconds", {"enabled", "focusable"}, set(), (0.0, 0.0, 0.0),
+     "Composite view start in seconds"),
+    ("check box", "Composite Loop", {"enabled", "focusable"}, {"checked"}, None, None),
     ("push button", "Composite Play", {"focusable"}, {"enabled"}, None, None),
     ("push button", "Composite Stop", {"enabled", "focusable"}, set(), None, None),
     ("push button", "Composite Clear", {"enabled", "focusable"}, set(), None, None),
-    ("text", "Frequency in hertz", {"enabled", "editable", "focusable"}, set(), None, "Frequency (Hz)"),
+    ("text", "Frequency in hertz", {"enabled", "editable", "focusable"}, set(), None, "Frequency in hertz"),
     ("push button", "Build Waveform", {"enabled", "focusable"}, {"checked"}, None, None),
-    # On Linux Qt names a list by its current item and relies on the caption's relation.
-    ("combo box", "sine", {"enabled", "focusable"}, set(), None, "Style"),
-    ("slider", "Duration in seconds", {"enabled", "focusable"}, set(), (1.0, 0.1, 10.0), "Duration[Sec]"),
-    ("slider", "Amplitude in percent", {"enabled", "focusable"}, set(), (20, 0, 100), "Amplitude[%]"),
-    ("text", "FreqStop, sweep end frequency in hertz", {"focusable"}, {"enabled"}, None, "FreqStop (Hz)"),
-    ("push button", "Sweep Off", {"enabled", "focusable"}, {"checked"}, None, None),
-    ("push button", "Fade In", {"enabled", "focusable"}, {"checked"}, None, None),
-    ("push button", "Fade Out", {"enabled", "focusable"}, {"checked"}, None, None),
-    ("push button", "Capture Off", {"enabled", "focusable"}, {"checked"}, None, None),
-] + [("push button", "Note " + n, {"enabled", "focusable"}, {"checked"}, None, None) for n in NOTES] + [
+    # Named by its own name, its chosen style as its text.
+    ("combo box", "Style", {"enabled", "focusable"}, set(), "sine", "Style"),
+    ("slider", "Duration in seconds", {"enabled", "focusable"}, set(), (1.0, 0.1, 10.0), "Duration in seconds"),
+    ("slider", "Amplitude in percent", {"enabled", "focusable"}, set(), (20, 0, 100), "Amplitude in percent"),
+    ("text", "FreqStop, sweep end frequency in hertz", {"focusable"}, {"enabled"}, None,
+     "FreqStop, sweep end frequency in hertz"),
+    ("check box", "Sweep Off", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("check box", "Fade In", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("check box", "Fade Out", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("check box", "Capture Off", {"enabled", "focusable"}, {"checked"}, None, None),
+] + [("check box", "Note " + n, {"enabled", "focusable"}, {"checked"}, None, None) for n in NOTES] + [
     ("push button", "Build Chord", {"enabled", "focusable"}, {"checked"}, None, None),
     ("text", "DTMF keys to send", {"enabled", "editable", "focusable"}, set(), None, None),
     ("push button", "DTMF Send", {"enabled", "focusable"}, {"checked"}, None, None),
@@ -240,15 +254,16 @@ CONTROLS = [
 # The Shape window, opened by its Options menu item: the same columns; a field's value is
 # the text it shows.
 SHAPE_CONTROLS = [
-    ("text", "Attack, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Attack [s]"),
-    ("text", "Decay, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Decay [s]"),
-    ("text", "Release, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Release [s]"),
-    ("slider", "Sustain, percent", {"enabled", "focusable"}, set(), (100, 0, 100), "Sustain [%]"),
-    ("text", "Vibrato depth, cents", {"enabled", "editable", "focusable"}, set(), "0", "Vibrato depth [cents]"),
-    ("text", "Vibrato rate, hertz", {"enabled", "editable", "focusable"}, set(), "6", "Vibrato rate [Hz]"),
-    ("text", "Pitch step time, seconds", {"enabled", "editable", "focusable"}, set(), "0.1", "Step time [s]"),
-    ("slider", "Pitch step, semitones", {"enabled", "focusable"}, set(), (0, -24, 24), "Pitch step [semitones]"),
-    ("slider", "Duty, percent", {"enabled", "focusable"}, set(), (50, 1, 99), "Duty [%]"),
+    ("text", "Attack, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Attack, seconds"),
+    ("text", "Decay, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Decay, seconds"),
+    ("text", "Release, seconds", {"enabled", "editable", "focusable"}, set(), "0", "Release, seconds"),
+    ("slider", "Sustain, percent", {"enabled", "focusable"}, set(), (100, 0, 100), "Sustain, percent"),
+    ("text", "Vibrato depth, cents", {"enabled", "editable", "focusable"}, set(), "0", "Vibrato depth, cents"),
+    ("text", "Vibrato rate, hertz", {"enabled", "editable", "focusable"}, set(), "6", "Vibrato rate, hertz"),
+    ("text", "Pitch step time, seconds", {"enabled", "editable", "focusable"}, set(), "0.1",
+     "Pitch step time, seconds"),
+    ("slider", "Pitch step, semitones", {"enabled", "focusable"}, set(), (0, -24, 24), "Pitch step, semitones"),
+    ("slider", "Duty, percent", {"enabled", "focusable"}, set(), (50, 1, 99), "Duty, percent"),
     ("push button", "Flat shape", {"enabled", "focusable"}, {"checked"}, None, None),
 ]
 
@@ -258,7 +273,8 @@ TOGGLES = {"Single Loop", "Composite Loop", "Build Waveform", "Sweep Off", "Fade
 
 
 def close(a, b):
-    return abs(a - b) < 1e-6
+    # The times are worked out in 32-bit floats.
+    return abs(a - b) < 1e-5 * max(1.0, abs(b))
 
 
 def check_tree(frame, problems):
@@ -327,7 +343,7 @@ def press(acc):
 
 
 def check_toggles(frame, problems):
-    sweep = find_one(frame, "push button", "Sweep Off")
+    sweep = find_one(frame, "check box", "Sweep Off")
     freq_stop = find_one(frame, "text", "FreqStop, sweep end frequency in hertz")
     press(sweep)
     # The same control now shows and says "Sweep On", checked; FreqStop takes input.
@@ -337,11 +353,39 @@ def check_toggles(frame, problems):
     wait_for("Sweep Off again", lambda: sweep.name == "Sweep Off" and "checked" not in states(sweep))
     wait_for("FreqStop disabled", lambda: "enabled" not in states(freq_stop))
 
-    loop = find_one(frame, "push button", "Single Loop")
+    loop = find_one(frame, "check box", "Single Loop")
     press(loop)
     wait_for("Single Loop checked", lambda: "checked" in states(loop))
     if loop.name != "Single Loop":
         problems.append("the Single Loop button is named %r once on" % loop.name)
+
+    note = find_one(frame, "check box", "Note A")
+    press(note)
+    wait_for("Note A checked", lambda: "checked" in states(note))
+    press(note)
+    wait_for("Note A not checked again", lambda: "checked" not in states(note))
+
+
+def check_style_list(frame, problems):
+    """The Style list's items are its children, the chosen one selected."""
+    style = find_one(frame, "combo box", "Style")
+    items = [style.getChildAtIndex(i) for i in range(style.childCount)]
+    names = [item.name for item in items]
+    if names != ["sine", "saw", "BuzzSaw", "square", "triangle", "chunosta", "organ", "noise", "guidedNoise"]:
+        problems.append("the Style list holds %r" % names)
+    chosen = [item.name for item in items if "selected" in states(item)]
+    if chosen != ["sine"]:
+        problems.append("the Style list's selected items are %r, not ['sine']" % chosen)
+
+
+def check_span_setting(frame, problems):
+    """A span set in milliseconds by assistive technology lands on the nearest span, and
+    the label beside the bar shows it: 20 ms is nearest span 7, 2 x 8.5941 = 17.188 ms."""
+    span = find_one(frame, "slider", "Single span in milliseconds")
+    span.queryValue().currentValue = 20.0
+    wait_for("span 17.188 ms", lambda: close(span.queryValue().currentValue, SPAN_MS * 2))
+    wait_for("the span label 17.18 mS", lambda: find_one(frame, "label", "17.18 mS") is not None)
+    span.queryValue().currentValue = SPAN_MS
 
 
 def check_slider_setting(frame, problems):
@@ -490,7 +534,8 @@ def run(program):
         wait_for("the main window on the accessibility bus", window_is_there, timeout_s=40)
         frame = frames[0]
         problems = []
-        for check in (check_tree, check_toggles, check_slider_setting, check_shape_window, check_help_window):
+        for check in (check_tree, check_toggles, check_style_list, check_span_setting, check_slider_setting,
+                      check_shape_window, check_help_window):
             try:
                 check(frame, problems)
             except Failed as failure:  # the later checks still run

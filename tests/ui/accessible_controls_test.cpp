@@ -9,9 +9,13 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 
 #include "ui/canvas_slider.h"
+#include "ui/drop_down_list.h"
 #include "ui/image_button.h"
+#include "ui/span_bar.h"
+#include "ui/view_start_bar.h"
 
 using wobble::CanvasSlider;
 using wobble::ImageButton;
@@ -120,6 +124,76 @@ class AccessibleControlsTest : public QObject {
     value->setCurrentValue(0.1);
     QCOMPARE(duration.value(), 100);
     QCOMPARE(released.count(), 2);
+  }
+
+  // A switch only turns a setting on and off: a check box, its on state checked, and its
+  // change of state told.
+  void switchIsACheckBox() {
+    QWidget parent;
+    ImageButton note(&parent, 0, 0, 30, 25, QStringLiteral("A"), QString(), QFont());
+    note.setSwitch(true);
+    note.setAccessibleName(QStringLiteral("Note A"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&note);
+    QCOMPARE(face->role(), QAccessible::CheckBox);
+    QVERIFY(!face->state().checked);
+    note.setToggleState(true);
+    QVERIFY(face->state().checked);
+    QCOMPARE(face->actionInterface()->actionNames().value(0), QAccessibleActionInterface::toggleAction());
+  }
+
+  // The span bar's steps as the time across the view: at 8000/s the view's 379 pixels are
+  // 379 / 8 = 47.375 ms at span 6, a sixth of that at span 1, twelve times it at span 17.
+  // A time set from outside lands on the nearest span: 100 ms is nearest span 7 (94.75 ms).
+  void spanBarIsInMilliseconds() {
+    QWidget parent;
+    wobble::SpanBar span(&parent);
+    span.setRange(1, 17);
+    span.setValue(6);
+    span.setSampleRate(8000);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&span);
+    QCOMPARE(face->role(), QAccessible::Slider);
+    QAccessibleValueInterface* value = face->valueInterface();
+    QVERIFY(value != nullptr);
+    QVERIFY(std::abs(value->currentValue().toDouble() - 47.375) < 1e-4);
+    QVERIFY(std::abs(value->minimumValue().toDouble() - 47.375 / 6) < 1e-4);
+    QVERIFY(std::abs(value->maximumValue().toDouble() - 47.375 * 12) < 1e-3);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("47.37 milliseconds"));
+    value->setCurrentValue(100.0);
+    QCOMPARE(span.value(), 7);
+  }
+
+  // Each step of the view-start bar moves half a span: 47.375 ms / 2 a step at span 6.
+  void viewStartBarIsInSeconds() {
+    QWidget parent;
+    wobble::ViewStartBar start(&parent);
+    start.setRange(0, 40);
+    start.setSecondsPerStep(0.0236875);
+    start.setValue(4);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&start);
+    QCOMPARE(face->role(), QAccessible::ScrollBar);
+    QVERIFY(std::abs(face->valueInterface()->currentValue().toDouble() - 0.09475) < 1e-9);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("0.094750 seconds"));
+  }
+
+  // The list is named by its own name, not by its item; the item is its value and text.
+  void dropDownListSaysItsNameAndItem() {
+    QWidget parent;
+    wobble::DropDownList list(&parent);
+    list.addItems({QStringLiteral("sine"), QStringLiteral("saw"), QStringLiteral("square")});
+    list.setAccessibleName(QStringLiteral("Style"));
+    list.setCurrentIndex(1);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list);
+    QCOMPARE(face->role(), QAccessible::ComboBox);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Style"));
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("saw"));
+    QAccessibleTextInterface* text = face->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("saw"));
+    QCOMPARE(face->childCount(), 3);
+    QCOMPARE(face->child(2)->text(QAccessible::Name), QStringLiteral("square"));
+    QVERIFY(face->child(1)->state().selected);
+    QVERIFY(!face->child(2)->state().selected);
+    QCOMPARE(face->indexOfChild(face->child(2)), 2);
   }
 };
 
