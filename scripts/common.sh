@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages needed to build, run and test. Debian 12 names.
 BUILD_PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache dpkg-dev
   qt6-base-dev fonts-liberation2
   libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -52,19 +52,32 @@ ensure_packages() {
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures one build tree: configure_tree DIR [cmake args...]
+# Configures one build tree: configure_tree DIR [cmake args...]. The top CMakeLists
+# compiles through ccache with paths relative to the source tree, so any clone on this
+# machine hits the cache that the others filled.
 configure_tree() {
   local dir="$1"
   shift
-  local launcher=()
-  if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
 }
 
 # Configures and builds everything in one build tree: configure_and_build DIR [cmake args...]
 configure_and_build() {
   configure_tree "$@"
   cmake --build "$1"
+}
+
+# The one normal build tree. The tests run in it, the package is made from it, the window
+# started by ./scripts/run and the benchmarks come from it: all with Debian's hardening
+# flags (fortified functions, stack protector, relro and immediate binding), so the tests
+# check what ships. The flags are passed explicitly, so a changed flag reconfigures it.
+MAIN_TREE="$ROOT/build/main"
+configure_main_tree() {
+  local cxxflags ldflags
+  cxxflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
+  cxxflags+=" $(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+  ldflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+  configure_tree "$MAIN_TREE" -DCMAKE_BUILD_TYPE=Release -DWOBBLE_WERROR=ON \
+    "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" \
+    "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags" "$@"
 }
