@@ -70,14 +70,16 @@ configure_and_build() {
 # The one normal build tree. The tests run in it, the package is made from it, the window
 # started by ./scripts/run and the benchmarks come from it: all with Debian's hardening
 # flags (fortified functions, stack protector, relro and immediate binding), so the tests
-# check what ships. The flags are passed explicitly, so a changed flag reconfigures it.
+# check what ships. As in Debian's own package builds the build type is None, so the flags
+# are exactly dpkg-buildflags' (-O2 -g among them). They are passed explicitly, so a
+# changed flag reconfigures the tree.
 MAIN_TREE="$ROOT/build/main"
 configure_main_tree() {
   local cxxflags ldflags
   cxxflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
   cxxflags+=" $(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
   ldflags="$(cd "$ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
-  configure_tree "$MAIN_TREE" -DCMAKE_BUILD_TYPE=Release -DWOBBLE_WERROR=ON \
+  configure_tree "$MAIN_TREE" -DCMAKE_BUILD_TYPE=None -DWOBBLE_WERROR=ON \
     "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" \
     "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags" "$@"
 }

@@ -32,6 +32,7 @@
 #include "recipe/surprise.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -261,7 +262,7 @@ TEST_F(CommandLineTest, EndlessOrHugeInputIsRefusedInOneLine) {
 
   test::ProgramSetting setting;
   const test::ProgramRun endless =
-      test::runProgram("bash", {"-c", "yes Add | \"$0\" render - -o \"$1\"", WOBBLETONE_PROGRAM, out}, setting);
+      test::runProgram("bash", {"-c", "yes Add | \"$0\" render - -o \"$1\"", test::kWobbletoneProgram, out}, setting);
   EXPECT_EQ(endless.exitStatus, 2);
   EXPECT_EQ(endless.err, "wobbletone: cannot read standard input: larger than 64 MB, the most a recipe may hold\n");
   EXPECT_FALSE(fs::exists(out));
@@ -311,7 +312,7 @@ TEST_F(CommandLineTest, WarningsNameFileAndLineAndTheFileIsWritten) {
 // U+009B, a C1 control (C2 9B in UTF-8), spelled out.
 TEST_F(CommandLineTest, WarningsSpellOutControlBytesOfRecipeAndFileName) {
   const std::string path = recipe("Fr\x1bq 5\nStyle \xe9\x9b\n", "evil\x1b[2J.apr");
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", path, "-o", out});
+  const test::ProgramRun run = test::runProgram(test::kWobbletoneProgram, {"render", path, "-o", out});
   const std::string shownPath = folder.file("evil\\x1b[2J.apr");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err,
@@ -466,7 +467,7 @@ TEST_F(CommandLineTest, ProgramPipesASurpriseOfEveryKindIntoRender) {
     const std::string kind(row.word);
     const test::ProgramRun run =
         test::runProgram("bash", {"-c", "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" render - -o \"$1\"",
-                                  WOBBLETONE_PROGRAM, out, kind});
+                                  test::kWobbletoneProgram, out, kind});
     EXPECT_EQ(run.exitStatus, 0) << kind << ": " << run.err;
     EXPECT_EQ(run.err, "") << kind;
     const test::SndfileContent sound = test::readWithSndfile(out);
@@ -477,22 +478,22 @@ TEST_F(CommandLineTest, ProgramPipesASurpriseOfEveryKindIntoRender) {
         "bash",
         {"-c",
          "set -o pipefail; \"$0\" surprise \"$2\" --seed 7 | \"$0\" mutate - --seed 9 | \"$0\" render - -o \"$1\"",
-         WOBBLETONE_PROGRAM, out, kind});
+         test::kWobbletoneProgram, out, kind});
     EXPECT_EQ(mutated.exitStatus, 0) << kind << ": " << mutated.err;
   }
 }
 
 TEST_F(CommandLineTest, ProgramAnswersHelpWithoutDisplay) {
-  const test::ProgramRun help = test::runProgram(WOBBLETONE_PROGRAM, {"--help"});
+  const test::ProgramRun help = test::runProgram(test::kWobbletoneProgram, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("render"), std::string::npos);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(test::runProgram(WOBBLETONE_PROGRAM, {"--version"}).exitStatus, 0);
+  EXPECT_EQ(test::runProgram(test::kWobbletoneProgram, {"--version"}).exitStatus, 0);
 }
 
 TEST_F(CommandLineTest, ProgramRendersStandardInputWithoutDisplay) {
   const test::ProgramRun run =
-      test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "BuildChord A C# E\nAdd\nMirror\n");
+      test::runProgram(test::kWobbletoneProgram, {"render", "-", "-o", out}, "BuildChord A C# E\nAdd\nMirror\n");
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // A 1 s chord, doubled by Mirror.
@@ -500,11 +501,11 @@ TEST_F(CommandLineTest, ProgramRendersStandardInputWithoutDisplay) {
 }
 
 TEST_F(CommandLineTest, ProgramReportsUsageAndEmptySound) {
-  const test::ProgramRun usage = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-o", out});
+  const test::ProgramRun usage = test::runProgram(test::kWobbletoneProgram, {"render", "-o", out});
   EXPECT_EQ(usage.exitStatus, 2);
   EXPECT_TRUE(isOneLine(usage.err)) << usage.err;
 
-  const test::ProgramRun empty = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, "Reset\n");
+  const test::ProgramRun empty = test::runProgram(test::kWobbletoneProgram, {"render", "-", "-o", out}, "Reset\n");
   EXPECT_EQ(empty.exitStatus, 1);
   EXPECT_EQ(empty.err, "wobbletone: Audio buffer empty\n");
   EXPECT_FALSE(fs::exists(out));
@@ -526,7 +527,7 @@ std::string demoTwoBytes() {
   static const std::string bytes = [] {
     const test::TempFolder scratch;
     const std::string path = scratch.file("demo2.wav");
-    EXPECT_EQ(test::runProgram(WOBBLETONE_PROGRAM, {"render", "--demo", "2", "-o", path}).exitStatus, 0);
+    EXPECT_EQ(test::runProgram(test::kWobbletoneProgram, {"render", "--demo", "2", "-o", path}).exitStatus, 0);
     return test::readFileBytes(path);
   }();
   return bytes;
@@ -616,7 +617,7 @@ TEST_P(RenderTargetTest, KeepsWhatTheUserPointedAt) {
     reader = std::thread(
         [&] { test::writeFileBytes(folder.file("received.wav"), test::readFileBytes(folder.file("fifo"))); });
   }
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "--demo", "2", "-o", target});
+  const test::ProgramRun run = test::runProgram(test::kWobbletoneProgram, {"render", "--demo", "2", "-o", target});
   if (reader.joinable()) reader.join();
   if (GetParam().name != std::string("FolderIsRefusedWithOneLine")) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -641,7 +642,7 @@ TEST_F(CommandLineTest, WritableFileInReadOnlyFolderIsSavedInPlace) {
   const std::string song = (ro / "song.wav").string();
   test::writeFileBytes(song, "old");
   std::vector<std::string> command = {"render", "--demo", "2", "-o", song};
-  std::string program = WOBBLETONE_PROGRAM;
+  std::string program = test::kWobbletoneProgram;
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(song.c_str(), 65534, 65534), 0);
     command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
@@ -662,7 +663,7 @@ TEST_F(CommandLineTest, WritableFileInReadOnlyFolderIsSavedInPlace) {
 TEST_F(CommandLineTest, DashOutputWritesTheWavToStandardOutput) {
   const std::string piped = folder.file("piped.wav");
   const test::ProgramRun run = test::runProgram("sh", {"-c", "cd \"$2\" && \"$0\" render --demo 2 -o - | cat > \"$1\"",
-                                                       WOBBLETONE_PROGRAM, piped, folder.path().string()});
+                                                       test::kWobbletoneProgram, piped, folder.path().string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(test::readFileBytes(piped) == demoTwoBytes());
@@ -682,7 +683,7 @@ TEST_F(CommandLineTest, WarningsCarryNoControlBytes) {
   for (int byte = 1; byte < 256; ++byte) {
     if (byte != '\n' && byte != '\r') hostile += "Frequ\x1b" + std::string(1, static_cast<char>(byte)) + " x\n";
   }
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, hostile);
+  const test::ProgramRun run = test::runProgram(test::kWobbletoneProgram, {"render", "-", "-o", out}, hostile);
   EXPECT_EQ(run.exitStatus, 1);
   ASSERT_FALSE(run.err.empty());
   const auto control = std::find_if(run.err.begin(), run.err.end(), [](char c) {
@@ -698,7 +699,7 @@ TEST_F(CommandLineTest, WarningsCarryNoControlBytes) {
 // the end (the time it takes is measured by BM_RecipeLongLine).
 TEST_F(CommandLineTest, LongLinesAreRead) {
   const std::string noSpace(2'000'000, 'X');
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", "-", "-o", out}, noSpace + "\n");
+  const test::ProgramRun run = test::runProgram(test::kWobbletoneProgram, {"render", "-", "-o", out}, noSpace + "\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.err.size(), std::string("-:1: warning: Unrecognized recipe process \"\"\n").size() + noSpace.size() +
                                 std::string("wobbletone: Audio buffer empty\n").size());
@@ -831,10 +832,10 @@ TEST_P(ConventionTest, StatusAndMessages) {
     ::close(pipeEnds[0]);
     setting.standardOutput = pipeEnds[1];
   }
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, c.args, setting);
+  const test::ProgramRun run = test::runProgram(test::kWobbletoneProgram, c.args, setting);
   if (c.closedPipe) ::close(pipeEnds[1]);
 
-  const std::string help = test::runProgram(WOBBLETONE_PROGRAM, {"--help"}).out;
+  const std::string help = test::runProgram(test::kWobbletoneProgram, {"--help"}).out;
   ASSERT_TRUE(help.starts_with("Usage:"));
   EXPECT_EQ(run.exitStatus, c.status);
   EXPECT_EQ(run.out, c.out == kHelpText ? help : c.out);
@@ -969,7 +970,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WindowRecipeFileTest, ::testing::Values(
 // and is then ended by its id.
 TEST_F(CommandLineTest, WindowArgumentsReachTheWindowProgram) {
   recipe("BuildWaveform\nAdd\n", "tone.apr");
-  const std::string window = fs::canonical(fs::path(WOBBLETONE_PROGRAM).parent_path() / "wobbletone-window").string();
+  const std::string window = fs::canonical(fs::path(test::kWobbletoneProgram).parent_path() / "wobbletone-window").string();
   struct Start {
     std::vector<std::string> environment;
     std::vector<std::string> args;
@@ -996,7 +997,7 @@ TEST_F(CommandLineTest, WindowArgumentsReachTheWindowProgram) {
                                         "SDL_AUDIODRIVER=dummy",
                                         "XDG_RUNTIME_DIR=" + folder.path().string()};
     command.insert(command.end(), start.environment.begin(), start.environment.end());
-    command.push_back(WOBBLETONE_PROGRAM);
+    command.push_back(test::kWobbletoneProgram);
     command.insert(command.end(), start.args.begin(), start.args.end());
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
@@ -1037,12 +1038,12 @@ TEST_F(CommandLineTest, WindowArgumentsReachTheWindowProgram) {
 // why, instead of aborting; started directly without a display it says so as `wobbletone`
 // does.
 TEST_F(CommandLineTest, WindowProgramDoesNotAbort) {
-  const std::string window = (fs::path(WOBBLETONE_PROGRAM).parent_path() / "wobbletone-window").string();
+  const std::string window = (fs::path(test::kWobbletoneProgram).parent_path() / "wobbletone-window").string();
   const test::ProgramRun direct = test::runProgram(window, {});
   EXPECT_EQ(direct.exitStatus, 1);
   EXPECT_EQ(direct.err, kNoDisplayLine);
 
-  for (const std::string& program : {std::string(WOBBLETONE_PROGRAM), window}) {
+  for (const std::string& program : {std::string(test::kWobbletoneProgram), window}) {
     SCOPED_TRACE(program);
     const test::ProgramRun missing = test::runProgram(program, {"-platform", "no-such-platform"});
     EXPECT_EQ(missing.exitStatus, 1);

@@ -18,6 +18,7 @@
 #include "app/display_check.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -162,14 +163,14 @@ std::vector<Example> helpTextExamples(const std::string& help) {
   return examples;
 }
 
-const std::string kSourceDir = WOBBLE_SOURCE_DIR;
+const std::string kSourceDir = test::kSourceTree;
 
 std::vector<Example> allExamples() {
   std::vector<Example> all = readmeExamples(test::readFileBytes(kSourceDir + "/README.md"));
   for (const Example& e : helpPageExamples(test::readFileBytes(kSourceDir + "/resources/Rivazovezo_Vezo.html"))) {
     all.push_back(e);
   }
-  for (const Example& e : helpTextExamples(test::runProgram(WOBBLETONE_PROGRAM, {"--help"}).out)) all.push_back(e);
+  for (const Example& e : helpTextExamples(test::runProgram(test::kWobbletoneProgram, {"--help"}).out)) all.push_back(e);
   return all;
 }
 
@@ -211,7 +212,7 @@ TEST(DocumentedExamplesTest, ExtractionFindsCommandsAndLeavesTheRest) {
 TEST(DocumentedExamplesTest, EverySourceShowsCommands) {
   EXPECT_FALSE(readmeExamples(test::readFileBytes(kSourceDir + "/README.md")).empty());
   EXPECT_FALSE(helpPageExamples(test::readFileBytes(kSourceDir + "/resources/Rivazovezo_Vezo.html")).empty());
-  EXPECT_FALSE(helpTextExamples(test::runProgram(WOBBLETONE_PROGRAM, {"--help"}).out).empty());
+  EXPECT_FALSE(helpTextExamples(test::runProgram(test::kWobbletoneProgram, {"--help"}).out).empty());
 }
 
 // Runs one example in a folder of its own and checks what it made.
@@ -239,7 +240,7 @@ void checkExample(const Example& example) {
   // `wobbletone` on the PATH is the program built here, through a link as when installed.
   const fs::path bin = work.path() / ".bin";
   fs::create_directory(bin);
-  fs::create_symlink(WOBBLETONE_PROGRAM, bin / "wobbletone");
+  fs::create_symlink(test::kWobbletoneProgram, bin / "wobbletone");
 
   test::ProgramSetting setting;
   setting.workingFolder = work.path().string();

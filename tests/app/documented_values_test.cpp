@@ -16,12 +16,13 @@
 #include "core/output_format.h"
 #include "recipe/surprise.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
 
-const std::string kCompletion = std::string(WOBBLE_SOURCE_DIR) + "/packaging/wobbletone.bash-completion";
-const std::string kManualPage = std::string(WOBBLE_SOURCE_DIR) + "/packaging/wobbletone.1";
+const std::string kCompletion = std::string(test::kSourceTree) + "/packaging/wobbletone.bash-completion";
+const std::string kManualPage = std::string(test::kSourceTree) + "/packaging/wobbletone.1";
 
 std::vector<std::string> split(const std::string& text, const std::regex& separator) {
   std::vector<std::string> parts(std::sregex_token_iterator(text.begin(), text.end(), separator, -1),

@@ -13,6 +13,7 @@
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 #include "support/temp_folder.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 std::vector<int> render(const std::string& recipe, test::TempFolder& folder) {
   const std::string wav = folder.file("out.wav");
   const test::ProgramRun run = test::runProgram(
-      WOBBLETONE_PROGRAM, {"render", std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + recipe, "-o", wav});
+      test::kWobbletoneProgram, {"render", std::string(test::kSourceTree) + "/resources/Recipes/" + recipe, "-o", wav});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const test::SndfileContent sound = test::readWithSndfile(wav);

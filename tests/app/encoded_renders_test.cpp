@@ -15,6 +15,7 @@
 #include "audio/resample.h"
 #include "support/decoded_sound.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -32,7 +33,7 @@ test::ProgramRun render(const std::vector<std::string>& args, const std::string&
   test::ProgramSetting setting;
   setting.standardInput = standardInput;
   setting.environment = environment;
-  return test::runProgram(WOBBLETONE_PROGRAM, all, setting);
+  return test::runProgram(test::kWobbletoneProgram, all, setting);
 }
 
 // Decoded by the format's reference decoder, which trims what the file says to trim (Opus
@@ -304,7 +305,7 @@ TEST(CodecLoading, AWavRenderMapsNoCodecAFlacRenderDoes) {
 TEST(CodecLoading, AMissingModuleIsOneLineAndStatusTwo) {
   test::TempFolder folder;
   const fs::path alone = fs::path(folder.path()) / "wobbletone";
-  fs::copy_file(WOBBLETONE_PROGRAM, alone);
+  fs::copy_file(test::kWobbletoneProgram, alone);
   const std::string target = folder.file("out.flac");
   test::ProgramSetting setting;
   setting.standardInput = kStopRecipe;

@@ -22,6 +22,7 @@
 #include "app/console_streams.h"
 #include "recipe/demos.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -56,7 +57,7 @@ std::vector<ExactCase> exactCases() {
       cases.push_back(c);
     }
   }
-  for (const auto& entry : std::filesystem::directory_iterator(WOBBLE_RECIPES_FOLDER)) {
+  for (const auto& entry : std::filesystem::directory_iterator(test::kTestRecipesFolder)) {
     if (entry.path().extension() != ".apr") continue;
     cases.push_back({"recipe_" + entry.path().stem().string(), {"--seed", "7"}, test::readFileBytes(entry.path())});
   }
@@ -87,7 +88,7 @@ std::vector<ExactCase> exactCases() {
   }
   for (const char* recipe : {"coin-pickup", "laser", "jump"}) {
     cases.push_back({std::string("installed_") + recipe, {"--rate", "22050", "--bits", "8"},
-                     test::readFileBytes(std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + recipe + ".apr")});
+                     test::readFileBytes(std::string(test::kSourceTree) + "/resources/Recipes/" + recipe + ".apr")});
   }
   // The effects, recorded once they existed and their results had been measured (the
   // effect, recipe and window tests): every effect on one sound in the four layouts, and the
@@ -101,7 +102,7 @@ std::vector<ExactCase> exactCases() {
   }
   for (const char* recipe : {"laser-echo", "lo-fi"}) {
     cases.push_back({std::string("installed_") + recipe, {"--rate", "22050", "--bits", "8"},
-                     test::readFileBytes(std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + recipe + ".apr")});
+                     test::readFileBytes(std::string(test::kSourceTree) + "/resources/Recipes/" + recipe + ".apr")});
   }
   return cases;
 }
@@ -129,7 +130,7 @@ std::string hashText(std::uint64_t hash) {
 
 std::map<std::string, std::string> recordedHashes() {
   std::map<std::string, std::string> table;
-  std::ifstream file(std::string(WOBBLE_FIXTURES_DIR) + "/exact/renders.txt");
+  std::ifstream file(std::string(test::kFixturesFolder) + "/exact/renders.txt");
   std::string name;
   std::string hash;
   while (file >> name >> hash) table[name] = hash;

@@ -11,7 +11,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/test_paths.h"
+
 namespace {
+
+using wobble::test::kScreenshotTool;
+using wobble::test::kSourceTree;
+using wobble::test::kTestBuildFolder;
 
 // A pixel differs when a channel is off by more than this (of 255): anti-aliasing of the
 // same glyphs stays below it.
@@ -39,13 +45,13 @@ class ReadmeScreenshotTest : public QObject {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(WOBBLE_SCREENSHOT_TOOL), {out.path(), QStringLiteral("chord-add")});
+    tool.start(QString::fromUtf8(kScreenshotTool), {out.path(), QStringLiteral("chord-add")});
     QVERIFY(tool.waitForFinished(120000));
     QCOMPARE(tool.exitCode(), 0);
 
     const QImage made = QImage(out.path() + QStringLiteral("/chord-add.png")).convertToFormat(QImage::Format_RGB32);
     const QImage shown =
-        QImage(QStringLiteral(WOBBLE_SOURCE_DIR "/docs/screenshot.png")).convertToFormat(QImage::Format_RGB32);
+        QImage(QString::fromUtf8(kSourceTree) + QStringLiteral("/docs/screenshot.png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!made.isNull());
     QVERIFY(!shown.isNull());
     QCOMPARE(made.size(), shown.size());
@@ -58,14 +64,14 @@ class ReadmeScreenshotTest : public QObject {
     const double share = static_cast<double>(differing) / (made.width() * made.height());
     if (share > kDifferingShareLimit) {
       // Kept for a look; ./scripts/screenshot makes the new picture for the README.
-      made.save(QStringLiteral(WOBBLE_BINARY_DIR "/readme-screenshot-now.png"));
+      made.save(QString::fromUtf8(kTestBuildFolder) + QStringLiteral("/readme-screenshot-now.png"));
     }
     QVERIFY2(share <= kDifferingShareLimit,
              qPrintable(QStringLiteral("%1 of %2 pixels differ from docs/screenshot.png; the window now is in "
                                        "%3/readme-screenshot-now.png (./scripts/screenshot renews the picture)")
                             .arg(differing)
                             .arg(made.width() * made.height())
-                            .arg(QStringLiteral(WOBBLE_BINARY_DIR))));
+                            .arg(QString::fromUtf8(kTestBuildFolder))));
   }
 };
 

@@ -15,6 +15,7 @@
 #include "audio/pcm16.h"
 #include "core/little_endian.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -28,7 +29,7 @@ void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ReferenceCase> loadCases() {
   std::vector<ReferenceCase> cases;
-  std::ifstream list(std::string(WOBBLE_FIXTURES_DIR) + "/synthesis/cases.txt");
+  std::ifstream list(std::string(test::kFixturesFolder) + "/synthesis/cases.txt");
   std::string line;
   while (std::getline(list, line)) {
     if (line.empty() || line.front() == '#') continue;
@@ -57,7 +58,7 @@ class ReferenceRenderTest : public testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ReferenceRenderTest, EverySampleWithinOneStep) {
   const ReferenceCase& c = GetParam();
-  const std::string reference = test::readFileBytes(std::string(WOBBLE_FIXTURES_DIR) + "/synthesis/" + c.name + ".wav");
+  const std::string reference = test::readFileBytes(std::string(test::kFixturesFolder) + "/synthesis/" + c.name + ".wav");
   ASSERT_GT(reference.size(), 44u) << "missing reference " << c.name;
 
   std::vector<std::string> args = {"wobbletone", "render", "-", "-o", "-"};

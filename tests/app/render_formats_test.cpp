@@ -13,6 +13,7 @@
 #include "audio/encoded_file.h"
 #include "support/decoded_sound.h"
 #include "support/run_program.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -24,7 +25,7 @@ const std::string kSineRecipe = "Style sine\nFrequency 440\nDuration 1.0\nBuildW
 test::ProgramRun render(const std::vector<std::string>& args, const std::string& standardInput = {}) {
   std::vector<std::string> all = {"render"};
   all.insert(all.end(), args.begin(), args.end());
-  return test::runProgram(WOBBLETONE_PROGRAM, all, standardInput);
+  return test::runProgram(test::kWobbletoneProgram, all, standardInput);
 }
 
 struct RenderCase {
@@ -128,7 +129,7 @@ TEST_P(FormatChoiceTest, WritesTheChosenFormat) {
     if (const std::size_t at = arg.find("OUT"); at != std::string::npos) arg.replace(at, 3, "\"$1\"");
     command += " " + arg;
   }
-  const test::ProgramRun run = test::runProgram("sh", {"-c", command, WOBBLETONE_PROGRAM, out});
+  const test::ProgramRun run = test::runProgram("sh", {"-c", command, test::kWobbletoneProgram, out});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const test::DecodedSound sound = test::decodeWithSndfile(out);
@@ -173,7 +174,7 @@ TEST(FlacRender, StandardOutputIntoSox) {
   if (!canWriteFileFormat(FileFormat::flac)) GTEST_SKIP() << "the installed libsndfile cannot write FLAC";
   const test::ProgramRun run = test::runProgram(
       "bash",
-      {"-c", "set -o pipefail; \"$0\" render --demo 1 -o - --format flac | sox -t flac - -n stat", WOBBLETONE_PROGRAM});
+      {"-c", "set -o pipefail; \"$0\" render --demo 1 -o - --format flac | sox -t flac - -n stat", test::kWobbletoneProgram});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   // Demo 1 lasts five seconds at the default 44100/s.
   EXPECT_EQ(statValue(run.err, "Samples read:"), "220500") << run.err;

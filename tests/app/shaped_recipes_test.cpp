@@ -12,6 +12,7 @@
 
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -66,7 +67,7 @@ TEST_P(ShapedRecipeTest, PitchAndLevelFollowTheShape) {
   test::TempFolder folder;
   const std::string wav = folder.file("out.wav");
   const test::ProgramRun run = test::runProgram(
-      WOBBLETONE_PROGRAM, {"render", std::string(WOBBLE_SOURCE_DIR) + "/resources/Recipes/" + r.file, "-o", wav});
+      test::kWobbletoneProgram, {"render", std::string(test::kSourceTree) + "/resources/Recipes/" + r.file, "-o", wav});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const test::SndfileContent sound = test::readWithSndfile(wav);

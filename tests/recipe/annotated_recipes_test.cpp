@@ -28,6 +28,7 @@
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 #include "workbench/workbench.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -121,7 +122,7 @@ std::vector<int> compositeSamples(const Workbench& wb) {
 
 std::vector<std::string> recipeFiles() {
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(WOBBLE_RECIPES_DIR)) {
+  for (const auto& entry : fs::directory_iterator(test::kTestRecipesFolder)) {
     if (entry.path().extension() == ".apr") files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
@@ -194,7 +195,7 @@ std::string withControlsEscaped(const std::string& text) {
 TEST_P(AnnotatedRecipe, RenderedByTheProgram) {
   const test::TempFolder folder;
   const std::string out = folder.file("out.wav");
-  const test::ProgramRun run = test::runProgram(WOBBLETONE_PROGRAM, {"render", GetParam(), "-o", out});
+  const test::ProgramRun run = test::runProgram(test::kWobbletoneProgram, {"render", GetParam(), "-o", out});
 
   std::string expectedErr;
   for (const ExpectedWarning& w : expected.warnings) {

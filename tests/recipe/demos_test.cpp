@@ -24,6 +24,7 @@
 #include "support/sndfile_reader.h"
 #include "support/started_workbench.h"
 #include "workbench/workbench.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -126,7 +127,7 @@ TEST_P(DemoRenderTest, WavHoldsTheDemoLength) {
   const test::TempFolder folder;
   const std::string out = folder.file("demo.wav");
   const test::ProgramRun run = test::runProgram(
-      WOBBLETONE_PROGRAM, {"render", "--demo", std::to_string(demo.number), "--channels",
+      test::kWobbletoneProgram, {"render", "--demo", std::to_string(demo.number), "--channels",
                            std::to_string(layout.channels), "--bits", std::to_string(layout.bits), "-o", out});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -214,6 +214,24 @@ TEST_F(UndoHistoryTest, UndoOfAnEffectGivesBackTheSoundAndTakesOutItsLine) {
   EXPECT_EQ(wb.recipeText, "Echo 0.25 40");
 }
 
+// A captured Send states its tone duration only when it differs from the last one sent, so
+// an undone Send must give back that memory too: the Send made again after it writes its
+// duration line again, and the recipe reads as it did.
+TEST_F(UndoHistoryTest, UndoOfASendGivesBackTheDurationLastSent) {
+  editDtmfField(wb, "5");
+  stepDtmfSpin(wb, 2);  // 0.1 s to 0.3 s
+  confirmDtmfSpin(wb);
+  wb.captureOn = true;
+  history.reset(wb);
+  ASSERT_TRUE(step("DTMF Send", [&] { clickDtmfSend(wb); }));
+  const std::string sent = wb.recipeText;
+  EXPECT_EQ(sent.rfind("DTMFduration 0.30\n", 0), 0u) << sent;
+  history.undo(wb);
+  EXPECT_EQ(wb.recipeText, "");
+  ASSERT_TRUE(step("DTMF Send", [&] { clickDtmfSend(wb); }));
+  EXPECT_EQ(wb.recipeText, sent);
+}
+
 TEST_F(UndoHistoryTest, NewStepDropsTheUndoneOnes) {
   step("Build Waveform", [&] { clickBuildWaveform(wb); });
   step("Add", [&] { clickOperation(wb, BufferOperation::Add); });
