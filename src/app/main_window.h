@@ -1,7 +1,11 @@
 #pragma once
-// The main window: it composes the panels, the menus, the keys and the status bar. It shows
-// the Workbench and runs the user's input as its actions; what an action does to the window
-// comes back through the WorkbenchObserver interface.
+// The main window: it composes the panels, the menus, the keys and the status bar, and holds
+// the document's life (load, save, the title, quit). It shows the Workbench and runs the
+// user's input as its actions; what an action does to the window comes back through the
+// WorkbenchObserver interface. Its parts live in files of their own: the menu bar in
+// main_menus.cpp, the Effects menu in effects_menu.cpp, Surprise me and Mutate in
+// discover_menu.cpp, the keys in window_keys.cpp, the observer in window_observer.cpp, and
+// Recipe > Recent is a RecentMenu.
 
 #include <QAction>
 #include <QBasicTimer>
@@ -23,6 +27,7 @@
 #include "app/generator_panel.h"
 #include "app/music_panel.h"
 #include "app/operations_panel.h"
+#include "app/recent_menu.h"
 #include "app/recipe_panel.h"
 #include "app/setting_faces.h"
 #include "app/shape_panel.h"
@@ -90,8 +95,6 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // Surprise me: a new recipe of `kind` in the editor, built as Build Recipe builds it and
   // played; one undoable step. Its seed comes from `surpriseSeed`.
   void surprise(SurpriseKind kind);
-  // The kind Surprise me again (Ctrl+R) makes: the last one asked for, Any at first.
-  SurpriseKind lastSurpriseKind() const { return lastSurpriseKind_; }
   // Mutate: the recipe's numbers moved a little, on the lines the selection touches when
   // there is one, then built and played; one undoable step. Its seed comes from
   // `surpriseSeed` too.
@@ -125,7 +128,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QString shownFile() const { return shownFile_; }
   AppSettings& settings() { return *settings_; }
   // Recipe > Recent: the recent recipe files, newest first, then Clear list.
-  QMenu* recentMenu() const { return recentMenu_; }
+  QMenu* recentMenu() const { return recent_->menu(); }
   std::function<void()> exitProcess;
 
   // The one check for resources the program cannot run without: a result of 0 shows
@@ -204,7 +207,6 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void soundFileSaved(const QString& path);
   void recipeFileUsed(const QString& path);
   void showFileInTitle(const QString& path);
-  void rebuildRecentMenu();
   void openRecentRecipe(const QString& path);
   // The File and Recipe commands; true when a file was written.
   bool saveComposite();
@@ -240,12 +242,13 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   AppSettings* settings_;
   UnsavedWork unsaved_;
   QString shownFile_;
-  QMenu* recentMenu_ = nullptr;
+  std::unique_ptr<RecentMenu> recent_;
   QBasicTimer blinkTimer_;
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;
   bool centred_ = false;
   std::array<EffectSettings, kEffectCount> lastEffectSettings_{};
+  // The kind Surprise me again (Ctrl+R) makes: the last one asked for, Any at first.
   SurpriseKind lastSurpriseKind_ = SurpriseKind::Any;
   QAction* surpriseAgain_ = nullptr;
 

@@ -30,7 +30,6 @@ class SdlSoundSlots : public SoundSlots {
   bool useSampleRate(int sampleRate) override;
   int deviceRate() const { return deviceRate_; }
   std::string error() const override { return error_; }
-  bool isOpen() const { return open_; }
   // Frees every slot and closes the output.
   void close();
 

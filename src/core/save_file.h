@@ -55,7 +55,8 @@ struct FileWriteResult {
 // A file written in place (a hard link, a read-only folder) first has its old content
 // copied to "<file>.wobbletone-backup-<pid>" beside it, or in
 // ~/.local/state/wobbletone/backups when nothing can be made beside it; the copy is removed
-// once the new content is whole. One left behind by a killed save is reported by every
+// once the new content is whole, or once a failed save has put the old content back. One
+// left behind by a killed save, or by a failed one that could not, is reported by every
 // later save into that folder, and is never removed by the program.
 inline constexpr const char* kBackupMarker = ".wobbletone-backup-";
 

@@ -43,8 +43,6 @@ class CanvasSlider : public QFrame {
   int value() const { return value_; }
   int maximum() const { return maximum_; }
   int knobX() const { return knobX_; }
-  int drawWidth() const { return w_; }
-  int drawHeight() const { return innerHeight_; }
   const QImage& canvas() const { return canvas_; }
 
  signals:

@@ -36,7 +36,6 @@ class ImageButton : public QAbstractButton {
   void setButtonTextColors(const FaceColor& offText, const FaceColor& onText);
 
   void setToggleState(bool on);
-  void toggleButton() { setToggleState(!isOn_); }
   bool getToggleState() const { return isOn_; }
   // A toggle tells assistive technology its on state as "checked"; a plain button does not.
   void setToggle(bool toggle) { isToggle_ = toggle; }

@@ -96,6 +96,7 @@ class DesktopHabitsTest : public WindowTestBase {
     Demo,
     RecipeLoaded,
     LoadedThenEdited,
+    LoadedThenErased,
     RecipeSavedAfterItsRun
   };
   void make(Work work) {
@@ -115,9 +116,18 @@ class DesktopHabitsTest : public WindowTestBase {
       case Work::Demo: w().runCommand(MainWindow::kFirstDemo + 2); break;
       case Work::RecipeLoaded:
       case Work::LoadedThenEdited:
+      case Work::LoadedThenErased:
         QVERIFY(writeFile(file(QStringLiteral("bells.apr")), "Frequency 660\r\nBuildWaveform\r\nAdd"));
         loadThroughMenu(file(QStringLiteral("bells.apr")));
         if (work == Work::LoadedThenEdited) typeRecipe({"x"});
+        if (work == Work::LoadedThenErased) {
+          // All of it selected and deleted, as the user clears the editor.
+          auto* editor = widget<QTextEdit>(w(), "recipeEditor");
+          QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+          QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClick(editor, Qt::Key_Delete);
+          QCOMPARE(recipe(), QString());
+        }
         break;
       case Work::RecipeSavedAfterItsRun:
         // Typed, run, then saved: the saved recipe makes this Composite again (its marker
@@ -152,6 +162,8 @@ class DesktopHabitsTest : public WindowTestBase {
     QTest::newRow("a demo run") << int(Work::Demo) << QString();
     QTest::newRow("a recipe loaded and run by nobody") << int(Work::RecipeLoaded) << QString();
     QTest::newRow("a loaded recipe edited") << int(Work::LoadedThenEdited) << kRecipeUnsaved;
+    // An empty editor holds nothing to lose, though it differs from the file loaded.
+    QTest::newRow("a loaded recipe erased") << int(Work::LoadedThenErased) << QString();
     QTest::newRow("a recipe saved after its run") << int(Work::RecipeSavedAfterItsRun) << QString();
   }
   void quitAsksOnlyAboutUnsavedWork() {
@@ -337,6 +349,19 @@ class DesktopHabitsTest : public WindowTestBase {
     QCOMPARE(w().settings().recentRecipes(), QStringList());
     QCOMPARE(w().recentMenu()->actions().size(), 1);  // only Clear list, disabled
     QVERIFY(!w().recentMenu()->actions().at(0)->isEnabled());
+  }
+
+  void aRecentNameShowsItsAmpersand() {
+    // The "&" of a file name is shown as one, not taken for the item's access letter.
+    const QString path = file(QStringLiteral("salt & pepper.apr"));
+    QVERIFY(writeFile(path, "Frequency 440"));
+    loadThroughMenu(path);
+    QAction* item = w().recentMenu()->actions().at(0);
+    QCOMPARE(item->text(), QStringLiteral("&1 salt && pepper.apr"));
+    QCOMPARE(QKeySequence::mnemonic(item->text()), QKeySequence(Qt::ALT | Qt::Key_1));
+    QVERIFY(writeFile(path, "Frequency 550"));
+    item->trigger();
+    QCOMPARE(recipe(), QStringLiteral("Frequency 550"));
   }
 
   void recentListAndFoldersSurviveARestart() {

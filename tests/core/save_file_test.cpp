@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -265,6 +267,37 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFileAndLeavesNothingElse) {
   EXPECT_EQ(namesIn(folder_), (std::vector<std::string>{"keep.wav", "linked.wav", "linked2.wav"}));
 }
 
+// A full disk part-way through an in-place save of a file too large to keep in memory: the
+// old content cannot be put back, so the file is left torn (its first bytes zero) and the
+// backup beside it stays, holding the old content whole, named by the save's notice.
+TEST_F(SaveFileTest, FailedLargeInPlaceSaveKeepsItsBackup) {
+  const fs::path target = folder_ / "long.wav";
+  const std::string head = "RIFF the old content";
+  const std::uintmax_t size = (std::uintmax_t{64} << 20) + 4096;  // past what a save keeps in memory
+  writeBytes(target, head);
+  fs::resize_file(target, size);  // sparse: quick to make
+  fs::create_hard_link(target, folder_ / "twin.wav");
+  setWriteFailureHookForTesting([](std::size_t) { return false; });
+  const FileWriteResult result = saveFile(target.string(), asBytes(kNew));
+  setWriteFailureHookForTesting(nullptr);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "No space left on device");
+  const fs::path backup = folder_ / ("long.wav" + std::string(kBackupMarker) + std::to_string(::getpid()));
+  ASSERT_TRUE(fs::exists(backup)) << "the old content is nowhere";
+  EXPECT_EQ(fs::file_size(backup), size);
+  std::string start(head.size(), '\0');
+  std::ifstream(backup, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, head);
+  std::string torn(4, 'x');
+  std::ifstream(target, std::ios::binary).read(torn.data(), 4);
+  EXPECT_EQ(torn, std::string(4, '\0'));
+  EXPECT_NE(result.notice.find(backup.string()), std::string::npos) << result.notice;
+  // Until the user deals with it, later saves into the folder name it too.
+  const FileWriteResult next = saveFile((folder_ / "next.wav").string(), asBytes(kNew));
+  EXPECT_TRUE(next.ok);
+  EXPECT_NE(next.notice.find(backup.string()), std::string::npos) << next.notice;
+}
+
 // Runs `body` as an unprivileged user in a child process when the test runs as
 // root (who ignores folder permissions), else directly. Returns what `body`
 // returned.
@@ -310,6 +343,63 @@ TEST_F(SaveFileTest, ReadOnlyFolderWritableFileIsOverwrittenInPlace) {
   EXPECT_EQ(statusOf(ro / "song.wav").st_ino, inode);
   EXPECT_EQ(readBytes(ro / "locked.wav"), kOld);
   EXPECT_EQ(namesIn(ro), (std::vector<std::string>{"locked.wav", "song.wav"}));
+}
+
+// Sets an environment variable for the life of a scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
+    if (const char *old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char *name_;
+  std::optional<std::string> old_;
+};
+
+// Where nothing can be made beside the file, its old content is backed up in the state
+// folder while the file is written in place, and the copy goes once the new content is whole.
+TEST_F(SaveFileTest, ReadOnlyFolderBacksUpIntoTheStateFolder) {
+  const fs::path ro = folder_ / "ro";
+  const fs::path state = folder_ / "state";
+  fs::create_directory(ro);
+  fs::create_directory(state);
+  writeBytes(ro / "song.wav", kOld);
+  ::chmod((ro / "song.wav").c_str(), 0644);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((ro / "song.wav").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(state.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  const ScopedEnvironment stateHome("XDG_STATE_HOME", state.string());
+  const fs::path backups = state / "wobbletone" / "backups";
+
+  // 0: saved, with the old content in the state folder while the file was being written.
+  const int result = runUnprivileged([&] {
+    bool backedUp = false;
+    const fs::path backup = backups / ("song.wav" + std::string(kBackupMarker) + std::to_string(::getpid()));
+    setWriteFailureHookForTesting([&](std::size_t) {
+      backedUp = backedUp || (fs::exists(backup) && readBytes(backup) == kOld);
+      return true;
+    });
+    const bool saved = saveFile((ro / "song.wav").string(), asBytes(kNew)).ok;
+    setWriteFailureHookForTesting(nullptr);
+    return saved && backedUp ? 0 : 1;
+  });
+  ::chmod(ro.c_str(), 0755);
+  EXPECT_EQ(result, 0) << "no backup in the state folder while the file was written";
+  EXPECT_EQ(readBytes(ro / "song.wav"), kNew);
+  EXPECT_EQ(namesIn(ro), (std::vector<std::string>{"song.wav"}));
+  ASSERT_TRUE(fs::is_directory(backups));
+  EXPECT_EQ(namesIn(backups), std::vector<std::string>{});
 }
 
 TEST_F(SaveFileTest, FileOfAnotherOwnerKeepsItsOwner) {
