@@ -3,8 +3,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -260,8 +260,8 @@ void MainWindow::showSoundState() {
   soundStatusField_->setText(failure + QStringLiteral(" Sound is off."));
   soundStatusField_->setToolTip(reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason);
   soundStatusField_->setVisible(soundOff_);
-  const QString offTip = QStringLiteral("Sound is off: ") + failure +
-                         QStringLiteral("\nBuilding, saving and recipes still work.");
+  const QString offTip =
+      QStringLiteral("Sound is off: ") + failure + QStringLiteral("\nBuilding, saving and recipes still work.");
   for (BufferId id : {BufferId::Single, BufferId::Composite}) {
     BufferPane& p = pane(id);
     const auto i = static_cast<std::size_t>(id);
@@ -292,8 +292,7 @@ void MainWindow::createMenus() {
   addCommand(file, kSaveComposite, QStringLiteral("Save&Composite"), [this] { saveComposite(); });
   addCommand(file, kExit, QStringLiteral("E&xit"), [this] {
     if (mayQuit()) shutdown();
-  })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   undo_ = std::make_unique<UndoController>(wb_, edit);
@@ -324,8 +323,9 @@ void MainWindow::createMenus() {
   // The Shape window, apart from the format submenus. Its key, Ctrl+H, is taken by no other
   // command (Alt+H, the Help menu's mnemonic, is another key).
   options->addSeparator();
-  addCommand(options, kShape, QStringLiteral("S&hape..."), [this] { shape_->open(); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  addCommand(options, kShape, QStringLiteral("S&hape..."), [this] {
+    shape_->open();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   wb_.formatStatusTexts = {startupChannelsText(wb_.format), startupResolutionText(wb_.format),
                            startupSampleRateText(wb_.format)};
   showFormatStatus();
@@ -342,8 +342,9 @@ void MainWindow::createMenus() {
     });
     if (!loaded.isEmpty()) recipeFileUsed(loaded);
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  addCommand(recipe, kSaveRecipe, QStringLiteral("&save recipe"), [this] { saveRecipe(); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addCommand(recipe, kSaveRecipe, QStringLiteral("&save recipe"), [this] {
+    saveRecipe();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   recentMenu_ = recipe->addMenu(QStringLiteral("&Recent"));
   recentMenu_->setObjectName(QStringLiteral("recentMenu"));
   rebuildRecentMenu();
@@ -366,8 +367,9 @@ void MainWindow::createMenus() {
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   // F1 is the item's own key, shown in the menu's key column.
-  addCommand(help, kHelp, QStringLiteral("&Help..."), [this] { openHelpWindow(); })
-      ->setShortcut(QKeySequence(Qt::Key_F1));
+  addCommand(help, kHelp, QStringLiteral("&Help..."), [this] {
+    openHelpWindow();
+  })->setShortcut(QKeySequence(Qt::Key_F1));
   addCommand(help, kAbout, QStringLiteral("&About"), [this] { showAbout(); });
 
   // F10 opens the first menu, from where the arrow keys reach every other.
@@ -379,15 +381,12 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createEffectsMenu() {
-  // The access letter of each item, in the order of kEffectKeywords: "Bit &crush" keeps B
-  // free.
-  constexpr std::array<int, kEffectCount> kAccessLetter = {0, 0, 0, 4, 0, 0};
   QMenu* effects = menuBar()->addMenu(QStringLiteral("Effe&cts"));
   for (const EffectKeyword& keyword : kEffectKeywords) {
     const auto index = static_cast<std::size_t>(keyword.effect);
     lastEffectSettings_[index] = initialEffectSettings(keyword.effect);
     QString text = QString::fromUtf8(keyword.name.data(), static_cast<qsizetype>(keyword.name.size()));
-    text.insert(kAccessLetter[index], QLatin1Char('&'));
+    text.insert(keyword.accessLetter, QLatin1Char('&'));
     // An item that asks for numbers first says so with its dots.
     if (keyword.count > 0) text += QStringLiteral("...");
     addCommand(effects, kFirstEffect + static_cast<int>(index), text,
@@ -413,14 +412,10 @@ void MainWindow::applyEffectToComposite(const EffectSettings& settings) {
 void MainWindow::createDiscoverItems(QMenu* recipe) {
   recipe->addSeparator();
   QMenu* kinds = recipe->addMenu(QStringLiteral("S&urprise me"));
-  // Each kind's access letter, in the order of kSurpriseKinds: "Po&wer-up" and "An&y" leave
-  // P and A to Pickup and Alarm.
-  constexpr std::array<int, kSurpriseKindCount> kAccessLetter = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 2};
   for (const SurpriseKindRow& row : kSurpriseKinds) {
     const QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
     if (row.kind == SurpriseKind::Any) kinds->addSeparator();
-    addCommand(kinds, kFirstSurprise + static_cast<int>(row.kind),
-               withAccessLetter(name, kAccessLetter[static_cast<std::size_t>(row.kind)]),
+    addCommand(kinds, kFirstSurprise + static_cast<int>(row.kind), withAccessLetter(name, row.accessLetter),
                [this, kind = row.kind] { surprise(kind); });
   }
   // Ctrl+R and Ctrl+M are taken by no other command (Alt+R is the Recipe menu's mnemonic,
@@ -488,10 +483,9 @@ void MainWindow::runCommand(int id) {
 }
 
 void MainWindow::createControls() {
-  const PanelContext context{wb_, faces_, buttonFont_,
-                             [this](const std::function<void()>& action, const std::string& stepName) {
-                               controlEvent(action, stepName);
-                             }};
+  const PanelContext context{
+      wb_, faces_, buttonFont_,
+      [this](const std::function<void()>& action, const std::string& stepName) { controlEvent(action, stepName); }};
   for (BufferId id : {BufferId::Single, BufferId::Composite}) {
     panes_[static_cast<std::size_t>(id)] = std::make_unique<BufferPane>(
         client_, id, viewFont_, context, [this, id] { playBuffer(id); }, [this, id] { stopSoundSlot(id); });
