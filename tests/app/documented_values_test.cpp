@@ -174,7 +174,7 @@ std::vector<std::string> manualBoldWords(const std::string& from, const std::str
     if (!alternating && !line.starts_with(".B ")) continue;
     // The arguments: words, or quoted texts that may hold blanks.
     std::vector<std::string> arguments;
-    const std::regex argument(R"("([^"]*)" | (\S +)) ");
+    const std::regex argument(R"re("([^"]*)"|(\S+))re");
         const std::string rest = line.substr(line.find(' ') + 1);
     for (auto it = std::sregex_iterator(rest.begin(), rest.end(), argument); it != std::sregex_iterator(); ++it) {
       arguments.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
