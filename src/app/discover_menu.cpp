@@ -16,14 +16,10 @@ namespace wobble {
 void MainWindow::createDiscoverItems(QMenu* recipe) {
   recipe->addSeparator();
   QMenu* kinds = recipe->addMenu(QStringLiteral("S&urprise me"));
-  // Each kind's access letter, in the order of kSurpriseKinds: "Po&wer-up" and "An&y" leave
-  // P and A to Pickup and Alarm.
-  constexpr std::array<int, kSurpriseKindCount> kAccessLetter = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 2};
   for (const SurpriseKindRow& row : kSurpriseKinds) {
     const QString name = QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size()));
     if (row.kind == SurpriseKind::Any) kinds->addSeparator();
-    addCommand(kinds, kFirstSurprise + static_cast<int>(row.kind),
-               withAccessLetter(name, kAccessLetter[static_cast<std::size_t>(row.kind)]),
+    addCommand(kinds, kFirstSurprise + static_cast<int>(row.kind), withAccessLetter(name, row.accessLetter),
                [this, kind = row.kind] { surprise(kind); });
   }
   // Ctrl+R and Ctrl+M are taken by no other command (Alt+R is the Recipe menu's mnemonic,

@@ -11,15 +11,12 @@
 namespace wobble {
 
 void MainWindow::createEffectsMenu() {
-  // The access letter of each item, in the order of kEffectKeywords: "Bit &crush" keeps B
-  // free.
-  constexpr std::array<int, kEffectCount> kAccessLetter = {0, 0, 0, 4, 0, 0};
   QMenu* effects = menuBar()->addMenu(QStringLiteral("Effe&cts"));
   for (const EffectKeyword& keyword : kEffectKeywords) {
     const auto index = static_cast<std::size_t>(keyword.effect);
     lastEffectSettings_[index] = initialEffectSettings(keyword.effect);
     QString text = QString::fromUtf8(keyword.name.data(), static_cast<qsizetype>(keyword.name.size()));
-    text.insert(kAccessLetter[index], QLatin1Char('&'));
+    text.insert(keyword.accessLetter, QLatin1Char('&'));
     // An item that asks for numbers first says so with its dots.
     if (keyword.count > 0) text += QStringLiteral("...");
     addCommand(effects, kFirstEffect + static_cast<int>(index), text,

@@ -4,6 +4,7 @@
 
 #include "app/window_controls.h"
 #include "synth/combine_buffers.h"
+#include "workbench/operations.h"
 #include "workbench/user_actions.h"
 
 namespace wobble {
@@ -12,17 +13,16 @@ namespace {
 // Top to bottom.
 struct OperationButton {
   const char* name;
-  const char* text;
   const char* tip;
   BufferOperation operation;
 };
 constexpr std::array<OperationButton, 6> kOperationButtons{{
-    {"addButton", "Add", "add single To composite", BufferOperation::Add},
-    {"appendButton", "Append", "append single to composite", BufferOperation::Append},
-    {"multButton", "Mult", "multiply single and composite", BufferOperation::Mult},
-    {"mirrorButton", "Mirror", "mirror data in composite buffer", BufferOperation::Mirror},
-    {"plus3dBButton", "+3dB", "increase amplitude by 3dB", BufferOperation::Plus3dB},
-    {"minus3dBButton", "-3dB", "decrease amplitude by 3dB", BufferOperation::Minus3dB},
+    {"addButton", "add single To composite", BufferOperation::Add},
+    {"appendButton", "append single to composite", BufferOperation::Append},
+    {"multButton", "multiply single and composite", BufferOperation::Mult},
+    {"mirrorButton", "mirror data in composite buffer", BufferOperation::Mirror},
+    {"plus3dBButton", "increase amplitude by 3dB", BufferOperation::Plus3dB},
+    {"minus3dBButton", "decrease amplitude by 3dB", BufferOperation::Minus3dB},
 }};
 
 }  // namespace
@@ -34,9 +34,11 @@ OperationsPanel::OperationsPanel(QWidget* client, const PanelContext& context) {
   Workbench& wb = context.wb;
   for (std::size_t i = 0; i < kOperationButtons.size(); ++i) {
     const OperationButton& op = kOperationButtons[i];
-    ImageButton* b = named(context.button(o, 6, 5 + 33 * static_cast<int>(i), 60, 25, op.text), op.name);
+    const char* text = operationWord(op.operation);
+    ImageButton* b = named(context.button(o, 6, 5 + 33 * static_cast<int>(i), 60, 25, text), op.name);
     b->setToolTip(QString::fromUtf8(op.tip));
-    context.onClick(b, [&wb, operation = op.operation] { clickOperation(wb, operation); }, op.text);
+    context.onClick(
+        b, [&wb, operation = op.operation] { clickOperation(wb, operation); }, text);
   }
 }
 

@@ -186,6 +186,19 @@ bool wholeUnitsWithin(double value, int unitsPerRecipeUnit, int min, int max, in
   return true;
 }
 
+int readWholeUnits(std::string_view text, std::span<const UnitRange> ranges, std::span<int> units) {
+  std::array<double, 4> numbers{};
+  std::array<int, 4> held{};
+  if (ranges.size() > numbers.size() || units.size() < ranges.size()) return -1;
+  const int read = readPlainNumbers(text, std::span(numbers.data(), ranges.size()));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(read, 0)); ++i) {
+    const UnitRange& range = ranges[i];
+    if (!wholeUnitsWithin(numbers[i], range.unitsPerRecipeUnit, range.min, range.max, held[i])) return -1;
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::max(read, 0)); ++i) units[i] = held[i];
+  return read;
+}
+
 std::string unitsText(int units, int unitsPerRecipeUnit) {
   int decimals = 0;
   for (int u = unitsPerRecipeUnit; u >= 10; u /= 10) ++decimals;

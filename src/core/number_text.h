@@ -35,6 +35,20 @@ int readPlainNumbers(std::string_view text, std::span<double> values);
 // min..max; false otherwise (and `units` is left alone).
 bool wholeUnitsWithin(double value, int unitsPerRecipeUnit, int min, int max, int& units);
 
+// One number of a recipe line as whole units of its setting: their range and how many of
+// them make one unit of the recipe's number.
+struct UnitRange {
+  int min;
+  int max;
+  int unitsPerRecipeUnit;
+};
+
+// Reads a line's argument, the shape's and the effects' alike: up to `ranges.size()` (at
+// most 4) blank-separated plain numbers, the i-th held to ranges[i] as wholeUnitsWithin
+// holds it, into units[i]. Returns how many were read; -1, with `units` left alone, when a
+// token is not a plain number, a number lies outside its range or there are too many.
+int readWholeUnits(std::string_view text, std::span<const UnitRange> ranges, std::span<int> units);
+
 // A count of units as a recipe writes it: "0.05" for 50 thousandths, "6.5" for 65 tenths,
 // "-5" for -5 whole units. As many decimals as the units need, trailing zeros left out.
 // `unitsPerRecipeUnit` is 1, 10, 100 or 1000.

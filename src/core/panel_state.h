@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 namespace wobble {
 
@@ -95,36 +96,36 @@ struct SettingRow {
   OnReset onReset;
 };
 
-inline constexpr auto kSettingRows = std::make_tuple(
-    SettingRow<std::string>{"frequency", &PanelState::frequencyText, OnReset::Default},
-    SettingRow<std::string>{"freqStop", &PanelState::freqStopText, OnReset::Default},
-    SettingRow<int>{"style", &PanelState::styleIndex, OnReset::Default},
-    SettingRow<int>{"duration", &PanelState::durationSliderValue, OnReset::Default},
-    SettingRow<std::string>{"durationLabel", &PanelState::durationLabel, OnReset::Default},
-    SettingRow<int>{"amplitude", &PanelState::amplitudeSliderValue, OnReset::Default},
-    SettingRow<std::string>{"amplitudeLabel", &PanelState::amplitudeLabel, OnReset::Default},
-    SettingRow<bool>{"sweep", &PanelState::sweepOn, OnReset::Default},
-    SettingRow<bool>{"fadeIn", &PanelState::fadeInOn, OnReset::Default},
-    SettingRow<bool>{"fadeOut", &PanelState::fadeOutOn, OnReset::Default},
-    SettingRow<std::array<bool, kNoteCount>>{"notes", &PanelState::notesOn, OnReset::Default},
-    SettingRow<std::string>{"dtmf", &PanelState::dtmfText, OnReset::Default},
-    SettingRow<int>{"dtmfSpin", &PanelState::dtmfSpinValue, OnReset::Default},
-    SettingRow<std::string>{"dtmfSpinLabel", &PanelState::dtmfSpinLabel, OnReset::Default},
-    SettingRow<bool>{"buildWaveformOn", &PanelState::buildWaveformOn, OnReset::Default},
-    SettingRow<bool>{"buildChordOn", &PanelState::buildChordOn, OnReset::Default},
-    SettingRow<bool>{"dtmfSendOn", &PanelState::dtmfSendOn, OnReset::Default},
-    SettingRow<bool>{"singleLoop", &PanelState::singleLoopOn, OnReset::Kept},
-    SettingRow<bool>{"compositeLoop", &PanelState::compositeLoopOn, OnReset::Kept},
-    SettingRow<bool>{"frequencyEnabled", &PanelState::frequencyEnabled, OnReset::Default},
-    SettingRow<int>{"attack", &PanelState::attackMs, OnReset::Default},
-    SettingRow<int>{"decay", &PanelState::decayMs, OnReset::Default},
-    SettingRow<int>{"sustain", &PanelState::sustainPercent, OnReset::Default},
-    SettingRow<int>{"release", &PanelState::releaseMs, OnReset::Default},
-    SettingRow<int>{"vibratoDepth", &PanelState::vibratoCents, OnReset::Default},
-    SettingRow<int>{"vibratoRate", &PanelState::vibratoRateTenths, OnReset::Default},
-    SettingRow<int>{"pitchStep", &PanelState::pitchStepSemitones, OnReset::Default},
-    SettingRow<int>{"pitchStepTime", &PanelState::pitchStepMs, OnReset::Default},
-    SettingRow<int>{"duty", &PanelState::dutyPercent, OnReset::Default});
+inline constexpr auto kSettingRows =
+    std::make_tuple(SettingRow<std::string>{"frequency", &PanelState::frequencyText, OnReset::Default},
+                    SettingRow<std::string>{"freqStop", &PanelState::freqStopText, OnReset::Default},
+                    SettingRow<int>{"style", &PanelState::styleIndex, OnReset::Default},
+                    SettingRow<int>{"duration", &PanelState::durationSliderValue, OnReset::Default},
+                    SettingRow<std::string>{"durationLabel", &PanelState::durationLabel, OnReset::Default},
+                    SettingRow<int>{"amplitude", &PanelState::amplitudeSliderValue, OnReset::Default},
+                    SettingRow<std::string>{"amplitudeLabel", &PanelState::amplitudeLabel, OnReset::Default},
+                    SettingRow<bool>{"sweep", &PanelState::sweepOn, OnReset::Default},
+                    SettingRow<bool>{"fadeIn", &PanelState::fadeInOn, OnReset::Default},
+                    SettingRow<bool>{"fadeOut", &PanelState::fadeOutOn, OnReset::Default},
+                    SettingRow<std::array<bool, kNoteCount>>{"notes", &PanelState::notesOn, OnReset::Default},
+                    SettingRow<std::string>{"dtmf", &PanelState::dtmfText, OnReset::Default},
+                    SettingRow<int>{"dtmfSpin", &PanelState::dtmfSpinValue, OnReset::Default},
+                    SettingRow<std::string>{"dtmfSpinLabel", &PanelState::dtmfSpinLabel, OnReset::Default},
+                    SettingRow<bool>{"buildWaveformOn", &PanelState::buildWaveformOn, OnReset::Default},
+                    SettingRow<bool>{"buildChordOn", &PanelState::buildChordOn, OnReset::Default},
+                    SettingRow<bool>{"dtmfSendOn", &PanelState::dtmfSendOn, OnReset::Default},
+                    SettingRow<bool>{"singleLoop", &PanelState::singleLoopOn, OnReset::Kept},
+                    SettingRow<bool>{"compositeLoop", &PanelState::compositeLoopOn, OnReset::Kept},
+                    SettingRow<bool>{"frequencyEnabled", &PanelState::frequencyEnabled, OnReset::Default},
+                    SettingRow<int>{"attack", &PanelState::attackMs, OnReset::Default},
+                    SettingRow<int>{"decay", &PanelState::decayMs, OnReset::Default},
+                    SettingRow<int>{"sustain", &PanelState::sustainPercent, OnReset::Default},
+                    SettingRow<int>{"release", &PanelState::releaseMs, OnReset::Default},
+                    SettingRow<int>{"vibratoDepth", &PanelState::vibratoCents, OnReset::Default},
+                    SettingRow<int>{"vibratoRate", &PanelState::vibratoRateTenths, OnReset::Default},
+                    SettingRow<int>{"pitchStep", &PanelState::pitchStepSemitones, OnReset::Default},
+                    SettingRow<int>{"pitchStepTime", &PanelState::pitchStepMs, OnReset::Default},
+                    SettingRow<int>{"duty", &PanelState::dutyPercent, OnReset::Default});
 
 inline constexpr std::size_t kSettingCount = std::tuple_size_v<decltype(kSettingRows)>;
 
@@ -134,13 +135,38 @@ constexpr void forEachSetting(Visit&& visit) {
   std::apply([&](const auto&... row) { (visit(row), ...); }, kSettingRows);
 }
 
-// A field added to PanelState without its row stops the build here: the binding must name
-// every field, and there must be as many rows as names.
-inline void everyFieldHasASettingRow(PanelState& state) {
-  [[maybe_unused]] auto& [frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut, notes,
-         dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
-         attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty, frequencyEnabled] = state;
-  static_assert(kSettingCount == 29, "one row per field of PanelState");
+// How many rows point at `field` of `state`.
+template <class Field>
+constexpr int settingRowsAt(const PanelState& state, const Field& field) {
+  int rows = 0;
+  forEachSetting([&](const auto& row) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(state.*row.member)>, Field>) {
+      if (&(state.*row.member) == &field) ++rows;
+    }
+  });
+  return rows;
 }
+
+template <class... Fields>
+constexpr bool eachFieldHasOneSettingRow(const PanelState& state, const Fields&... fields) {
+  return ((settingRowsAt(state, fields) == 1) && ...) && sizeof...(Fields) == kSettingCount;
+}
+
+// A field added to PanelState without its row, or a row that points at another row's
+// field, stops the build here: the binding must name every field, each field must have
+// exactly one row pointing at it, and there must be as many rows as fields.
+static_assert(
+    [] {
+      PanelState state;
+      auto& [frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut,
+             notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
+             attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty,
+             frequencyEnabled] = state;
+      return eachFieldHasOneSettingRow(
+          state, frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut,
+          notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
+          attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty, frequencyEnabled);
+    }(),
+    "every field of PanelState has exactly one row in kSettingRows");
 
 }  // namespace wobble

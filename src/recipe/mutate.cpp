@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "core/walk_rule.h"
 #include "recipe/recipe_random.h"
 #include "recipe/recipe_text.h"
 #include "synth/wave_style.h"
@@ -16,25 +17,15 @@
 namespace wobble {
 namespace {
 
-// How a number moves. By a ratio for what the ear hears in proportion (frequencies, times,
-// the Q): a whole number of 48ths of an octave, up or down alike, so that repeated steps
-// wander in log space. By a step for what it hears in differences (percents, semitones,
-// bits): a whole number of units up or down.
-enum class Walk { Ratio, Step };
-
 struct NumberRule {
   int min;
   int max;
   int unitsPerRecipeUnit;
-  Walk walk;
-  int reach;  // the largest move: in 48ths of an octave, or in units
+  WalkRule walk;
   // 0 switches the setting off (no attack, no level, no step): it stays 0, and the number
   // walks among the values that keep it on.
   bool zeroStays = false;
 };
-
-// Up to a quarter of an octave for frequencies and times.
-constexpr int kRatioReach = 12;
 
 // 2^(i/48) for i = 0..47 in millionths: the walk works in whole numbers, so a seed moves a
 // number the same way on every machine.
@@ -61,12 +52,19 @@ std::int64_t timesOctaveSteps(std::int64_t value, int steps) {
 // past an end comes back from it by as much as it went beyond: in log space for a ratio,
 // in units for a step. A move that rounds back to the same value moves one unit instead,
 // in its own direction, so small values move too.
+// The draw of a move is bounded too: a draw of 0 is drawn again, up to kMoveDraws times, and
+// then the move is one unit up. (A rule's reach is 1 or more, so the bound is all but
+// never met.)
+constexpr int kMoveDraws = 64;
+
 int walk(const NumberRule& rule, int value, int lowest, int highest, RecipeRandom& random) {
   if (highest <= lowest) return value;
+  const int reach = rule.walk.reach();
   int move = 0;
-  while (move == 0) move = random.between(-rule.reach, rule.reach);
+  for (int draw = 0; draw < kMoveDraws && move == 0; ++draw) move = random.between(-reach, reach);
+  if (move == 0) move = 1;
   std::int64_t moved = 0;
-  if (rule.walk == Walk::Ratio) {
+  if (rule.walk.walk() == Walk::Ratio) {
     moved = timesOctaveSteps(value, move);
     if (moved == value) moved = value + (move > 0 ? 1 : -1);
     if (moved > highest) moved = std::int64_t{highest} * highest / moved;
@@ -81,60 +79,37 @@ int walk(const NumberRule& rule, int value, int lowest, int highest, RecipeRando
   return static_cast<int>(std::clamp<std::int64_t>(moved, lowest, highest));
 }
 
-// The shape keywords' numbers in the order of kShapeKeywords: attack, decay, sustain,
-// release, vibrato depth and rate, pitch step and its time, duty.
+// A keyword whose numbers Mutate moves, with their rules. The unused second number of a
+// keyword of one number has no units.
 struct KeywordRules {
   std::string_view word;
-  std::array<NumberRule, 2> numbers;
+  std::array<std::optional<NumberRule>, 2> numbers;
 };
 
 std::vector<KeywordRules> numberRules(int sampleRate) {
   const int highestHz = sampleRate / 2 - 1;  // where the synthesis clamps a frequency
   std::vector<KeywordRules> rules = {
-      {"Frequency", {{{20, highestHz, 1, Walk::Ratio, kRatioReach}}}},
-      {"FreqStop", {{{20, highestHz, 1, Walk::Ratio, kRatioReach}}}},
-      {"Duration", {{{1, kDurationSliderMax, 10, Walk::Ratio, kRatioReach}}}},
-      {"Amplitude", {{{0, 100, 1, Walk::Step, 6, true}}}},
-      {"DTMFduration", {{{kDtmfSpinMin, kDtmfSpinMax, 10, Walk::Ratio, kRatioReach}}}},
+      {"Frequency", {NumberRule{20, highestHz, 1, kRatioWalk}}},
+      {"FreqStop", {NumberRule{20, highestHz, 1, kRatioWalk}}},
+      {"Duration", {NumberRule{1, kDurationSliderMax, 10, kRatioWalk}}},
+      {"Amplitude", {NumberRule{0, 100, 1, stepWalk(6), true}}},
+      {"DTMFduration", {NumberRule{kDtmfSpinMin, kDtmfSpinMax, 10, kRatioWalk}}},
   };
-  // How each shape number walks, in the order of kShapeKeywords and their numbers.
-  constexpr std::array<std::array<std::pair<Walk, int>, 2>, kShapeKeywords.size()> kShapeWalks = {{
-      {{{Walk::Ratio, kRatioReach}}},                              // attack
-      {{{Walk::Ratio, kRatioReach}}},                              // decay
-      {{{Walk::Step, 8}}},                                         // sustain
-      {{{Walk::Ratio, kRatioReach}}},                              // release
-      {{{Walk::Ratio, kRatioReach}, {Walk::Ratio, kRatioReach}}},  // vibrato depth, rate
-      {{{Walk::Step, 1}, {Walk::Ratio, kRatioReach}}},             // pitch step, its time
-      {{{Walk::Step, 5}}},                                         // duty
-  }};
-  for (std::size_t k = 0; k < kShapeKeywords.size(); ++k) {
-    const ShapeKeyword& keyword = kShapeKeywords[k];
+  // Each shape number walks by its row's rule; one whose range holds 0 is switched off there.
+  for (const ShapeKeyword& keyword : kShapeKeywords) {
     KeywordRules row{keyword.word, {}};
     for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
       const ShapeNumber& number = keyword.numbers[i];
-      row.numbers[i] = {
-          number.min,     number.max, number.unitsPerRecipeUnit, kShapeWalks[k][i].first, kShapeWalks[k][i].second,
-          number.min <= 0};
+      row.numbers[i] = NumberRule{number.min, number.max, number.unitsPerRecipeUnit, number.walk, number.min <= 0};
     }
     rules.push_back(row);
   }
-  // The effects' numbers, in the order of kEffectKeywords: cutoff and Q twice, delay and
-  // ratio, bits and hold, peak.
-  constexpr std::array<std::array<std::pair<Walk, int>, 2>, kEffectKeywords.size()> kEffectWalks = {{
-      {{{Walk::Ratio, kRatioReach}, {Walk::Ratio, 6}}},
-      {{{Walk::Ratio, kRatioReach}, {Walk::Ratio, 6}}},
-      {{{Walk::Ratio, kRatioReach}, {Walk::Step, 5}}},
-      {{{Walk::Step, 1}, {Walk::Step, 1}}},
-      {{{Walk::Step, 5}}},
-      {},
-  }};
-  for (std::size_t k = 0; k < kEffectKeywords.size(); ++k) {
-    const EffectKeyword& keyword = kEffectKeywords[k];
+  for (const EffectKeyword& keyword : kEffectKeywords) {
     KeywordRules row{keyword.word, {}};
     for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
       const EffectNumber& number = keyword.numbers[i];
-      row.numbers[i] = {number.min, effectNumberMax(number, sampleRate), number.unitsPerRecipeUnit,
-                        kEffectWalks[k][i].first, kEffectWalks[k][i].second};
+      row.numbers[i] =
+          NumberRule{number.min, effectNumberMax(number, sampleRate), number.unitsPerRecipeUnit, number.walk};
     }
     rules.push_back(row);
   }
@@ -228,14 +203,14 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     const auto row = std::find_if(rules.begin(), rules.end(),
                                   [&](const KeywordRules& r) { return equalsLowercased(keyword, r.word); });
     if (row == rules.end()) continue;
-    const std::size_t count = static_cast<std::size_t>(std::count_if(
-        row->numbers.begin(), row->numbers.end(), [](const NumberRule& r) { return r.unitsPerRecipeUnit != 0; }));
+    const std::size_t count = static_cast<std::size_t>(
+        std::count_if(row->numbers.begin(), row->numbers.end(), [](const auto& r) { return r.has_value(); }));
     if (p.tokens.empty() || p.tokens.size() > count) continue;
     // The line's numbers as the interpreter reads them, or the line is left alone.
     std::vector<Movable> found;
     bool readable = true;
     for (std::size_t t = 0; t < p.tokens.size() && readable; ++t) {
-      const NumberRule& rule = row->numbers[t];
+      const NumberRule& rule = *row->numbers[t];
       double value = 0.0;
       int units = 0;
       readable = readPlainNumber(p.tokens[t], value) &&
@@ -282,7 +257,7 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
       value = -value;
       lowest = std::max(1, -rule.max);
       highest = -rule.min;
-    } else if (rule.zeroStays || rule.walk == Walk::Ratio) {
+    } else if (rule.zeroStays || rule.walk.walk() == Walk::Ratio) {
       lowest = std::max(lowest, 1);
     }
     int moved = walk(rule, value, lowest, highest, random);

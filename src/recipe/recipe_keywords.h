@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "workbench/effect_settings.h"
@@ -21,10 +22,10 @@ struct RecipeKeyword {
   void (*run)(RecipeStep& step);
 };
 
-inline constexpr std::size_t kRecipeKeywordCount = 32;
-
-// In the order the README lists them.
-extern const std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords;
+// In the order the README lists them: the panel's and the generators' keywords, the
+// operations, Reset, the shape's keywords and the effects, the last three made from their
+// tables' rows.
+extern const std::span<const RecipeKeyword> kRecipeKeywords;
 
 // The entry for a split line's (lowercased) keyword, or null when there is none.
 const RecipeKeyword* findRecipeKeyword(std::string_view keyword);
@@ -40,8 +41,9 @@ inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe 
 // Every first line a warning can have: the ones above, then each shape keyword's and each
 // effect's.
 inline constexpr auto kRecipeWarnings = [] {
-  constexpr std::array<std::string_view, 6> kFixed = {kUnknownStyleWarning, kSweepSwitchWarning, kFadeInSwitchWarning,
-                                                      kFadeOutSwitchWarning, kChordNoteWarning, kUnknownKeywordWarning};
+  constexpr std::array<std::string_view, 6> kFixed = {kUnknownStyleWarning, kSweepSwitchWarning,
+                                                      kFadeInSwitchWarning, kFadeOutSwitchWarning,
+                                                      kChordNoteWarning,    kUnknownKeywordWarning};
   std::array<std::string_view, kFixed.size() + kShapeKeywords.size() + kEffectKeywords.size()> all{};
   std::size_t i = 0;
   for (std::string_view text : kFixed) all[i++] = text;

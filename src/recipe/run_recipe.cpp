@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/number_text.h"
 #include "recipe/recipe_keywords.h"
@@ -203,13 +205,10 @@ void applyEffectLine(RecipeStep& step) {
   }
 }
 
-}  // namespace
-
-// Where the shape keywords' and the effects' rows begin in the table below.
-constexpr std::size_t kFirstShapeRow = 19;
-constexpr std::size_t kFirstEffectRow = kFirstShapeRow + kShapeKeywords.size();
-
-constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
+// The keywords that set the panel and build, in the order the README lists them; the
+// operations, Reset, the shape's keywords and the effects follow, each made from its own
+// table's rows.
+constexpr std::array kPanelKeywords = std::to_array<RecipeKeyword>({
     {"Frequency", setFrequency},
     {"Style", setStyle},
     {"Duration", setDuration},
@@ -222,39 +221,42 @@ constexpr std::array<RecipeKeyword, kRecipeKeywordCount> kRecipeKeywords = {{
     {"BuildWaveform", selectWaveform},
     {"BuildChord", buildChordFromLine},
     {"Send", sendKeys},
-    {"Add", applyOperationLine<BufferOperation::Add>},
-    {"Append", applyOperationLine<BufferOperation::Append>},
-    {"Mult", applyOperationLine<BufferOperation::Mult>},
-    {"Mirror", applyOperationLine<BufferOperation::Mirror>},
-    {"+3dB", applyOperationLine<BufferOperation::Plus3dB>},
-    {"-3dB", applyOperationLine<BufferOperation::Minus3dB>},
-    {"Reset", resetPanel},
-    {"Attack", setShape<ShapeSetting::Attack>},
-    {"Decay", setShape<ShapeSetting::Decay>},
-    {"Sustain", setShape<ShapeSetting::Sustain>},
-    {"Release", setShape<ShapeSetting::Release>},
-    {"Vibrato", setShape<ShapeSetting::Vibrato>},
-    {"PitchStep", setShape<ShapeSetting::PitchStep>},
-    {"Duty", setShape<ShapeSetting::Duty>},
-    {"LowPass", applyEffectLine<Effect::LowPass>},
-    {"HighPass", applyEffectLine<Effect::HighPass>},
-    {"Echo", applyEffectLine<Effect::Echo>},
-    {"Crush", applyEffectLine<Effect::Crush>},
-    {"Normalize", applyEffectLine<Effect::Normalize>},
-    {"Trim", applyEffectLine<Effect::Trim>},
-}};
+});
 
-// Each shape keyword's and each effect's row above spells it as its own row does, and the
-// effects' rows end the table.
-static_assert([] {
-  for (std::size_t i = 0; i < kShapeKeywords.size(); ++i) {
-    if (kRecipeKeywords[kFirstShapeRow + i].word != kShapeKeywords[i].word) return false;
-  }
-  for (std::size_t i = 0; i < kEffectKeywords.size(); ++i) {
-    if (kRecipeKeywords[kFirstEffectRow + i].word != kEffectKeywords[i].word) return false;
-  }
-  return kFirstEffectRow + kEffectKeywords.size() == kRecipeKeywordCount;
-}());
+template <std::size_t... I>
+constexpr auto operationKeywords(std::index_sequence<I...>) {
+  return std::array<RecipeKeyword, sizeof...(I)>{
+      {{kOperationRows[I].word, applyOperationLine<kOperationRows[I].operation>}...}};
+}
+
+template <std::size_t... I>
+constexpr auto shapeKeywords(std::index_sequence<I...>) {
+  return std::array<RecipeKeyword, sizeof...(I)>{{{kShapeKeywords[I].word, setShape<kShapeKeywords[I].setting>}...}};
+}
+
+template <std::size_t... I>
+constexpr auto effectKeywords(std::index_sequence<I...>) {
+  return std::array<RecipeKeyword, sizeof...(I)>{
+      {{kEffectKeywords[I].word, applyEffectLine<kEffectKeywords[I].effect>}...}};
+}
+
+template <std::size_t... N>
+constexpr auto joined(const std::array<RecipeKeyword, N>&... parts) {
+  std::array<RecipeKeyword, (N + ...)> all{};
+  std::size_t i = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(i)), i += N), ...);
+  return all;
+}
+
+constexpr auto kAllRecipeKeywords =
+    joined(kPanelKeywords, operationKeywords(std::make_index_sequence<kOperationRows.size()>()),
+           std::to_array<RecipeKeyword>({{"Reset", resetPanel}}),
+           shapeKeywords(std::make_index_sequence<kShapeKeywords.size()>()),
+           effectKeywords(std::make_index_sequence<kEffectKeywords.size()>()));
+
+}  // namespace
+
+constexpr std::span<const RecipeKeyword> kRecipeKeywords(kAllRecipeKeywords);
 
 // An entry left out of the list above would be an empty word, which every blank line
 // matches, with no handler. (Only the word is checked here: a sanitizer build cannot

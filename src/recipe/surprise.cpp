@@ -54,9 +54,11 @@ constexpr int kLongestMs = 3000;
 // Styles as the style list spells them: those whose strongest partial is the note itself.
 constexpr std::array<std::string_view, 5> kToneStyles = {"square", "saw", "triangle", "sine", "BuzzSaw"};
 
-class RecipeWriter {
+}  // namespace
+
+class SurpriseWriter {
  public:
-  RecipeWriter(SurpriseKind kind, std::uint64_t seed, int sampleRate)
+  SurpriseWriter(SurpriseKind kind, std::uint64_t seed, int sampleRate)
       : highestCutoffHz_(effectNumberMax(effectKeyword(Effect::LowPass).numbers[0], sampleRate)) {
     text_ = "< Surprise: ";
     text_ += surpriseKindRow(kind).word;
@@ -111,8 +113,10 @@ class RecipeWriter {
   int highestCutoffHz_;  // the largest a filter's cutoff may be at the rate
 };
 
+namespace surprise_generators {
+
 // A coin or an item picked up: a note and a higher one (or three rising), short.
-void pickup(RecipeWriter& out, RecipeRandom& random) {
+void pickup(SurpriseWriter& out, RecipeRandom& random) {
   out.style(random, kToneStyles, 25);
   out.number("Amplitude", random.between(40, 70));
   const int baseHz = noteHz(random.between(3, 20));
@@ -151,7 +155,7 @@ void pickup(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // A shot: a bright tone that sweeps down fast.
-void laser(RecipeWriter& out, RecipeRandom& random) {
+void laser(SurpriseWriter& out, RecipeRandom& random) {
   out.style(random, kToneStyles, 20);
   const int startHz = random.between(800, 2600);
   const int stopHz = std::max(60, scaledHz(startHz, random.between(8, 35)));
@@ -179,7 +183,7 @@ void laser(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // A jump: a tone that sweeps up.
-void jump(RecipeWriter& out, RecipeRandom& random) {
+void jump(SurpriseWriter& out, RecipeRandom& random) {
   constexpr std::array<std::string_view, 4> kStyles = {"square", "triangle", "sine", "saw"};
   out.style(random, kStyles, 25);
   const int startHz = random.between(150, 450);
@@ -200,7 +204,7 @@ void jump(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // A power-up: notes climbing in steps.
-void powerUp(RecipeWriter& out, RecipeRandom& random) {
+void powerUp(SurpriseWriter& out, RecipeRandom& random) {
   static constexpr std::array<int, 6> kMajor = {0, 4, 7, 12, 16, 19};
   static constexpr std::array<int, 6> kMinor = {0, 3, 7, 12, 15, 19};
   static constexpr std::array<int, 6> kWholeTones = {0, 2, 4, 6, 8, 10};
@@ -230,7 +234,7 @@ void powerUp(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // Noise, now and then guided by a tone, for a hit.
-void noise(RecipeWriter& out, RecipeRandom& random, int lowestGuideHz, int highestGuideHz) {
+static void noise(SurpriseWriter& out, RecipeRandom& random, int lowestGuideHz, int highestGuideHz) {
   if (random.chance(20)) {
     out.line("Style", "guidedNoise");
     out.number("Frequency", random.between(lowestGuideHz, highestGuideHz));
@@ -240,7 +244,7 @@ void noise(RecipeWriter& out, RecipeRandom& random, int lowestGuideHz, int highe
 }
 
 // A hit: a short burst of noise that dies away at once.
-void hit(RecipeWriter& out, RecipeRandom& random) {
+void hit(SurpriseWriter& out, RecipeRandom& random) {
   noise(out, random, 80, 600);
   const int tenths = random.between(1, 3);
   const int ms = tenths * 100;
@@ -263,7 +267,7 @@ void hit(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // An explosion: a long rumble of low noise that fades.
-void explosion(RecipeWriter& out, RecipeRandom& random) {
+void explosion(SurpriseWriter& out, RecipeRandom& random) {
   out.line("Style", "noise");
   const int tenths = random.between(7, 20);
   const int ms = tenths * 100;
@@ -283,7 +287,7 @@ void explosion(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // A blip: one short tone, under three tenths of a second.
-void blip(RecipeWriter& out, RecipeRandom& random) {
+void blip(SurpriseWriter& out, RecipeRandom& random) {
   constexpr std::array<std::string_view, 4> kStyles = {"square", "sine", "triangle", "saw"};
   out.style(random, kStyles, 25);
   const int tenths = random.between(1, 2);
@@ -305,7 +309,7 @@ void blip(RecipeWriter& out, RecipeRandom& random) {
 
 // An alarm: a beep, a high-low pair or a rising whoop, three times or more, with a pause
 // after each.
-void alarm(RecipeWriter& out, RecipeRandom& random) {
+void alarm(SurpriseWriter& out, RecipeRandom& random) {
   constexpr std::array<std::string_view, 4> kStyles = {"square", "saw", "triangle", "sine"};
   out.style(random, kStyles, 25);
   const int amplitude = random.between(40, 70);
@@ -350,7 +354,7 @@ void alarm(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // A telephone number dialled as DTMF, a pause between the keys, in the telephone band.
-void ring(RecipeWriter& out, RecipeRandom& random) {
+void ring(SurpriseWriter& out, RecipeRandom& random) {
   std::string dialled;
   // Seven digits, or ten with an area code; none of the groups starts with 0 or 1.
   const std::vector<int> groups = random.chance(50) ? std::vector<int>{3, 4} : std::vector<int>{3, 3, 4};
@@ -382,7 +386,7 @@ void ring(RecipeWriter& out, RecipeRandom& random) {
 }
 
 // A chime: three or four notes at once that ring and fade.
-void chime(RecipeWriter& out, RecipeRandom& random) {
+void chime(SurpriseWriter& out, RecipeRandom& random) {
   static constexpr std::array<std::string_view, 7> kChords = {"A C# E", "A C E",     "A C# E G#", "A C E G",
                                                               "A D E",  "A C# E F#", "A C# F#"};
   constexpr std::array<std::string_view, 3> kStyles = {"sine", "sine", "triangle"};
@@ -399,6 +403,10 @@ void chime(RecipeWriter& out, RecipeRandom& random) {
   if (random.chance(40)) out.echoWithin(random, ms, 100, 300, 15, 35);
   out.normalize(random);
 }
+
+}  // namespace surprise_generators
+
+namespace {
 
 // The generator of each kind draws from a stream of its own, so Any and the kind it picks
 // give the same text for a seed.
@@ -432,21 +440,9 @@ SurpriseKind kindForAny(std::uint64_t seed) {
 
 std::string surpriseRecipe(SurpriseKind kind, std::uint64_t seed, int sampleRate) {
   if (kind == SurpriseKind::Any) kind = kindForAny(seed);
-  RecipeWriter out(kind, seed, sampleRate);
+  SurpriseWriter out(kind, seed, sampleRate);
   RecipeRandom random = streamFor(kind, seed);
-  switch (kind) {
-    case SurpriseKind::Pickup: pickup(out, random); break;
-    case SurpriseKind::Laser: laser(out, random); break;
-    case SurpriseKind::Jump: jump(out, random); break;
-    case SurpriseKind::PowerUp: powerUp(out, random); break;
-    case SurpriseKind::Hit: hit(out, random); break;
-    case SurpriseKind::Explosion: explosion(out, random); break;
-    case SurpriseKind::Blip: blip(out, random); break;
-    case SurpriseKind::Alarm: alarm(out, random); break;
-    case SurpriseKind::Ring: ring(out, random); break;
-    case SurpriseKind::Chime: chime(out, random); break;
-    case SurpriseKind::Any: break;
-  }
+  surpriseKindRow(kind).generate(out, random);
   return std::move(out).text();
 }
 

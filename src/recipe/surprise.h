@@ -3,38 +3,71 @@
 // seed. The result is an ordinary recipe in the keywords the interpreter knows, its first
 // line a comment naming the kind and the seed, so the same seed gives the same text again.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/access_letters.h"
 #include "core/output_format.h"
 
 namespace wobble {
 
 enum class SurpriseKind { Pickup, Laser, Jump, PowerUp, Hit, Explosion, Blip, Alarm, Ring, Chime, Any };
 
+// Writes a kind's recipe, line by line (surprise.cpp has it), from the kind's own stream of
+// the seeded generator.
+class SurpriseWriter;
+class RecipeRandom;
+using SurpriseGenerator = void (*)(SurpriseWriter& out, RecipeRandom& random);
+
+// Each kind's generator, in surprise.cpp.
+namespace surprise_generators {
+void pickup(SurpriseWriter& out, RecipeRandom& random);
+void laser(SurpriseWriter& out, RecipeRandom& random);
+void jump(SurpriseWriter& out, RecipeRandom& random);
+void powerUp(SurpriseWriter& out, RecipeRandom& random);
+void hit(SurpriseWriter& out, RecipeRandom& random);
+void explosion(SurpriseWriter& out, RecipeRandom& random);
+void blip(SurpriseWriter& out, RecipeRandom& random);
+void alarm(SurpriseWriter& out, RecipeRandom& random);
+void ring(SurpriseWriter& out, RecipeRandom& random);
+void chime(SurpriseWriter& out, RecipeRandom& random);
+}  // namespace surprise_generators
+
 struct SurpriseKindRow {
   SurpriseKind kind;
-  std::string_view word;  // as the command line and the recipe's first line write it
-  std::string_view name;  // as the menu shows it
+  std::string_view word;       // as the command line and the recipe's first line write it
+  std::string_view name;       // as the menu shows it
+  int accessLetter;            // the position in `name` of the menu item's access letter
+  SurpriseGenerator generate;  // none for Any, which picks one of the others
 };
 
-// In the order of the menu; Any, which picks one of the others, comes last.
+// In the order of the menu; Any, which picks one of the others, comes last. "Po&wer-up"
+// and "An&y" leave P and A to Pickup and Alarm.
 inline constexpr std::array kSurpriseKinds = {
-    SurpriseKindRow{SurpriseKind::Pickup, "pickup", "Pickup"},
-    SurpriseKindRow{SurpriseKind::Laser, "laser", "Laser"},
-    SurpriseKindRow{SurpriseKind::Jump, "jump", "Jump"},
-    SurpriseKindRow{SurpriseKind::PowerUp, "power-up", "Power-up"},
-    SurpriseKindRow{SurpriseKind::Hit, "hit", "Hit"},
-    SurpriseKindRow{SurpriseKind::Explosion, "explosion", "Explosion"},
-    SurpriseKindRow{SurpriseKind::Blip, "blip", "Blip"},
-    SurpriseKindRow{SurpriseKind::Alarm, "alarm", "Alarm"},
-    SurpriseKindRow{SurpriseKind::Ring, "ring", "Ring"},
-    SurpriseKindRow{SurpriseKind::Chime, "chime", "Chime"},
-    SurpriseKindRow{SurpriseKind::Any, "any", "Any"},
+    SurpriseKindRow{SurpriseKind::Pickup, "pickup", "Pickup", 0, surprise_generators::pickup},
+    SurpriseKindRow{SurpriseKind::Laser, "laser", "Laser", 0, surprise_generators::laser},
+    SurpriseKindRow{SurpriseKind::Jump, "jump", "Jump", 0, surprise_generators::jump},
+    SurpriseKindRow{SurpriseKind::PowerUp, "power-up", "Power-up", 2, surprise_generators::powerUp},
+    SurpriseKindRow{SurpriseKind::Hit, "hit", "Hit", 0, surprise_generators::hit},
+    SurpriseKindRow{SurpriseKind::Explosion, "explosion", "Explosion", 0, surprise_generators::explosion},
+    SurpriseKindRow{SurpriseKind::Blip, "blip", "Blip", 0, surprise_generators::blip},
+    SurpriseKindRow{SurpriseKind::Alarm, "alarm", "Alarm", 0, surprise_generators::alarm},
+    SurpriseKindRow{SurpriseKind::Ring, "ring", "Ring", 0, surprise_generators::ring},
+    SurpriseKindRow{SurpriseKind::Chime, "chime", "Chime", 0, surprise_generators::chime},
+    SurpriseKindRow{SurpriseKind::Any, "any", "Any", 2, nullptr},
 };
+
+// Any picks among the rows before it, so it is the last row, and the only Any.
+static_assert(kSurpriseKinds.back().kind == SurpriseKind::Any);
+static_assert(std::count_if(kSurpriseKinds.begin(), kSurpriseKinds.end(),
+                            [](const SurpriseKindRow& row) { return row.kind == SurpriseKind::Any; }) == 1);
+
+// The Surprise me menu holds the kinds alone: no two share an access letter.
+static_assert(accessLettersAreDistinct(kSurpriseKinds), "two kinds of Surprise me share an access letter");
 
 inline constexpr int kSurpriseKindCount = static_cast<int>(kSurpriseKinds.size());
 

@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "synth/envelope.h"
+
 namespace wobble {
 
 float shapeLevelAt(const ToneShape& shape, float durationSec, float timeSec) {
-  float attack = std::max(0.0f, shape.attackSec);
-  float decay = std::max(0.0f, shape.decaySec);
-  float release = std::max(0.0f, shape.releaseSec);
-  const float total = attack + decay + release;
-  if (total > durationSec && total > 0.0f) {
-    const float fit = durationSec / total;
-    attack *= fit;
-    decay *= fit;
-    release *= fit;
-  }
-  const float sustain = std::clamp(shape.sustainLevel, 0.0f, 1.0f);
-  if (release > 0.0f && timeSec >= durationSec - release) {
-    const float intoRelease = std::min(timeSec - (durationSec - release), release);
-    return sustain * (1.0f - intoRelease / release);
-  }
-  if (timeSec < attack) return std::max(0.0f, timeSec) / attack;
-  if (timeSec < attack + decay) return 1.0f - (timeSec - attack) / decay * (1.0f - sustain);
-  return sustain;
+  if (shape.levelIsFlat()) return 1.0f;
+  return envelopeLevel(fitEnvelope(shape, durationSec, 1.0f), std::clamp(timeSec, 0.0f, durationSec));
 }
 
 float shapeSemitonesAt(const ToneShape& shape, float timeSec) {

@@ -1,7 +1,7 @@
 #pragma once
 // The tone's shape over time, as the Shape window draws it: the envelope's level and the
-// pitch's offset at a moment of the tone. The same rules as the frame walk of
-// synthesizeWaveform, in seconds instead of frames.
+// pitch's offset at a moment of the tone. The envelope is the synthesis's own
+// (synth/envelope.h), in seconds instead of frames.
 
 #include "synth/synthesize_waveform.h"
 

@@ -8,6 +8,7 @@
 #include "audio/pcm16.h"
 #include "audio/pcm8.h"
 #include "core/number_text.h"
+#include "synth/envelope.h"
 #include "synth/random_source.h"
 #include "synth/tone_math.h"
 
@@ -71,13 +72,7 @@ struct FrameLoop {
 
   // The shape, read by the shaped frame walk only. Times are in frames.
   bool levelShaped = false;
-  float attackFrames = 0.0f;
-  float decayEndFrame = 0.0f;
-  float inverseAttack = 0.0f;
-  float decaySlope = 0.0f;  // level lost per frame of decay
-  float sustain = 1.0f;
-  float releaseStartFrame = 0.0f;
-  float releaseSlope = 0.0f;  // level lost per frame of release
+  Envelope envelope;
   bool pitchShaped = false;
   float highestStep = kPi;  // the step of the highest frequency the rate holds
   std::int32_t pitchStepFrame = 0;
@@ -125,12 +120,6 @@ struct IgnoresPhase {
   float operator()(float) const { return 0.0f; }
 };
 
-// The frame walk, instantiated per style and sample layout so neither is chosen per
-// frame. `atPhase` maps a phase to a value; for the noise styles `withNoise` then maps that
-// value and the frame's noise integer to the sample value, frame after frame (it may carry
-// state from one frame to the next). It runs in blocks: first the phases (each depends on
-// the one before), then the values (independent of one another, so the compiler can keep
-// several in flight or in one vector), then the noise stage, then the samples.
 // The phases of frames first .. first + count - 1 of an unshaped tone: a constant step, or
 // with sweep a step that follows the frequency line.
 inline void walkPhases(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* phases, float& p,
@@ -190,14 +179,9 @@ inline void walkShapedPhases(const FrameLoop& loop, std::int32_t first, std::int
 
 // The envelope's level at each frame, multiplied into the values.
 inline void applyEnvelope(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* values) {
-  for (std::int32_t j = 0; j < count; ++j) {
-    const auto x = static_cast<float>(first + j);
-    float level = x < loop.attackFrames    ? x * loop.inverseAttack
-                  : x < loop.decayEndFrame ? 1.0f - (x - loop.attackFrames) * loop.decaySlope
-                                           : loop.sustain;
-    level = x >= loop.releaseStartFrame ? loop.sustain - (x - loop.releaseStartFrame) * loop.releaseSlope : level;
-    values[j] = values[j] * level;
-  }
+  const Envelope envelope = loop.envelope;
+  for (std::int32_t j = 0; j < count; ++j)
+    values[j] = values[j] * envelopeLevel(envelope, static_cast<float>(first + j));
 }
 
 // The frame walk, instantiated per style and sample layout so neither is chosen per
@@ -287,9 +271,7 @@ void runFramesInLayout(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoi
 namespace style_renderers {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
-void silence(const FrameLoop& loop, float) {
-  runFramesInLayout(loop, IgnoresPhase{});
-}
+void silence(const FrameLoop& loop, float) { runFramesInLayout(loop, IgnoresPhase{}); }
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void sine(const FrameLoop& loop, float a) {
@@ -329,12 +311,10 @@ void organ(const FrameLoop& loop, float a) {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void noise(const FrameLoop& loop, float a) {
-  runFramesInLayout(
-      loop, IgnoresPhase{},
-      [a](float, std::uint32_t n) {
-        const auto r = static_cast<float>(n);
-        return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
-      });
+  runFramesInLayout(loop, IgnoresPhase{}, [a](float, std::uint32_t n) {
+    const auto r = static_cast<float>(n);
+    return a * ((r + 1.0f) / kTwoPow30 - 1.0f);
+  });
 }
 
 // Random steps pulled halfway back towards a sine of the tone each sample. g lives in the
@@ -362,25 +342,8 @@ void shapeFrameLoop(const ToneShape& shape, float rate, FrameLoop& loop) {
 
   const auto frames = static_cast<float>(loop.frames);
   if (!shape.levelIsFlat() && frames > 0.0f) {
-    float attack = std::max(0.0f, shape.attackSec) * rate;
-    float decay = std::max(0.0f, shape.decaySec) * rate;
-    float release = std::max(0.0f, shape.releaseSec) * rate;
-    const float total = attack + decay + release;
-    if (total > frames) {
-      const float fit = frames / total;
-      attack *= fit;
-      decay *= fit;
-      release *= fit;
-    }
     loop.levelShaped = true;
-    loop.sustain = std::clamp(shape.sustainLevel, 0.0f, 1.0f);
-    loop.attackFrames = attack;
-    loop.inverseAttack = attack > 0.0f ? 1.0f / attack : 0.0f;
-    loop.decayEndFrame = attack + decay;
-    loop.decaySlope = decay > 0.0f ? (1.0f - loop.sustain) / decay : 0.0f;
-    // Without a release the start lies past the last frame, so no frame reaches it.
-    loop.releaseStartFrame = release > 0.0f ? frames - release : frames + 1.0f;
-    loop.releaseSlope = release > 0.0f ? loop.sustain / release : 0.0f;
+    loop.envelope = fitEnvelope(shape, frames, rate);
   }
 
   if (!shape.pitchIsFlat()) {

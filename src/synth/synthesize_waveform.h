@@ -18,9 +18,9 @@ struct ToneShape {
   bool fadeIn = false;
   bool fadeOut = false;
 
-  // The envelope: the level rises linearly from 0 to 1 over the attack, falls to the
-  // sustain level over the decay, holds, and falls to 0 over the release at the tone's
-  // end. When the three times exceed the tone they shrink in proportion to fit it.
+  // The envelope, whose rules synth/envelope.h holds: a linear rise over the attack, a
+  // fall to the sustain level over the decay, and a fall to 0 over the release at the
+  // tone's end, the three shrunk in proportion when they exceed the tone.
   float attackSec = 0.0f;
   float decaySec = 0.0f;
   float sustainLevel = 1.0f;  // 0..1

@@ -49,15 +49,27 @@ bool readEffectNumber(const EffectNumber& number, std::string_view text, int sam
 
 bool readEffectArgument(const EffectKeyword& keyword, std::string_view argument, int sampleRate,
                         EffectSettings& settings) {
-  std::array<double, 2> numbers{};
-  const int read = readPlainNumbers(argument, std::span(numbers.data(), static_cast<std::size_t>(keyword.count)));
-  if (read < keyword.required) return false;
-  EffectSettings result = initialEffectSettings(keyword.effect);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
-    if (!unitsOf(keyword.numbers[i], numbers[i], sampleRate, result.values[i])) return false;
+  std::array<UnitRange, 2> ranges{};
+  const auto count = static_cast<std::size_t>(keyword.count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const EffectNumber& number = keyword.numbers[i];
+    ranges[i] = {number.min, effectNumberMax(number, sampleRate), number.unitsPerRecipeUnit};
   }
+  EffectSettings result = initialEffectSettings(keyword.effect);
+  const int read = readWholeUnits(argument, std::span(ranges.data(), count), result.values);
+  if (read < keyword.required) return false;
   settings = result;
   return true;
+}
+
+EffectArguments effectArguments(const EffectSettings& settings) {
+  const EffectKeyword& keyword = effectKeyword(settings.effect);
+  EffectArguments args;
+  args.units = settings.values;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
+    args.numbers[i] = static_cast<double>(settings.values[i]) / keyword.numbers[i].unitsPerRecipeUnit;
+  }
+  return args;
 }
 
 }  // namespace wobble

@@ -1,16 +1,22 @@
 #pragma once
 // The effects on the Composite buffer as recipe lines: one row per effect, naming its
-// numbers, their ranges and units. The interpreter reads lines through these rows, the
-// window builds its Effects menu and dialogs from them, and capture writes lines through
-// them.
+// numbers, their ranges, units and mutate rules, its menu item and the function that does
+// it. The interpreter reads lines through these rows, the window builds its Effects menu
+// and dialogs from them, capture writes lines through them, and Mutate moves their numbers
+// by them.
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "core/access_letters.h"
+#include "core/walk_rule.h"
+#include "synth/buffer_effects.h"
+
 namespace wobble {
 
+// In the order of kEffectKeywords below.
 enum class Effect { LowPass, HighPass, Echo, Crush, Normalize, Trim };
 
 // A number's maximum that follows the sample rate: the largest whole number below half of
@@ -19,65 +25,97 @@ inline constexpr int kBelowHalfRate = -1;
 
 // One number of an effect line, held in whole units of its own: how many of those make one
 // unit of the recipe's number (1000 thousandths make the Q a recipe writes), its range in
-// them, and the value the dialog first shows, which a line that leaves the number out takes.
+// them, the value the dialog first shows, which a line that leaves the number out takes,
+// and how Mutate moves it.
 struct EffectNumber {
   std::string_view caption;  // the dialog's label for it, unit included
   int min;
   int max;  // or kBelowHalfRate
   int unitsPerRecipeUnit;
   int initial;
+  WalkRule walk;
 };
+
+// An effect's numbers as its function takes them: in recipe units (hertz, seconds,
+// percent), and as whole units of their own.
+struct EffectArguments {
+  std::array<double, 2> numbers{};
+  std::array<int, 2> units{};
+};
+
+using EffectFunction = EffectResult (*)(AudioBuffer& buffer, const OutputFormat& format, const EffectArguments& args);
 
 struct EffectKeyword {
   Effect effect;
   std::string_view word;     // as captured lines and the help write it
   std::string_view name;     // the menu item's text and the undo step's name
+  int accessLetter;          // the position in `name` of the menu item's access letter
   std::string_view warning;  // the first line of the warning for a line it cannot read
+  int required;              // how many numbers a line must give; the rest take their initial value
+  EffectFunction apply;      // does it to a buffer
   int count;                 // numbers on the line
-  int required;              // how many of them a line must give; the rest take their initial value
   std::array<EffectNumber, 2> numbers;
 };
 
+// A row with its numbers counted. An effect with fewer than two numbers leaves the rest
+// unused; each number given must name its walk.
+template <class... Numbers>
+consteval EffectKeyword effectRow(Effect effect, std::string_view word, std::string_view name, int accessLetter,
+                                  std::string_view warning, int required, EffectFunction apply, Numbers... numbers) {
+  static_assert(sizeof...(Numbers) <= 2, "an effect line has at most two numbers");
+  constexpr EffectNumber kUnused{"", 0, 0, 1, 0, WalkRule{Walk::Step, 1}};
+  EffectKeyword row{effect,
+                    word,
+                    name,
+                    accessLetter,
+                    warning,
+                    required,
+                    apply,
+                    static_cast<int>(sizeof...(Numbers)),
+                    {kUnused, kUnused}};
+  std::size_t i = 0;
+  ((row.numbers[i++] = numbers), ...);
+  return row;
+}
+
 // The filters' Q, 0.5 to 10; 0.707 gives the flattest pass band (Butterworth's).
-inline constexpr EffectNumber kQNumber{"Q", 500, 10000, 1000, 707};
+inline constexpr EffectNumber kQNumber{"Q", 500, 10000, 1000, 707, ratioWalk(6)};
 
 inline constexpr std::array kEffectKeywords = {
-    EffectKeyword{Effect::LowPass,
-                  "LowPass",
-                  "Low-pass",
-                  "Unrecognized lowpass parameter",
-                  2,
-                  1,
-                  {{{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 1200}, kQNumber}}},
-    EffectKeyword{Effect::HighPass,
-                  "HighPass",
-                  "High-pass",
-                  "Unrecognized highpass parameter",
-                  2,
-                  1,
-                  {{{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 300}, kQNumber}}},
-    EffectKeyword{Effect::Echo,
-                  "Echo",
-                  "Echo",
-                  "Unrecognized echo parameter",
-                  2,
-                  2,
-                  {{{"Delay [s]", 10, 2000, 1000, 250}, {"Each repeat [%]", 1, 90, 1, 40}}}},
-    EffectKeyword{Effect::Crush,
-                  "Crush",
-                  "Bit crush",
-                  "Unrecognized crush parameter",
-                  2,
-                  2,
-                  {{{"Bits", 1, 15, 1, 4}, {"Hold [samples]", 1, 16, 1, 2}}}},
-    EffectKeyword{Effect::Normalize,
-                  "Normalize",
-                  "Normalize",
-                  "Unrecognized normalize parameter",
-                  1,
-                  0,
-                  {{{"Peak [%]", 1, 100, 1, 100}}}},
-    EffectKeyword{Effect::Trim, "Trim", "Trim", "Unrecognized trim parameter", 0, 0, {}},
+    effectRow(
+        Effect::LowPass, "LowPass", "Low-pass", 0, "Unrecognized lowpass parameter", 1,
+        [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
+          return filterSound(b, f, FilterResponse::LowPass, a.numbers[0], a.numbers[1]);
+        },
+        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 1200, kRatioWalk}, kQNumber),
+    effectRow(
+        Effect::HighPass, "HighPass", "High-pass", 0, "Unrecognized highpass parameter", 1,
+        [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
+          return filterSound(b, f, FilterResponse::HighPass, a.numbers[0], a.numbers[1]);
+        },
+        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 300, kRatioWalk}, kQNumber),
+    effectRow(
+        Effect::Echo, "Echo", "Echo", 0, "Unrecognized echo parameter", 2,
+        [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
+          return echoSound(b, f, a.numbers[0], a.numbers[1] / 100.0);
+        },
+        EffectNumber{"Delay [s]", 10, 2000, 1000, 250, kRatioWalk},
+        EffectNumber{"Each repeat [%]", 1, 90, 1, 40, stepWalk(5)}),
+    // "Bit &crush" keeps B free.
+    effectRow(
+        Effect::Crush, "Crush", "Bit crush", 4, "Unrecognized crush parameter", 2,
+        [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
+          return crushSound(b, f, a.units[0], a.units[1]);
+        },
+        EffectNumber{"Bits", 1, 15, 1, 4, stepWalk(1)}, EffectNumber{"Hold [samples]", 1, 16, 1, 2, stepWalk(1)}),
+    effectRow(
+        Effect::Normalize, "Normalize", "Normalize", 0, "Unrecognized normalize parameter", 0,
+        [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
+          return normalizeSound(b, f, a.units[0]);
+        },
+        EffectNumber{"Peak [%]", 1, 100, 1, 100, stepWalk(5)}),
+    effectRow(Effect::Trim, "Trim", "Trim", 0, "Unrecognized trim parameter", 0,
+              [](AudioBuffer& b, const OutputFormat& f, const EffectArguments&) { return trimSound(b, f); }),
 };
 
 inline constexpr int kEffectCount = static_cast<int>(kEffectKeywords.size());
@@ -89,6 +127,22 @@ static_assert([] {
   }
   return true;
 }());
+
+// Every row can be read and run: no more numbers required than it has, an initial value
+// within each range.
+static_assert([] {
+  for (const EffectKeyword& row : kEffectKeywords) {
+    if (row.required > row.count) return false;
+    for (int i = 0; i < row.count; ++i) {
+      const EffectNumber& n = row.numbers[static_cast<std::size_t>(i)];
+      if (n.initial < n.min || (n.max != kBelowHalfRate && n.initial > n.max)) return false;
+    }
+  }
+  return true;
+}());
+
+// The Effects menu holds the effects alone: no two of its items share an access letter.
+static_assert(accessLettersAreDistinct(kEffectKeywords), "two items of the Effects menu share an access letter");
 
 inline const EffectKeyword& effectKeyword(Effect effect) { return kEffectKeywords[static_cast<std::size_t>(effect)]; }
 
@@ -122,5 +176,8 @@ bool readEffectNumber(const EffectNumber& number, std::string_view text, int sam
 // many are given.
 bool readEffectArgument(const EffectKeyword& keyword, std::string_view argument, int sampleRate,
                         EffectSettings& settings);
+
+// The numbers as the effect's function takes them.
+EffectArguments effectArguments(const EffectSettings& settings);
 
 }  // namespace wobble

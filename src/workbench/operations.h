@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "synth/combine_buffers.h"
 #include "workbench/effect_settings.h"
 #include "workbench/workbench.h"
@@ -21,7 +23,23 @@ void applyOperation(Workbench& workbench, BufferOperation operation);
 // Returns whether anything changed.
 bool applyEffect(Workbench& workbench, const EffectSettings& settings);
 
-// The word an operation button shows and capture writes ("Add" .. "-3dB").
+// The operations a button applies, top to bottom, each with the word its button shows and
+// the recipe line that does it ("Add" .. "-3dB"): the buttons, capture and the interpreter
+// read them here.
+struct OperationRow {
+  BufferOperation operation;
+  const char* word;
+};
+inline constexpr std::array<OperationRow, 6> kOperationRows{{
+    {BufferOperation::Add, "Add"},
+    {BufferOperation::Append, "Append"},
+    {BufferOperation::Mult, "Mult"},
+    {BufferOperation::Mirror, "Mirror"},
+    {BufferOperation::Plus3dB, "+3dB"},
+    {BufferOperation::Minus3dB, "-3dB"},
+}};
+
+// The word of an operation's row; "" for one without a button (MixAtEnd).
 const char* operationWord(BufferOperation operation);
 
 }  // namespace wobble

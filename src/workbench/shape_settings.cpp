@@ -29,14 +29,15 @@ std::optional<int> readShapeNumber(const ShapeNumber& number, std::string_view t
 }
 
 bool readShapeArgument(const ShapeKeyword& keyword, std::string_view argument, PanelState& panel) {
-  std::array<double, 2> numbers{};
-  const int read = readPlainNumbers(argument, std::span(numbers.data(), static_cast<std::size_t>(keyword.count)));
-  if (read <= 0) return false;
-  std::array<int, 2> values{};
-  for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+  std::array<UnitRange, 2> ranges{};
+  const auto count = static_cast<std::size_t>(keyword.count);
+  for (std::size_t i = 0; i < count; ++i) {
     const ShapeNumber& number = keyword.numbers[i];
-    if (!wholeUnitsWithin(numbers[i], number.unitsPerRecipeUnit, number.min, number.max, values[i])) return false;
+    ranges[i] = {number.min, number.max, number.unitsPerRecipeUnit};
   }
+  std::array<int, 2> values{};
+  const int read = readWholeUnits(argument, std::span(ranges.data(), count), values);
+  if (read <= 0) return false;
   for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) panel.*keyword.numbers[i].member = values[i];
   return true;
 }
@@ -51,15 +52,12 @@ bool shapeKeywordIsFlat(const ShapeKeyword& keyword, const PanelState& panel) {
 }
 
 void readPanelShape(const PanelState& panel, ToneShape& shape) {
-  shape.attackSec = static_cast<float>(panel.attackMs) / 1000.0f;
-  shape.decaySec = static_cast<float>(panel.decayMs) / 1000.0f;
-  shape.sustainLevel = static_cast<float>(panel.sustainPercent) / 100.0f;
-  shape.releaseSec = static_cast<float>(panel.releaseMs) / 1000.0f;
-  shape.vibratoCents = static_cast<float>(panel.vibratoCents);
-  shape.vibratoRateHz = static_cast<float>(panel.vibratoRateTenths) / 10.0f;
-  shape.pitchStepSemitones = static_cast<float>(panel.pitchStepSemitones);
-  shape.pitchStepSec = static_cast<float>(panel.pitchStepMs) / 1000.0f;
-  shape.dutyPercent = static_cast<float>(panel.dutyPercent);
+  for (const ShapeKeyword& keyword : kShapeKeywords) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
+      const ShapeNumber& number = keyword.numbers[i];
+      shape.*number.tone = static_cast<float>(panel.*number.member) / static_cast<float>(number.unitsPerToneUnit);
+    }
+  }
 }
 
 }  // namespace wobble

@@ -1,57 +1,111 @@
 #pragma once
 // The tone's shape as recipe lines: one row per keyword, naming the settings its numbers
-// set, their ranges and units. The interpreter reads lines through these rows, the window
-// captures lines through them, and the Flat button walks them.
+// set, their ranges, units and mutate rules, and what the synthesis reads from them. The
+// interpreter reads lines through these rows, the window captures lines through them, the
+// Flat button walks them, Mutate moves their numbers by them, and the tone's shape is
+// made from them.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/panel_state.h"
+#include "core/walk_rule.h"
 #include "synth/synthesize_waveform.h"
 
 namespace wobble {
 
+// In the order of kShapeKeywords below, for code that names one.
+enum class ShapeSetting { Attack, Decay, Sustain, Release, Vibrato, PitchStep, Duty };
+
 // One number of a shape line: the setting it sets, its range in the setting's units, and
 // how many of those units make one unit of the recipe's number (1000 milliseconds make
-// the second a recipe writes).
+// the second a recipe writes); how Mutate moves it; and the value of the tone's shape it
+// gives, with how many of the setting's units make one of that value's (100 percent make
+// a sustain level of 1).
 struct ShapeNumber {
   int PanelState::*member;
   int min;
   int max;
   int unitsPerRecipeUnit;
+  WalkRule walk;
+  float ToneShape::*tone;
+  int unitsPerToneUnit;
 };
 
 struct ShapeKeyword {
+  ShapeSetting setting;
   std::string_view word;     // as captured lines and the help write it
   std::string_view warning;  // the first line of the warning for a line it cannot read
   int count;                 // numbers on the line: 1 or 2 (the second may be left out)
   std::array<ShapeNumber, 2> numbers;
 };
 
+// A row with its numbers counted; a keyword of one number leaves the second unused.
+template <class... Numbers>
+consteval ShapeKeyword shapeRow(ShapeSetting setting, std::string_view word, std::string_view warning,
+                                Numbers... numbers) {
+  static_assert(sizeof...(Numbers) >= 1 && sizeof...(Numbers) <= 2, "a shape line has one or two numbers");
+  const ShapeNumber unused{nullptr, 0, 0, 1, WalkRule{Walk::Step, 1}, nullptr, 1};
+  ShapeKeyword row{setting, word, warning, static_cast<int>(sizeof...(Numbers)), {unused, unused}};
+  std::size_t i = 0;
+  ((row.numbers[i++] = numbers), ...);
+  return row;
+}
+
 inline constexpr int kShapeTimeMaxMs = 10000;
 
+// A time in milliseconds, written in seconds; its walk is by ratio.
+consteval ShapeNumber shapeTime(int PanelState::*member, float ToneShape::*tone) {
+  return {member, 0, kShapeTimeMaxMs, 1000, kRatioWalk, tone, 1000};
+}
+
 inline constexpr std::array kShapeKeywords = {
-    ShapeKeyword{"Attack", "Unrecognized attack parameter", 1, {{{&PanelState::attackMs, 0, kShapeTimeMaxMs, 1000}}}},
-    ShapeKeyword{"Decay", "Unrecognized decay parameter", 1, {{{&PanelState::decayMs, 0, kShapeTimeMaxMs, 1000}}}},
-    ShapeKeyword{"Sustain", "Unrecognized sustain parameter", 1, {{{&PanelState::sustainPercent, 0, 100, 1}}}},
-    ShapeKeyword{"Release", "Unrecognized release parameter", 1, {{{&PanelState::releaseMs, 0, kShapeTimeMaxMs, 1000}}}},
-    ShapeKeyword{"Vibrato",
-                 "Unrecognized vibrato parameter",
-                 2,
-                 {{{&PanelState::vibratoCents, 0, 1200, 1}, {&PanelState::vibratoRateTenths, 1, 500, 10}}}},
-    ShapeKeyword{"PitchStep",
-                 "Unrecognized pitchstep parameter",
-                 2,
-                 {{{&PanelState::pitchStepSemitones, -24, 24, 1}, {&PanelState::pitchStepMs, 0, kShapeTimeMaxMs, 1000}}}},
-    ShapeKeyword{"Duty", "Unrecognized duty parameter", 1, {{{&PanelState::dutyPercent, 1, 99, 1}}}},
+    shapeRow(ShapeSetting::Attack, "Attack", "Unrecognized attack parameter",
+             shapeTime(&PanelState::attackMs, &ToneShape::attackSec)),
+    shapeRow(ShapeSetting::Decay, "Decay", "Unrecognized decay parameter",
+             shapeTime(&PanelState::decayMs, &ToneShape::decaySec)),
+    shapeRow(ShapeSetting::Sustain, "Sustain", "Unrecognized sustain parameter",
+             ShapeNumber{&PanelState::sustainPercent, 0, 100, 1, stepWalk(8), &ToneShape::sustainLevel, 100}),
+    shapeRow(ShapeSetting::Release, "Release", "Unrecognized release parameter",
+             shapeTime(&PanelState::releaseMs, &ToneShape::releaseSec)),
+    shapeRow(ShapeSetting::Vibrato, "Vibrato", "Unrecognized vibrato parameter",
+             ShapeNumber{&PanelState::vibratoCents, 0, 1200, 1, kRatioWalk, &ToneShape::vibratoCents, 1},
+             ShapeNumber{&PanelState::vibratoRateTenths, 1, 500, 10, kRatioWalk, &ToneShape::vibratoRateHz, 10}),
+    shapeRow(ShapeSetting::PitchStep, "PitchStep", "Unrecognized pitchstep parameter",
+             ShapeNumber{&PanelState::pitchStepSemitones, -24, 24, 1, stepWalk(1), &ToneShape::pitchStepSemitones, 1},
+             shapeTime(&PanelState::pitchStepMs, &ToneShape::pitchStepSec)),
+    shapeRow(ShapeSetting::Duty, "Duty", "Unrecognized duty parameter",
+             ShapeNumber{&PanelState::dutyPercent, 1, 99, 1, stepWalk(5), &ToneShape::dutyPercent, 1}),
 };
 
 inline constexpr int kShapeKeywordCount = static_cast<int>(kShapeKeywords.size());
 
-// Indexes into kShapeKeywords, for code that names one.
-enum class ShapeSetting { Attack, Decay, Sustain, Release, Vibrato, PitchStep, Duty };
+// The rows are in the order of the enum, so a setting finds its row by its value.
+static_assert([] {
+  for (std::size_t i = 0; i < kShapeKeywords.size(); ++i) {
+    if (static_cast<std::size_t>(kShapeKeywords[i].setting) != i) return false;
+  }
+  return true;
+}());
+
+// Each number sets a setting of its own and gives a value of the tone's shape of its own.
+static_assert([] {
+  for (std::size_t k = 0; k < kShapeKeywords.size(); ++k) {
+    for (int i = 0; i < kShapeKeywords[k].count; ++i) {
+      const ShapeNumber& a = kShapeKeywords[k].numbers[static_cast<std::size_t>(i)];
+      for (std::size_t l = k; l < kShapeKeywords.size(); ++l) {
+        for (int j = l == k ? i + 1 : 0; j < kShapeKeywords[l].count; ++j) {
+          const ShapeNumber& b = kShapeKeywords[l].numbers[static_cast<std::size_t>(j)];
+          if (a.member == b.member || a.tone == b.tone) return false;
+        }
+      }
+    }
+  }
+  return true;
+}());
 
 inline const ShapeKeyword& shapeKeyword(ShapeSetting setting) {
   return kShapeKeywords[static_cast<std::size_t>(setting)];

@@ -1,7 +1,9 @@
 // The values the bash completion offers and the manual page names for render's options are
 // the ones the program takes: the demo numbers, the sample rates, the file formats, the
-// channel counts, the sample widths and the seed's range; and the kinds of `surprise`. A
-// demo, a rate or a kind added to the program and forgotten in either fails here.
+// channel counts, the sample widths and the seed's range; and the kinds of `surprise`. The
+// manual page's and the help page's lists of recipe keywords, shape settings, effects and
+// kinds are the tables' rows, in their order. A demo, a rate, a kind, a keyword or an
+// effect added to the program and forgotten in any of them fails here.
 
 #include <gtest/gtest.h>
 
@@ -14,15 +16,20 @@
 #include "app/command_options.h"
 #include "audio/file_format.h"
 #include "core/output_format.h"
+#include "recipe/recipe_keywords.h"
 #include "recipe/surprise.h"
 #include "support/run_program.h"
 #include "support/test_paths.h"
+#include "workbench/effect_settings.h"
+#include "workbench/operations.h"
+#include "workbench/shape_settings.h"
 
 namespace wobble {
 namespace {
 
 const std::string kCompletion = std::string(test::kSourceTree) + "/packaging/wobbletone.bash-completion";
 const std::string kManualPage = std::string(test::kSourceTree) + "/packaging/wobbletone.1";
+const std::string kHelpPage = std::string(test::kSourceTree) + "/resources/Rivazovezo_Vezo.html";
 
 std::vector<std::string> split(const std::string& text, const std::regex& separator) {
   std::vector<std::string> parts(std::sregex_token_iterator(text.begin(), text.end(), separator, -1),
@@ -94,11 +101,6 @@ TEST(DocumentedValuesTest, CompletionOffersTheKindsOfSurprise) {
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(sorted(split(run.out, std::regex("\n"))),
             sorted(wordsOf(kSurpriseKinds, [](const auto& k) { return std::string(k.word); })));
-  // The manual page names each of them.
-  const std::string page = std::regex_replace(test::readFileBytes(kManualPage), std::regex(R"(\\-)"), "-");
-  for (const SurpriseKindRow& row : kSurpriseKinds) {
-    EXPECT_NE(page.find(std::string(row.word)), std::string::npos) << row.word;
-  }
 }
 
 // The manual page's item for `option` (from its .TP line to the next item or section),
@@ -154,6 +156,113 @@ TEST(DocumentedValuesTest, ManualPageNamesTheRangesTheProgramTakes) {
     EXPECT_EQ(shown[1].str(), std::to_string(range.lowest));
     EXPECT_EQ(shown[2].str(), std::to_string(range.highest));
   }
+}
+
+// The words set in bold by the .B and .BR lines of the manual page from the line holding
+// `from` to the one holding `to`: `.BR Trim ;` gives Trim, `.BR +3dB ", " \-3dB` gives
+// +3dB and -3dB.
+std::vector<std::string> manualBoldWords(const std::string& from, const std::string& to) {
+  const std::string page = std::regex_replace(test::readFileBytes(kManualPage), std::regex(R"(\\-)"), "-");
+  std::istringstream lines(page);
+  std::string line;
+  std::vector<std::string> words;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    if (!inside && line.find(from) != std::string::npos) inside = true;
+    if (!inside) continue;
+    if (line.find(to) != std::string::npos) return words;
+    const bool alternating = line.starts_with(".BR ");
+    if (!alternating && !line.starts_with(".B ")) continue;
+    // The arguments: words, or quoted texts that may hold blanks.
+    std::vector<std::string> arguments;
+    const std::regex argument(R"re("([^"]*)"|(\S+))re");
+        const std::string rest = line.substr(line.find(' ') + 1);
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), argument); it != std::sregex_iterator(); ++it) {
+      arguments.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    }
+    if (!alternating) {
+      words.push_back(rest.front() == '"' ? arguments.front() : rest);
+      continue;
+    }
+    for (std::size_t i = 0; i < arguments.size(); i += 2) words.push_back(arguments[i]);
+  }
+  ADD_FAILURE() << "the manual page has no list from \"" << from << "\" to \"" << to << "\"";
+  return words;
+}
+
+// The cells of the help page's table whose first heading is `heading`, row by row, with
+// their tags taken out.
+std::vector<std::vector<std::string>> helpTable(const std::string& heading) {
+  const std::string page = test::readFileBytes(kHelpPage);
+  const std::size_t at = page.find("<tr><th>" + heading + "</th>");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the help page has no table headed " << heading;
+    return {};
+  }
+  const std::string table = page.substr(at, page.find("</table>", at) - at);
+  std::vector<std::vector<std::string>> rows;
+  const std::regex row(R"(<tr><td>([\s\S]*?)</tr>)");
+  const std::regex cell(R"(([\s\S]*?)</td>(<td>)?)");
+  for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
+    const std::string cells = (*r)[1].str();
+    std::vector<std::string> texts;
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c) {
+      texts.push_back(std::regex_replace((*c)[1].str(), std::regex("<[^>]*>"), ""));
+    }
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+// Column `column` of a help table; for a recipe line ("Attack 0.05") only its keyword.
+std::vector<std::string> helpColumn(const std::string& heading, std::size_t column, bool keywordOnly = false) {
+  std::vector<std::string> texts;
+  for (const std::vector<std::string>& cells : helpTable(heading)) {
+    const std::string text = column < cells.size() ? cells[column] : std::string();
+    texts.push_back(keywordOnly ? text.substr(0, text.find(' ')) : text);
+  }
+  return texts;
+}
+
+std::vector<std::string> recipeKeywordWords() {
+  return wordsOf(kRecipeKeywords, [](const RecipeKeyword& k) { return std::string(k.word); });
+}
+std::vector<std::string> shapeWords() {
+  return wordsOf(kShapeKeywords, [](const ShapeKeyword& k) { return std::string(k.word); });
+}
+std::vector<std::string> effectWords() {
+  return wordsOf(kEffectKeywords, [](const EffectKeyword& k) { return std::string(k.word); });
+}
+std::vector<std::string> kindWords() {
+  return wordsOf(kSurpriseKinds, [](const SurpriseKindRow& k) { return std::string(k.word); });
+}
+
+// The manual page's RECIPES section lists every keyword in the interpreter's order, and its
+// SURPRISE AND MUTATE section every kind in the menu's.
+TEST(DocumentedValuesTest, ManualPageListsTheKeywordsAndKinds) {
+  EXPECT_EQ(manualBoldWords("The keywords are", "the help page gives"), recipeKeywordWords());
+  EXPECT_EQ(manualBoldWords("of sound:", "which is taken"), kindWords());
+}
+
+// The help page's tables: every keyword, every shape setting's and every effect's recipe
+// line, every effect's and every kind's menu item, and the operation buttons, in order.
+TEST(DocumentedValuesTest, HelpPageTablesListTheRows) {
+  EXPECT_EQ(helpColumn("Keyword", 0), recipeKeywordWords());
+  EXPECT_EQ(helpColumn("Setting</th><th>What it does</th><th>Recipe line", 2, true), shapeWords());
+  EXPECT_EQ(helpColumn("Menu item", 2, true), effectWords());
+  std::vector<std::string> effectItems;
+  for (const EffectKeyword& keyword : kEffectKeywords) {
+    effectItems.push_back(std::string(keyword.name) + (keyword.count > 0 ? "..." : ""));
+  }
+  EXPECT_EQ(helpColumn("Menu item", 0), effectItems);
+  EXPECT_EQ(helpColumn("Kind", 0),
+            wordsOf(kSurpriseKinds, [](const SurpriseKindRow& k) { return std::string(k.name); }));
+  // The help joins +3dB and -3dB in one row.
+  std::string buttons;
+  for (const OperationRow& row : kOperationRows) buttons += std::string(buttons.empty() ? "" : " ") + row.word;
+  std::string listed;
+  for (const std::string& cell : helpColumn("Button", 0)) listed += (listed.empty() ? "" : " ") + cell;
+  EXPECT_EQ(std::regex_replace(listed, std::regex(","), ""), buttons);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 #include "recipe/run_recipe.h"
 #include "recipe/surprise.h"
 #include "support/recording_observer.h"
+#include "support/run_program.h"
+#include "support/test_paths.h"
+#include "workbench/effect_settings.h"
+#include "workbench/shape_settings.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -271,6 +275,45 @@ TEST(MutateTest, ACutoffStaysBelowHalfTheRate) {
     recipe = mutateRecipe(recipe, seed, {}, 5513);
     EXPECT_LE(numbersOf(recipe, "LowPass").at(0), 2756.0);
   }
+}
+
+// Every shape keyword's and every effect's line, its numbers switched on and within range,
+// moves at each of many seeds: each row's rule moves its numbers, and no rule leaves the
+// mutation drawing for ever.
+TEST(MutateTest, EveryShapeAndEffectRowsNumbersMove) {
+  std::vector<std::string> lines;
+  for (const ShapeKeyword& keyword : kShapeKeywords) {
+    PanelState panel;
+    for (int i = 0; i < keyword.count; ++i) {
+      const ShapeNumber& number = keyword.numbers[static_cast<std::size_t>(i)];
+      panel.*number.member = std::max(1, number.min + (number.max - number.min) * 3 / 4);
+    }
+    lines.push_back(shapeLine(keyword, panel));
+  }
+  for (const EffectKeyword& keyword : kEffectKeywords) {
+    if (keyword.count > 0) lines.push_back(effectLine(initialEffectSettings(keyword.effect)));
+  }
+  ASSERT_GT(lines.size(), kShapeKeywords.size());
+  for (const std::string& line : lines) {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+      const std::string moved = mutateRecipe(line + "\n", seed);
+      EXPECT_NE(moved, line + "\n") << line << ", seed " << seed;
+      EXPECT_EQ(warningsOf(moved), 0) << moved;
+    }
+  }
+}
+
+// A recipe with every keyword whose numbers move gives, seed by seed, the very text it
+// gave when the walks were first tuned: a row whose rule changes (a walk, a reach, a
+// range) fails here.
+TEST(MutateTest, EachSeedGivesTheTextItAlwaysGave) {
+  const std::string folder = std::string(test::kFixturesFolder) + "/mutate/";
+  const std::string recipe = test::readFileBytes(folder + "every_keyword.apr");
+  std::string mutated;
+  for (std::uint64_t seed = 1; seed <= 32; ++seed) {
+    mutated += "== seed " + std::to_string(seed) + "\n" + mutateRecipe(recipe, seed);
+  }
+  EXPECT_EQ(mutated, test::readFileBytes(folder + "every_keyword.mutated"));
 }
 
 }  // namespace

@@ -455,12 +455,10 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
   for (int setting = 0; setting < kShapeKeywordCount; ++setting) {
     commitShapeSetting(wb, static_cast<ShapeSetting>(setting));
   }
-  // An effect writes its line only when it changed the sound: the echo's faint last
-  // repeat ends in silent frames for the trim to take.
-  for (Effect effect :
-       {Effect::LowPass, Effect::HighPass, Effect::Crush, Effect::Normalize, Effect::Echo, Effect::Trim}) {
-    clickEffect(wb, initialEffectSettings(effect));
-  }
+  // Every effect of the table with its dialog's first numbers. An effect writes its line
+  // only when it changed the sound: the crushed tail of the echo ends in silent frames for
+  // the trim to take.
+  for (const EffectKeyword& keyword : kEffectKeywords) clickEffect(wb, initialEffectSettings(keyword.effect));
   clickReset(wb);
 
   std::set<std::string> captured;
