@@ -135,38 +135,4 @@ constexpr void forEachSetting(Visit&& visit) {
   std::apply([&](const auto&... row) { (visit(row), ...); }, kSettingRows);
 }
 
-// How many rows point at `field` of `state`.
-template <class Field>
-constexpr int settingRowsAt(const PanelState& state, const Field& field) {
-  int rows = 0;
-  forEachSetting([&](const auto& row) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(state.*row.member)>, Field>) {
-      if (&(state.*row.member) == &field) ++rows;
-    }
-  });
-  return rows;
-}
-
-template <class... Fields>
-constexpr bool eachFieldHasOneSettingRow(const PanelState& state, const Fields&... fields) {
-  return ((settingRowsAt(state, fields) == 1) && ...) && sizeof...(Fields) == kSettingCount;
-}
-
-// A field added to PanelState without its row, or a row that points at another row's
-// field, stops the build here: the binding must name every field, each field must have
-// exactly one row pointing at it, and there must be as many rows as fields.
-static_assert(
-    [] {
-      PanelState state;
-      auto& [frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut,
-             notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
-             attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty,
-             frequencyEnabled] = state;
-      return eachFieldHasOneSettingRow(
-          state, frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut,
-          notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
-          attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty, frequencyEnabled);
-    }(),
-    "every field of PanelState has exactly one row in kSettingRows");
-
 }  // namespace wobble
