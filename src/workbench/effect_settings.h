@@ -58,9 +58,10 @@ struct EffectKeyword {
 };
 
 // A row with its numbers counted. An effect with fewer than two numbers leaves the rest
-// unused; each number given must name its walk.
+// unused; each number given must name its walk. Not consteval: clang 14 turns a lambda
+// passed to an immediate function into a function pointer that receives null arguments.
 template <class... Numbers>
-consteval EffectKeyword effectRow(Effect effect, std::string_view word, std::string_view name, int accessLetter,
+constexpr EffectKeyword effectRow(Effect effect, std::string_view word, std::string_view name, int accessLetter,
                                   std::string_view warning, int required, EffectFunction apply, Numbers... numbers) {
   static_assert(sizeof...(Numbers) <= 2, "an effect line has at most two numbers");
   constexpr EffectNumber kUnused{"", 0, 0, 1, 0, WalkRule{Walk::Step, 1}};

@@ -152,7 +152,8 @@ class EffectsWindowTest : public wobble::test::WindowTestBase {
       QTest::keyClick(field(dialog, 1), Qt::Key_Enter);  // the keypad's Enter
       QVERIFY(dialog->isVisible());
       QCOMPARE(message->text(), QStringLiteral("Q takes a number from 0.5 to 10."));
-      QVERIFY(field(dialog, 1)->hasFocus());
+      // Focus shows once the dialog's window is active, which a loaded machine may report late.
+      QTRY_VERIFY(field(dialog, 1)->hasFocus());
 
       typeOver(field(dialog, 1), QStringLiteral("2"));
       click(widget<ImageButton>(*dialog, "effectApplyButton"));
