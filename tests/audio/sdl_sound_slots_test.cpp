@@ -54,6 +54,14 @@ class DiskPlaybackTest : public testing::Test {
     return frames;
   }
 
+  // Waits until the driver has written `bytes` more than it had at the call, so what was
+  // asked of the mixer before has reached the file, however busy the machine is.
+  void waitForOutput(std::uintmax_t bytes) const {
+    std::error_code error;
+    const std::uintmax_t start = fs::file_size(path_, error);
+    for (int i = 0; i < 5000 && fs::file_size(path_, error) < start + bytes; ++i) std::this_thread::sleep_for(1ms);
+  }
+
   static void waitUntilSilent(const SdlSoundSlots& slots, int slot) {
     for (int i = 0; i < 2000 && slots.isPlaying(slot); ++i) std::this_thread::sleep_for(1ms);
   }
@@ -135,15 +143,18 @@ TEST_F(DiskPlaybackTest, PlayAgainRestartsFromTheBeginning) {
   // Noise: no run of frames repeats by chance, so a restart shows as a repeat.
   const AudioBuffer b = tone(1, 2, 44100, 440.0f, 2.0f, WaveStyle::noise);
   ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  // A few of the device's buffers of 1 024 frames of 16-bit stereo each time, so both
+  // beginnings are written before the next step, however busy the machine is.
+  constexpr std::uintmax_t kSomeBuffers = 3 * 1024 * 4;
   slots.playSoundSlot(0, false);
-  std::this_thread::sleep_for(10ms);
+  waitForOutput(kSomeBuffers);
   ASSERT_TRUE(slots.loadSoundSlot(0, b));  // what the Play button does: reload, then play
   slots.playSoundSlot(0, false);
-  std::this_thread::sleep_for(10ms);
+  waitForOutput(kSomeBuffers);
   slots.stopSoundSlot(0);
   const auto out = finish(slots);
 
-  // The saw starts at its lowest value: find where that beginning reappears.
+  // Find where the noise's beginning reappears.
   const std::size_t first = firstSound(out);
   std::size_t restarts = 0;
   for (std::size_t i = first + 1; i + 3 < out.size(); ++i) {
