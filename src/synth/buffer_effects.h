@@ -1,10 +1,10 @@
 #pragma once
 // Effects on the sound a buffer holds, in place, in every layout: two-pole filters, echo,
-// bit crush, normalize, loudness and trim. Each works on each channel's samples as levels around
-// silence (an 8-bit sample is its byte - 128), in double precision, and rounds each result
-// once at the end, halves to even, clipping at full scale there. A sample whose result
-// equals it is not written, so a buffer that an effect leaves as it was keeps its version
-// and makes no undo step.
+// bit crush, normalize, loudness and trim. Each works on each channel's samples as levels
+// around silence (an 8-bit sample is its byte - 128), in double precision, and rounds each
+// result once at the end, halves to even, clipping at full scale there. A sample whose
+// result equals it is not written, so a buffer that an effect leaves as it was keeps its
+// version and makes no undo step.
 
 #include <optional>
 

@@ -37,8 +37,9 @@ double denominatorMagnitude(double a1, double a2, double hz, double rate) {
 // The magnitude of the standard's stage at `hz`. Its filter ends at 24 kHz, half its rate;
 // no rate offered here reaches beyond.
 double standardMagnitude(const BiquadCoefficients& c, double hz) {
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * std::min(hz, kStandardRate / 2.0) / kStandardRate);
-  return std::abs(c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / denominatorMagnitude(c.a1, c.a2, hz, kStandardRate);
+  const double within = std::min(hz, kStandardRate / 2.0);
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * within / kStandardRate);
+  return std::abs(c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / denominatorMagnitude(c.a1, c.a2, within, kStandardRate);
 }
 
 // The stage's poles at `rate`: the standard's poles taken to the s-plane (s = 48000 ln z)

@@ -1,6 +1,6 @@
 #pragma once
 // How loud a sound is, as ITU-R BS.1770 measures it: each channel through the K-weighting
-// pre-filter (a high shelf of +4 dB above about 1.5 kHz, as the head passes them, and a
+// pre-filter (a high shelf, +4 dB above about 2 kHz as the head hears them, and a
 // high-pass below about 40 Hz), the mean square over a 400 ms window summed over the
 // channels, each weighted 1 as the standard weights left and right, and
 // -0.691 + 10 log10 of it in LUFS: a 1 kHz sine at full scale on both channels reads 0.0,
@@ -33,10 +33,10 @@ inline constexpr double kMomentaryWindowSeconds = 0.4;
 // (round(0.4 * rate) frames), window after window one frame apart; a sound shorter than a
 // window is one window of its own length. -infinity for silence or no frames.
 //
-// A window every frame, not every 100 ms as meters that print a reading do: the figure
-// then does not depend on where the sound starts (silence put before it, a trim), and no
-// short loud part falls between two windows. It is never below the 100 ms-stepped
-// maximum of such meters and, for sounds of 0.4 s and more, rarely above it by much.
+// A window every frame, not every 100 ms as meters that print a reading step theirs: the
+// figure then does not depend on where the sound starts (silence put before it, a trim),
+// and no short loud part falls between two windows. Over the same weighted samples it is
+// never below the maximum of windows stepped every 100 ms, as theirs are a few of ours.
 //
 // A mono sound counts as one channel, as the standard and other meters count it: a mono
 // sound that a game places between two speakers with an equal-power pan keeps the power

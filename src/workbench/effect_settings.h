@@ -117,8 +117,8 @@ inline constexpr std::array kEffectKeywords = {
         EffectNumber{"Peak [%]", 1, 100, 1, 100, stepWalk(5)}),
     effectRow(Effect::Trim, "Trim", "Trim", 0, "Unrecognized trim parameter", 0,
               [](AudioBuffer& b, const OutputFormat& f, const EffectArguments&) { return trimSound(b, f); }),
-    // LUFS in tenths; -16 is a common level for game sounds. "L&oudness" keeps L for the
-    // low-pass.
+    // LUFS in tenths, moved by Mutate by up to 1 LU; -16 is a common level for game
+    // sounds. "L&oudness" keeps L for the low-pass.
     effectRow(
         Effect::Loudness, "Loudness", "Loudness", 1, "Unrecognized loudness parameter", 1,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
