@@ -1,8 +1,11 @@
 // Each effect over a full 20 s Composite buffer at 48000/s, stereo, 16-bit: a tone of
 // 19 s between half a second of silence at each end, so that a trim has frames to take.
+// The loudness meter and Loudness also over 2 s of it at 44100/s, the length of a game
+// sound.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,17 +13,20 @@
 #include "audio/audio_buffer.h"
 #include "audio/pcm16.h"
 #include "synth/buffer_effects.h"
+#include "synth/loudness_meter.h"
 
 namespace wobble {
 namespace {
 
 constexpr OutputFormat kFullFormat{2, 2, 48000};
 
-AudioBuffer fullToneBuffer() {
-  AudioBuffer single =
-      allocateSingleBuffer(20.0f, kFullFormat.channels, kFullFormat.bytesPerSample, kFullFormat.sampleRate);
+constexpr OutputFormat kGameSoundFormat{2, 2, 44100};
+
+// The tone in `format` (stereo, 16-bit), `seconds` long or the whole buffer.
+AudioBuffer toneBuffer(const OutputFormat& format, double seconds) {
+  AudioBuffer single = allocateSingleBuffer(20.0f, format.channels, format.bytesPerSample, format.sampleRate);
   AudioBuffer buffer = allocateCompositeBuffer(single);
-  const std::uint32_t frames = buffer.capacity() / 4;
+  const std::uint32_t frames = std::min(buffer.capacity() / 4, static_cast<std::uint32_t>(seconds * format.sampleRate));
   buffer.setDataSize(frames * 4);
   std::uint8_t* samples = buffer.samples();
   for (std::uint32_t f = 24000; f < frames - 24000; ++f) {
@@ -34,7 +40,7 @@ AudioBuffer fullToneBuffer() {
 using EffectRun = EffectResult (*)(AudioBuffer&);
 
 void effectOnFullBuffer(benchmark::State& state, EffectRun effect) {
-  const AudioBuffer tone = fullToneBuffer();
+  const AudioBuffer tone = toneBuffer(kFullFormat, 20.0);
   AudioBuffer buffer = tone;
   for (auto _ : state) {
     state.PauseTiming();
@@ -57,6 +63,7 @@ void effectOnFullBuffer(benchmark::State& state, EffectRun effect) {
       {"Crush", [](AudioBuffer& b) { return crushSound(b, kFullFormat, 4, 2); }},
       {"Normalize", [](AudioBuffer& b) { return normalizeSound(b, kFullFormat, 100); }},
       {"Trim", [](AudioBuffer& b) { return trimSound(b, kFullFormat); }},
+      {"Loudness", [](AudioBuffer& b) { return loudnessSound(b, kFullFormat, -16.0); }},
   };
   for (const auto& e : effects) {
     benchmark::RegisterBenchmark((std::string("BM_Effect/") + e.name).c_str(), effectOnFullBuffer, e.effect)
@@ -64,6 +71,26 @@ void effectOnFullBuffer(benchmark::State& state, EffectRun effect) {
   }
   return true;
 }();
+
+void BM_LoudnessMeterOfAGameSound(benchmark::State& state) {
+  const AudioBuffer tone = toneBuffer(kGameSoundFormat, 2.0);
+  for (auto _ : state) benchmark::DoNotOptimize(maxMomentaryLoudness(tone, kGameSoundFormat));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tone.dataSize()));
+}
+BENCHMARK(BM_LoudnessMeterOfAGameSound)->Unit(benchmark::kMicrosecond);
+
+void BM_LoudnessOfAGameSound(benchmark::State& state) {
+  const AudioBuffer tone = toneBuffer(kGameSoundFormat, 2.0);
+  AudioBuffer buffer = tone;
+  for (auto _ : state) {
+    state.PauseTiming();
+    buffer = tone;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(loudnessSound(buffer, kGameSoundFormat, -16.0).changed);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(tone.dataSize()));
+}
+BENCHMARK(BM_LoudnessOfAGameSound)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wobble

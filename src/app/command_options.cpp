@@ -38,7 +38,17 @@ struct RenderOption {
   std::string valueName;  // "OUT.wav", as --help shows it
   std::string help;
   std::string (*apply)(const std::string& value, RenderRequest& request);
+  // Its values are numbers below 0 too: a next argument of "-" and a digit is its value.
+  bool takesNegativeNumbers = false;
 };
+
+// The numbers --loudness takes: those of a Loudness line.
+const EffectNumber& loudnessNumber() { return effectKeyword(Effect::Loudness).numbers[0]; }
+
+std::string loudnessRange() {
+  const EffectNumber& number = loudnessNumber();
+  return effectNumberText(number, number.min) + " to " + effectNumberText(number, number.max);
+}
 
 const std::vector<RenderOption>& renderOptions() {
   static const std::vector<RenderOption> options = {
@@ -91,6 +101,17 @@ const std::vector<RenderOption>& renderOptions() {
          request.seed = static_cast<std::uint64_t>(*number);
          return {};
        }},
+      {"", "--loudness", "L", "level the sound to L LUFS (" + loudnessRange() + ")",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         EffectSettings settings = initialEffectSettings(Effect::Loudness);
+         // The range is the same at every rate.
+         if (!readEffectNumber(loudnessNumber(), value, OutputFormat{}.sampleRate, settings.values[0])) {
+           return "--loudness takes a number from " + loudnessRange();
+         }
+         request.loudness = settings;
+         return {};
+       },
+       true},
   };
   return options;
 }
@@ -186,9 +207,11 @@ ParsedRender parseRenderArguments(const std::vector<std::string>& args) {
       } else if (i + 1 < args.size()) {
         // "--output --channels 2" forgot the file name: an option is not taken as a value
         // ("-o -" is standard output, and --name=value passes anything).
-        if (args[i + 1].size() > 1 && args[i + 1].starts_with('-')) {
+        const std::string& next = args[i + 1];
+        const bool negativeNumber = option->takesNegativeNumbers && next.size() > 1 && next[1] >= '0' && next[1] <= '9';
+        if (!negativeNumber && next.size() > 1 && next.starts_with('-')) {
           std::string problem = name;
-          problem.append(" needs a value before \"").append(args[i + 1]).append("\"");
+          problem.append(" needs a value before \"").append(next).append("\"");
           note(std::move(problem));
           continue;
         }

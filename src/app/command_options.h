@@ -15,6 +15,7 @@
 #include "audio/file_format.h"
 #include "core/output_format.h"
 #include "recipe/demos.h"
+#include "workbench/effect_settings.h"
 
 namespace wobble {
 
@@ -53,6 +54,7 @@ struct RenderRequest {
   OutputFormat format;
   std::optional<FileFormat> fileFormat;  // from --format; otherwise the output's extension
   std::optional<std::uint64_t> seed;
+  std::optional<EffectSettings> loudness;  // from --loudness: Loudness on what is written
 };
 
 struct ParsedRender {

@@ -12,6 +12,7 @@
 #include "recipe/load_demo.h"
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
+#include "workbench/operations.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -19,14 +20,19 @@ namespace {
 
 constexpr std::string_view kCannotWriteStandardOutput = "wobbletone: cannot write standard output: ";
 
-// Prints each warning as FILE:LINE: warning: <first line> "<second line>". Recipe text
-// and file names go to a terminal with their control bytes spelled out.
+// Prints each warning as FILE:LINE: warning: <first line> "<second line>", or one that no
+// line gave (--loudness) as wobbletone: warning: .... Recipe text and file names go to a
+// terminal with their control bytes spelled out.
 class WarningPrinter : public WorkbenchObserver {
  public:
   WarningPrinter(const std::string& source, ConsoleOutput& err) : source_(escapeForDisplay(source)), err_(err) {}
   void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override {
-    err_ << source_ << ':' << lineNumber << ": warning: " << escapeForDisplay(firstLine) << " \""
-         << escapeForDisplay(quoted) << "\"\n";
+    if (lineNumber > 0) {
+      err_ << source_ << ':' << lineNumber << ": warning: ";
+    } else {
+      err_ << "wobbletone: warning: ";
+    }
+    err_ << escapeForDisplay(firstLine) << " \"" << escapeForDisplay(quoted) << "\"\n";
   }
 
  private:
@@ -101,6 +107,7 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
     err << "wobbletone: Audio buffer empty\n";
     return 1;
   }
+  if (request.loudness) applyEffect(wb, *request.loudness);
   // Files that hold tags name the demo or the recipe file; a recipe on standard input by
   // the name line it carries, if any.
   const FileTags tags = fileTags(request.demo                ? recipeTitle(demoText(*request.demo))

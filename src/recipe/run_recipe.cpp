@@ -199,7 +199,7 @@ void applyEffectLine(RecipeStep& step) {
   const std::string_view numbers = argument == step.line.keyword ? std::string_view() : std::string_view(argument);
   EffectSettings settings;
   if (readEffectArgument(keyword, numbers, step.wb.format.sampleRate, settings)) {
-    applyEffect(step.wb, settings);
+    applyEffect(step.wb, settings, step.lineNumber, numbers);
   } else {
     step.warn(keyword.warning, argument);
   }

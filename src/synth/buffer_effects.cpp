@@ -13,6 +13,7 @@
 #include "audio/pcm8.h"
 #include "core/number_text.h"
 #include "synth/combine_buffers.h"
+#include "synth/loudness_meter.h"
 #include "synth/tone_math.h"
 
 namespace wobble {
@@ -148,7 +149,7 @@ EffectResult filterSound(AudioBuffer& buffer, const OutputFormat& format, Filter
       runFilter<1>(io, frames, c);
     }
   });
-  return {changed, false};
+  return {changed, false, std::nullopt};
 }
 
 EffectResult echoSound(AudioBuffer& buffer, const OutputFormat& format, double delaySeconds, double ratio) {
@@ -219,7 +220,7 @@ EffectResult crushSound(AudioBuffer& buffer, const OutputFormat& format, int bit
       }
     }
   });
-  return {changed, false};
+  return {changed, false, std::nullopt};
 }
 
 EffectResult normalizeSound(AudioBuffer& buffer, const OutputFormat& format, int percent) {
@@ -236,7 +237,31 @@ EffectResult normalizeSound(AudioBuffer& buffer, const OutputFormat& format, int
     const double scale = target / peak;
     for (std::size_t i = 0; i < samples; ++i) io.write(i, io.level(i) * scale);
   });
-  return {changed, false};
+  return {changed, false, std::nullopt};
+}
+
+EffectResult loudnessSound(AudioBuffer& buffer, const OutputFormat& format, double targetLufs) {
+  const std::size_t frames = framesOf(buffer, format);
+  if (frames == 0) return {};
+  const double loudness = maxMomentaryLoudness(buffer, format);
+  // Only silence has no loudness: any other sample passes the weighting.
+  if (!std::isfinite(loudness)) return {};
+  const std::size_t samples = frames * static_cast<std::size_t>(format.channels);
+  EffectResult result;
+  result.changed = withLevels(buffer, format, [&](auto& io) {
+    using L = typename std::remove_reference_t<decltype(io)>::Levels;
+    const int peak = peakLevel(io, samples);
+    if (peak == 0) return;
+    // The ceiling as a whole level, rounded down, so that no rounding lifts a sample past it.
+    const double ceiling = std::floor(L::kMax * std::pow(10.0, kLoudnessCeilingDb / 20.0));
+    double scale = std::pow(10.0, (targetLufs - loudness) / 20.0);
+    if (peak * scale > ceiling) {
+      scale = ceiling / peak;
+      result.stoppedAtLufs = loudness + 20.0 * std::log10(scale);
+    }
+    for (std::size_t i = 0; i < samples; ++i) io.write(i, io.level(i) * scale);
+  });
+  return result;
 }
 
 EffectResult trimSound(AudioBuffer& buffer, const OutputFormat& format) {
@@ -265,7 +290,7 @@ EffectResult trimSound(AudioBuffer& buffer, const OutputFormat& format) {
   // the bytes after its end.
   silenceSamples(buffer, format.bytesPerSample, keptBytes, bytes - keptBytes);
   buffer.setDataSize(static_cast<std::uint32_t>(keptBytes));
-  return {true, false};
+  return {true, false, std::nullopt};
 }
 
 }  // namespace wobble

@@ -1,10 +1,12 @@
 #pragma once
 // Effects on the sound a buffer holds, in place, in every layout: two-pole filters, echo,
-// bit crush, normalize and trim. Each works on each channel's samples as levels around
-// silence (an 8-bit sample is its byte - 128), in double precision, and rounds each result
-// once at the end, halves to even, clipping at full scale there. A sample whose result
-// equals it is not written, so a buffer that an effect leaves as it was keeps its version
-// and makes no undo step.
+// bit crush, normalize, loudness and trim. Each works on each channel's samples as levels
+// around silence (an 8-bit sample is its byte - 128), in double precision, and rounds each
+// result once at the end, halves to even, clipping at full scale there. A sample whose
+// result equals it is not written, so a buffer that an effect leaves as it was keeps its
+// version and makes no undo step.
+
+#include <optional>
 
 #include "audio/audio_buffer.h"
 #include "core/output_format.h"
@@ -14,6 +16,9 @@ namespace wobble {
 struct EffectResult {
   bool changed = false;  // a sample or the data size changed
   bool filled = false;   // the echo's tail ran out of room: the buffer's full bit must be set
+  // Loudness stopped short of its target where the largest sample reached the ceiling: the
+  // loudness the sound has instead, in LUFS.
+  std::optional<double> stoppedAtLufs;
 };
 
 enum class FilterResponse { LowPass, HighPass };
@@ -42,6 +47,18 @@ EffectResult crushSound(AudioBuffer& buffer, const OutputFormat& format, int bit
 // becomes `percent` (1 to 100) of full scale (32767, or 127 for 8 bits), rounded half to
 // even. A silent sound stays as it is.
 EffectResult normalizeSound(AudioBuffer& buffer, const OutputFormat& format, int percent);
+
+// The highest peak Loudness gives a sample: -1 dBFS (of 32767, or 127 for 8 bits), the
+// headroom EBU R 128 keeps, as a lossy encoder or a rate converter makes peaks between the
+// samples that can rise above them.
+inline constexpr double kLoudnessCeilingDb = -1.0;
+
+// Scales the sound, both channels alike, so that its maximum momentary loudness
+// (synth/loudness_meter.h) becomes `targetLufs`, rounded half to even. The scale stops
+// where the largest sample would pass the ceiling, the whole level at or below
+// kLoudnessCeilingDb (29203 of 32767, 113 of 127), and `stoppedAtLufs` says so. A silent
+// sound stays as it is.
+EffectResult loudnessSound(AudioBuffer& buffer, const OutputFormat& format, double targetLufs);
 
 // Removes the silent frames at the start and at the end; a frame is silent when each of its
 // samples is. A sound that is silence throughout is removed whole.

@@ -17,7 +17,7 @@
 namespace wobble {
 
 // In the order of kEffectKeywords below.
-enum class Effect { LowPass, HighPass, Echo, Crush, Normalize, Trim };
+enum class Effect { LowPass, HighPass, Echo, Crush, Normalize, Trim, Loudness };
 
 // A number's maximum that follows the sample rate: the largest whole number below half of
 // it, where a filter's cutoff still lies under the highest frequency the rate holds.
@@ -117,7 +117,19 @@ inline constexpr std::array kEffectKeywords = {
         EffectNumber{"Peak [%]", 1, 100, 1, 100, stepWalk(5)}),
     effectRow(Effect::Trim, "Trim", "Trim", 0, "Unrecognized trim parameter", 0,
               [](AudioBuffer& b, const OutputFormat& f, const EffectArguments&) { return trimSound(b, f); }),
+    // LUFS in tenths, moved by Mutate by up to 1 LU; -16 is a common level for game
+    // sounds. "L&oudness" keeps L for the low-pass.
+    effectRow(
+        Effect::Loudness, "Loudness", "Loudness", 1, "Unrecognized loudness parameter", 1,
+        [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
+          return loudnessSound(b, f, a.numbers[0]);
+        },
+        EffectNumber{"Loudness [LUFS]", -400, -60, 10, -160, stepWalk(10)}),
 };
+
+// The first line of the warning when Loudness stops at the peak ceiling short of its
+// target; the second quotes the line's number.
+inline constexpr std::string_view kLoudnessCeilingWarning = "Loudness stopped at -1 dBFS peak";
 
 inline constexpr int kEffectCount = static_cast<int>(kEffectKeywords.size());
 

@@ -1,5 +1,8 @@
 #include "workbench/operations.h"
 
+#include <algorithm>
+#include <string>
+
 #include "workbench/buffer_clear.h"
 
 namespace wobble {
@@ -19,20 +22,28 @@ void applyOperation(Workbench& wb, BufferOperation operation) {
   combineInto(wb, wb.singleBuffer, wb.compositeBuffer, operation);
 }
 
-bool applyEffect(Workbench& wb, const EffectSettings& settings) {
+bool applyEffect(Workbench& wb, const EffectSettings& settings, int lineNumber, std::string_view argument) {
   const std::uint32_t sizeBefore = wb.compositeBuffer.dataSize();
   const EffectResult result =
       effectKeyword(settings.effect).apply(wb.compositeBuffer, wb.format, effectArguments(settings));
-  if (!result.changed) return false;
-  if (result.filled) wb.fullFlags |= kCompositeFullBit;
-  // A trimmed sound no longer fills the buffer.
-  if (wb.compositeBuffer.dataSize() < sizeBefore) wb.fullFlags &= ~kCompositeFullBit;
-  if (wb.compositeBuffer.dataSize() == 0) {
-    clearCompositeBuffer(wb);
-  } else if (wb.compositeHasData) {
-    wb.report().drawBufferView(BufferId::Composite);
+  if (result.changed) {
+    if (result.filled) wb.fullFlags |= kCompositeFullBit;
+    // A trimmed sound no longer fills the buffer.
+    if (wb.compositeBuffer.dataSize() < sizeBefore) wb.fullFlags &= ~kCompositeFullBit;
+    if (wb.compositeBuffer.dataSize() == 0) {
+      clearCompositeBuffer(wb);
+    } else if (wb.compositeHasData) {
+      wb.report().drawBufferView(BufferId::Composite);
+    }
   }
-  return true;
+  // After the redraw, so the warning shows over the sound as it now is.
+  if (result.stoppedAtLufs) {
+    const std::string line = effectLine(settings);
+    const std::size_t numbers = std::min(line.size(), effectKeyword(settings.effect).word.size() + 1);
+    wb.report().recipeWarning(lineNumber, std::string(kLoudnessCeilingWarning),
+                              argument.empty() ? line.substr(numbers) : std::string(argument));
+  }
+  return result.changed;
 }
 
 const char* operationWord(BufferOperation operation) {

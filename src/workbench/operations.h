@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "synth/combine_buffers.h"
 #include "workbench/effect_settings.h"
@@ -20,8 +21,12 @@ void applyOperation(Workbench& workbench, BufferOperation operation);
 // an echo's tail ran out of room and cleared when a trim shortened the sound, and the
 // Composite view redrawn, or drawn empty with the
 // empty Play button when a trim left no sound. An empty Composite buffer is left alone.
+// A Loudness stopped at the peak ceiling is reported as a warning of recipe line
+// `lineNumber` quoting `argument` (0 and the number as capture writes it when the effect
+// comes from the menu or the command line), whether or not a sample changed.
 // Returns whether anything changed.
-bool applyEffect(Workbench& workbench, const EffectSettings& settings);
+bool applyEffect(Workbench& workbench, const EffectSettings& settings, int lineNumber = 0,
+                 std::string_view argument = {});
 
 // The operations a button applies, top to bottom, each with the word its button shows and
 // the recipe line that does it ("Add" .. "-3dB"): the buttons, capture and the interpreter

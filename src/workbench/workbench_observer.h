@@ -47,7 +47,9 @@ class WorkbenchObserver {
   // Discard every pending window event without handling it.
   virtual void discardPendingEvents() {}
   // A recipe line could not be carried out as written; the run goes on. `lineNumber`
-  // counts from 1; `quoted` is shown in double quotes on a second line.
+  // counts from 1; `quoted` is shown in double quotes on a second line. An effect from the
+  // Effects menu or the command line that could not do all it was asked (Loudness stopped
+  // at the peak ceiling) warns the same way with `lineNumber` 0.
   virtual void recipeWarning(int /*lineNumber*/, const std::string& /*firstLine*/, const std::string& /*quoted*/) {}
 };
 

@@ -145,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"OutputTwice", {"render", "RECIPE", "-o", "OUT", "-o", "OUT.flac"}},
     UsageCase{"FormatTwice", {"render", "RECIPE", "-o", "OUT", "--format", "wav", "--format=flac"}},
     UsageCase{"OptionAsOutputName", {"render", "RECIPE", "--output", "--channels", "2"}},
+    // A negative number is a value of --loudness, an option is not.
+    UsageCase{"OptionAsLoudness", {"render", "RECIPE", "-o", "OUT", "--loudness", "--seed", "3"}},
+    UsageCase{"LoudnessWithoutValue", {"render", "RECIPE", "-o", "OUT", "--loudness"}},
+    UsageCase{"LoudnessTwice", {"render", "RECIPE", "-o", "OUT", "--loudness", "-16", "--loudness=-20"}},
     UsageCase{"SurpriseOfNoKind", {"surprise", "lazer"}},
     UsageCase{"SurpriseOfTwoKinds", {"surprise", "laser", "jump"}},
     UsageCase{"SurpriseSeedWithoutValue", {"surprise", "laser", "--seed"}},
@@ -201,6 +205,7 @@ const std::string kRateRange =
     "wobbletone: --rate takes 5512.5, 11025, 22050, 44100 or 48000 (see wobbletone --help)\n";
 const std::string kSeedRange =
     "wobbletone: --seed takes a whole number from 0 to 999999999999999999 (see wobbletone --help)\n";
+const std::string kLoudnessRange = "wobbletone: --loudness takes a number from -40 to -6 (see wobbletone --help)\n";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Bounds, OptionRangeTest, ::testing::Values(
@@ -230,7 +235,13 @@ INSTANTIATE_TEST_SUITE_P(Bounds, OptionRangeTest, ::testing::Values(
     RangeCase{"SeedBelowLowest", {"render", "RECIPE", "--seed=-1", "-o", "OUT"}, kSeedRange},
     RangeCase{"SeedPastHighest", {"render", "RECIPE", "--seed", "1000000000000000000", "-o", "OUT"}, kSeedRange},
     RangeCase{"SeedPastEveryWholeNumber", {"render", "RECIPE", "--seed", "99999999999999999999999", "-o", "OUT"},
-              kSeedRange}),
+              kSeedRange},
+    RangeCase{"LoudnessQuietest", {"render", "RECIPE", "--loudness", "-40", "-o", "OUT"}},
+    RangeCase{"LoudnessInTenths", {"render", "RECIPE", "--loudness=-23.5", "-o", "OUT"}},
+    RangeCase{"LoudnessBelowQuietest", {"render", "RECIPE", "--loudness", "-40.1", "-o", "OUT"}, kLoudnessRange},
+    RangeCase{"LoudnessPastLoudest", {"render", "RECIPE", "--loudness", "-5", "-o", "OUT"}, kLoudnessRange},
+    RangeCase{"LoudnessAboveZero", {"render", "RECIPE", "--loudness", "16", "-o", "OUT"}, kLoudnessRange},
+    RangeCase{"LoudnessNotANumber", {"render", "RECIPE", "--loudness", "loud", "-o", "OUT"}, kLoudnessRange}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -970,7 +981,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WindowRecipeFileTest, ::testing::Values(
 // and is then ended by its id.
 TEST_F(CommandLineTest, WindowArgumentsReachTheWindowProgram) {
   recipe("BuildWaveform\nAdd\n", "tone.apr");
-  const std::string window = fs::canonical(fs::path(test::kWobbletoneProgram).parent_path() / "wobbletone-window").string();
+  const std::string window =
+      fs::canonical(fs::path(test::kWobbletoneProgram).parent_path() / "wobbletone-window").string();
   struct Start {
     std::vector<std::string> environment;
     std::vector<std::string> args;

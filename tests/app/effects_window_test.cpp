@@ -14,6 +14,7 @@
 #include "app/window_session.h"
 #include "support/modal_answer.h"
 #include "support/tone_analysis.h"
+#include "synth/loudness_meter.h"
 
 using wobble::Effect;
 using wobble::ImageButton;
@@ -80,8 +81,8 @@ class EffectsWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Options", "Effe&cts", "&Recipe", "&Demo", "&Help"}));
     QStringList items;
     for (QAction* a : w().menuBar()->actions().at(3)->menu()->actions()) items << a->text();
-    QCOMPARE(items,
-             (QStringList{"&Low-pass...", "&High-pass...", "&Echo...", "Bit &crush...", "&Normalize...", "&Trim"}));
+    QCOMPARE(items, (QStringList{"&Low-pass...", "&High-pass...", "&Echo...", "Bit &crush...", "&Normalize...", "&Trim",
+                                 "L&oudness..."}));
     for (int id = MainWindow::kFirstEffect; id <= MainWindow::kLastEffect; ++id) {
       QCOMPARE(w().commandAction(id),
                w().menuBar()->actions().at(3)->menu()->actions().at(id - MainWindow::kFirstEffect));
@@ -174,6 +175,61 @@ class EffectsWindowTest : public wobble::test::WindowTestBase {
     w().undo();
     QCOMPARE(wb().compositeBuffer.dataSize(), 88200u);
     QCOMPARE(undoText(), QStringLiteral("Undo Add"));
+  }
+
+  // Loudness: its dialog takes LUFS from -40 to -6, the sound then measures what was typed,
+  // and the step undoes.
+  void loudnessLevelsTheSoundAsOneStep() {
+    toneInComposite();
+    captureOn();
+    const auto before = dataBytes(wb().compositeBuffer);
+    runWithDialog(Effect::Loudness, [](QWidget* dialog) {
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Loudness"));
+      QCOMPARE(field(dialog, 0)->text(), QStringLiteral("-16"));
+      typeOver(field(dialog, 0), QStringLiteral("-5"));
+      QTest::keyClick(field(dialog, 0), Qt::Key_Return);
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(widget<QLabel>(*dialog, "effectMessage")->text(),
+               QStringLiteral("Loudness [LUFS] takes a number from -40 to -6."));
+      typeOver(field(dialog, 0), QStringLiteral("-20.5"));
+      QTest::keyClick(field(dialog, 0), Qt::Key_Return);
+      QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(undoText(), QStringLiteral("Undo Loudness"));
+    QCOMPARE(recipe(), QStringLiteral("Loudness -20.5"));
+    QVERIFY(qAbs(wobble::maxMomentaryLoudness(wb().compositeBuffer, wb().format) + 20.5) < 0.01);
+    QCOMPARE(session_->dialogs.shown, QStringList());
+    w().undo();
+    QCOMPARE(dataBytes(wb().compositeBuffer), before);
+    QCOMPARE(recipe(), QString());
+  }
+
+  // 0.1 s of the tone in a second: -23.6 LUFS, whose peak of 20 % meets -1 dBFS 13 dB up.
+  // Asked for -6, the window shows the warning box, and the sound stops at the ceiling, one
+  // step to undo.
+  void loudnessStoppedAtTheCeilingShowsTheWarningBox() {
+    auto* editor = widget<QTextEdit>(w(), "recipeEditor");
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+    const QStringList lines = {"Duration 0.1", "BuildWaveform", "Add", "Amplitude 0", "Duration 0.9", "Append"};
+    for (const QString& line : lines) {
+      QTest::keyClicks(editor, line);
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    click(widget<ImageButton>(w(), "buildRecipeButton"));
+    QCOMPARE(wb().compositeBuffer.dataSize(), 88200u);
+    const auto before = dataBytes(wb().compositeBuffer);
+    runWithDialog(Effect::Loudness, [](QWidget* dialog) {
+      typeOver(field(dialog, 0), QStringLiteral("-6"));
+      QTest::keyClick(field(dialog, 0), Qt::Key_Return);
+    });
+    QCOMPARE(session_->dialogs.shown,
+             QStringList{QStringLiteral("message Warning!|Loudness stopped at -1 dBFS peak\r\n\"-6\"")});
+    int peak = 0;
+    for (double level : wobble::test::channelSamples(wb().compositeBuffer)) peak = qMax(peak, qRound(qAbs(level)));
+    QCOMPARE(peak, 29203);
+    QCOMPARE(undoText(), QStringLiteral("Undo Loudness"));
+    w().undo();
+    QCOMPARE(dataBytes(wb().compositeBuffer), before);
   }
 
   // A square sweep, an echo of 0.15 s at 50 %, then a low-pass at 800 Hz: the echo lengthens

@@ -469,6 +469,42 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Loudness lines: a level out of range or unreadable warns and changes nothing; one the
+// peak ceiling stops warns with its line and number, every time it is asked.
+
+std::vector<std::uint8_t> compositeBytes(const Workbench& wb) {
+  return {wb.compositeBuffer.samples(), wb.compositeBuffer.samples() + wb.compositeBuffer.dataSize()};
+}
+
+TEST_F(RunRecipeTest, LoudnessOutOfRangeWarnsAndChangesNothing) {
+  run("BuildWaveform\nAdd");
+  const std::vector<std::uint8_t> tone = compositeBytes(wb);
+  rec.events.clear();
+  run("BuildWaveform\nAdd\nLoudness -41\nLoudness -5.9\nLoudness\nLoudness LOUD\nLoudness -16 -1\nLoudness 16");
+  EXPECT_EQ(rec.warnings(), (std::vector<std::string>{warning(3, "Unrecognized loudness parameter", "-41"),
+                                                      warning(4, "Unrecognized loudness parameter", "-5.9"),
+                                                      warning(5, "Unrecognized loudness parameter", "loudness"),
+                                                      warning(6, "Unrecognized loudness parameter", "loud"),
+                                                      warning(7, "Unrecognized loudness parameter", "-16 -1"),
+                                                      warning(8, "Unrecognized loudness parameter", "16")}));
+  EXPECT_EQ(compositeBytes(wb), tone);
+}
+
+// 0.1 s of the default tone (20 %) and 0.9 s of silence: it reaches -10.6 LUFS where its
+// peak meets -1 dBFS.
+TEST_F(RunRecipeTest, LoudnessStoppedAtTheCeilingWarnsWithItsLine) {
+  run("Duration 0.1\nBuildWaveform\nAdd\nAmplitude 0\nDuration 0.9\nAppend\nLoudness -20\nLoudness -6.0\n"
+      "Loudness -6");
+  EXPECT_EQ(rec.warnings(), (std::vector<std::string>{warning(8, kLoudnessCeilingWarning, "-6.0"),
+                                                      warning(9, kLoudnessCeilingWarning, "-6")}));
+  int peak = 0;
+  const std::vector<std::uint8_t> bytes = compositeBytes(wb);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) peak = std::max(peak, std::abs(loadPcm16(&bytes[i])));
+  EXPECT_EQ(peak, 29203);
+  EXPECT_EQ(bytes.size(), kOneSecond);
+}
+
+// ---------------------------------------------------------------------------------------
 // The shape keywords: what they set, what they refuse, and Reset making the shape flat.
 
 struct ShapeLineCase {

@@ -1,6 +1,7 @@
 // The effects on a buffer's sound, measured from the samples: filter gains against the
 // textbook response, the echo's delay and ratio by correlation and its length, the levels
-// a crush leaves, the exact peak of a normalize and the frames a trim keeps. Every layout:
+// a crush leaves, the exact peak of a normalize, the level and the ceiling of a loudness
+// and the frames a trim keeps. Every layout:
 // 8 and 16 bits, mono and stereo, at 5512.5/s (5513 in the file) and 48000/s.
 
 #include "synth/buffer_effects.h"
@@ -19,6 +20,7 @@
 #include "audio/pcm16.h"
 #include "audio/pcm8.h"
 #include "support/tone_analysis.h"
+#include "synth/loudness_meter.h"
 
 namespace wobble {
 namespace {
@@ -300,6 +302,83 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CrushLevelsTest,
                          });
 
 // ---------------------------------------------------------------------------------------
+// Loudness: the meter reads the target afterwards, or the largest sample sits on -1 dBFS.
+
+// `seconds` of sound with `toneSeconds` of tone at the start, `percent` of full scale: 440
+// Hz on the left (or only) channel, 660 Hz on the right.
+AudioBuffer toneThenSilence(const OutputFormat& f, double percent, double toneSeconds, double seconds) {
+  const auto frames = static_cast<std::size_t>(seconds * f.sampleRate);
+  const auto toneFrames = static_cast<std::size_t>(toneSeconds * f.sampleRate);
+  std::vector<int> levels;
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    for (int ch = 0; ch < f.channels; ++ch) {
+      const double hz = ch == 0 ? 440.0 : 660.0;
+      const double level = frame < toneFrames ? percent / 100.0 * fullScale(f) *
+                                                    std::sin(2.0 * kPi * hz * static_cast<double>(frame) / f.sampleRate)
+                                              : 0.0;
+      levels.push_back(static_cast<int>(std::lround(level)));
+    }
+  }
+  return compositeHolding(f, levels);
+}
+
+int peakOf(const AudioBuffer& buffer, const OutputFormat& f) {
+  int peak = 0;
+  for (int level : levelsOf(buffer, f)) peak = std::max(peak, std::abs(level));
+  return peak;
+}
+
+class LoudnessTest : public ::testing::TestWithParam<OutputFormat> {};
+
+// A second of tone at 10 % made louder and at 60 % made softer: the meter then reads the
+// target.
+TEST_P(LoudnessTest, ScalesTheSoundToTheTarget) {
+  const OutputFormat& f = GetParam();
+  for (const auto& [percent, target] : {std::pair{10.0, -16.0}, std::pair{60.0, -20.0}}) {
+    SCOPED_TRACE(std::to_string(percent) + " % to " + std::to_string(target));
+    AudioBuffer buffer = toneThenSilence(f, percent, 1.0, 1.0);
+    const std::vector<int> before = levelsOf(buffer, f);
+    const EffectResult result = loudnessSound(buffer, f, target);
+    EXPECT_TRUE(result.changed);
+    EXPECT_FALSE(result.stoppedAtLufs);
+    // 8 bits: at -20 LUFS a stereo tone spans 9 steps each way, and the rounding of every
+    // sample to a step moves the reading by up to 0.1 LU.
+    EXPECT_NEAR(maxMomentaryLoudness(buffer, f), target, f.bytesPerSample == 1 ? 0.1 : 0.01);
+    // Every sample scaled alike, both channels: by the factor the largest one shows, within
+    // a step for the two roundings.
+    const std::vector<int> after = levelsOf(buffer, f);
+    const auto largest = static_cast<std::size_t>(
+        std::max_element(before.begin(), before.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }) -
+        before.begin());
+    const double scale = static_cast<double>(after[largest]) / before[largest];
+    for (std::size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], before[i] * scale, 1.0) << "sample " << i;
+  }
+}
+
+// 20 ms of tone at 50 % in a second: far quieter than -6 LUFS, and its peak meets the
+// ceiling long before. The largest sample lands on -1 dBFS (29203 of 32767, 113 of 127)
+// and the result says how loud the sound got, as the meter reads it.
+TEST_P(LoudnessTest, StopsWhereTheLargestSampleReachesMinusOneDbfs) {
+  const OutputFormat& f = GetParam();
+  AudioBuffer buffer = toneThenSilence(f, 50.0, 0.02, 1.0);
+  const EffectResult result = loudnessSound(buffer, f, -6.0);
+  EXPECT_TRUE(result.changed);
+  EXPECT_EQ(peakOf(buffer, f), f.bytesPerSample == 1 ? 113 : 29203);
+  ASSERT_TRUE(result.stoppedAtLufs);
+  EXPECT_LT(*result.stoppedAtLufs, -6.0);
+  EXPECT_NEAR(*result.stoppedAtLufs, maxMomentaryLoudness(buffer, f), f.bytesPerSample == 1 ? 0.1 : 0.01);
+  // Asked again, it has nowhere to go: nothing changes, and it says so again.
+  const std::vector<int> levels = levelsOf(buffer, f);
+  const EffectResult again = loudnessSound(buffer, f, -6.0);
+  EXPECT_FALSE(again.changed);
+  EXPECT_TRUE(again.stoppedAtLufs);
+  EXPECT_EQ(levelsOf(buffer, f), levels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoudnessTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return layoutName(info.param); });
+
+// ---------------------------------------------------------------------------------------
 // Worked levels of crush, normalize and trim: the levels a crush keeps and holds, the exact
 // peak of a normalize with every level scaled alike, the frames a trim keeps.
 
@@ -440,6 +519,9 @@ const UnchangedCase kUnchangedCases[] = {
     {"EchoOfNothing", kMono16, {}, [](AudioBuffer& b, const OutputFormat& f) { return echoSound(b, f, 0.1, 0.9); }},
     {"TrimOfNothing", kStereo8, {}, [](AudioBuffer& b, const OutputFormat& f) { return trimSound(b, f); }},
     {"CrushOfNothing", kMono16, {}, [](AudioBuffer& b, const OutputFormat& f) { return crushSound(b, f, 1, 16); }},
+    {"LoudnessOfSilence", kStereo8, {0, 0, 0, 0},
+     [](AudioBuffer& b, const OutputFormat& f) { return loudnessSound(b, f, -16.0); }},
+    {"LoudnessOfNothing", kMono16, {}, [](AudioBuffer& b, const OutputFormat& f) { return loudnessSound(b, f, -6.0); }},
 };
 // clang-format on
 
@@ -453,6 +535,7 @@ TEST_P(UnchangedTest, KeepsBytesAndVersion) {
   const EffectResult result = c.effect(buffer, c.format);
   EXPECT_FALSE(result.changed);
   EXPECT_FALSE(result.filled);
+  EXPECT_FALSE(result.stoppedAtLufs);
   EXPECT_EQ(buffer.version(), version);
   EXPECT_EQ(std::vector<std::uint8_t>(buffer.block(), buffer.block() + buffer.blockSize()), before);
 }

@@ -75,6 +75,17 @@ const ArgumentCase kArguments[] = {
     {Effect::Normalize, "0", 44100, std::nullopt},
     {Effect::Normalize, "101", 44100, std::nullopt},
     {Effect::Normalize, "90 1", 44100, std::nullopt},
+    // LUFS in tenths, -40 to -6.
+    {Effect::Loudness, "-16", 44100, Numbers{-160, 0}},
+    {Effect::Loudness, "-40 ", 5513, Numbers{-400, 0}},
+    {Effect::Loudness, "-6", 48000, Numbers{-60, 0}},
+    {Effect::Loudness, "-23.45", 44100, Numbers{-234, 0}},  // halves to even
+    {Effect::Loudness, "-40.1", 44100, std::nullopt},
+    {Effect::Loudness, "-5.9", 44100, std::nullopt},
+    {Effect::Loudness, "16", 44100, std::nullopt},
+    {Effect::Loudness, "", 44100, std::nullopt},  // the level is needed
+    {Effect::Loudness, "-16 -1", 44100, std::nullopt},
+    {Effect::Loudness, "-16lufs", 44100, std::nullopt},
     {Effect::Trim, "", 44100, Numbers{0, 0}},
     {Effect::Trim, "1", 44100, std::nullopt},
     {Effect::Trim, "all", 44100, std::nullopt},
@@ -117,14 +128,16 @@ TEST(EffectLineTest, WritesRecipeUnitsAndReadsBack) {
   for (const EffectKeyword& keyword : kEffectKeywords)
     lines.push_back(effectLine(initialEffectSettings(keyword.effect)));
   EXPECT_EQ(lines, (std::vector<std::string>{"LowPass 1200 0.707", "HighPass 300 0.707", "Echo 0.25 40", "Crush 4 2",
-                                             "Normalize 100", "Trim"}));
+                                             "Normalize 100", "Trim", "Loudness -16"}));
 
   const std::vector<EffectSettings> shown = {
       {Effect::LowPass, {23999, 10000}}, {Effect::HighPass, {20, 500}}, {Effect::Echo, {10, 90}},
       {Effect::Echo, {1250, 1}},         {Effect::Crush, {15, 16}},     {Effect::Normalize, {1, 0}},
+      {Effect::Loudness, {-235, 0}},     {Effect::Loudness, {-60, 0}},
   };
   EXPECT_EQ(effectLine(shown[0]), "LowPass 23999 10");
   EXPECT_EQ(effectLine(shown[3]), "Echo 1.25 1");
+  EXPECT_EQ(effectLine(shown[6]), "Loudness -23.5");
   for (const EffectSettings& settings : shown) {
     const std::string line = effectLine(settings);
     const EffectKeyword& keyword = effectKeyword(settings.effect);
@@ -194,6 +207,30 @@ TEST_F(ApplyEffectTest, ATrimOfSilenceLeavesTheCompositeEmpty) {
   EXPECT_FALSE(wb.compositeHasData);
   EXPECT_EQ(rec.count("look composite empty"), 1);
   EXPECT_EQ(rec.count("drawempty composite"), 1);
+}
+
+// A Loudness that the peak ceiling stops warns through the observer, with line 0 outside a
+// recipe and the number as capture writes it; it still changes the sound and captures its
+// line. Asked again it changes nothing, warns again, and writes no line.
+TEST_F(ApplyEffectTest, ALoudnessStoppedAtTheCeilingWarnsAndStillCaptures) {
+  // 0.1 s of the tone, then 0.9 s of silence: a quarter of the loudest window sounds, at
+  // -17.6 LUFS, and its peak of 20 % meets the ceiling 13 dB up, at -10.6 LUFS.
+  wb.panel.setDurationSlider(1);
+  toneInComposite();
+  wb.panel.setAmplitudeSlider(1);  // 0 %
+  wb.panel.setDurationSlider(9);
+  buildWaveformFromPanel(wb);
+  applyOperation(wb, BufferOperation::Append);
+  clickCapture(wb);
+  rec.clear();
+  clickEffect(wb, {Effect::Loudness, {-65, 0}});
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"draw composite", "warn 0 Loudness stopped at -1 dBFS peak|-6.5",
+                                                  "recipe+Loudness -6.5"}));
+  EXPECT_EQ(wb.recipeText, "Loudness -6.5");
+  rec.clear();
+  clickEffect(wb, {Effect::Loudness, {-60, 0}});
+  EXPECT_EQ(rec.events, std::vector<std::string>{"warn 0 Loudness stopped at -1 dBFS peak|-6"});
+  EXPECT_EQ(wb.recipeText, "Loudness -6.5");
 }
 
 // The effects work in the current format: a change of format (which clears the Composite)
