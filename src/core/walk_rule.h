@@ -26,7 +26,7 @@ enum class Walk { Ratio, Step, Pitch, Kept };
 // Up to two semitones (8/48 of an octave) for the tone's frequencies and the filters'
 // cutoffs.
 inline constexpr int kPitchReach = 8;
-// Up to 2^(4/48) - 1 = 5.9 % for what sets how long a sound lasts: times (durations, the
+// Up to 2^(3/48) - 1 = 4.4 % for what sets how long a sound lasts: times (durations, the
 // shape's times, an echo's delay) and the levels that decide how long it is heard (the
 // sustain level, the share each echo keeps). A random walk of such moves, taken at half the
 // presses, keeps a sound's length within about a factor of 1.3 over thirty presses; one of

@@ -25,7 +25,7 @@ struct RecipeLineRange {
 // and every keyword as written stay byte for byte. The tone's frequencies in those lines
 // move together, by one ratio of up to two semitones, so an arpeggio or a sweep keeps its
 // intervals and its direction, and a pitch step keeps its interval; times, a sustain level
-// and an echo's share move by at most 6 %, and one whose unit is coarser than that stays; a
+// and an echo's share move by at most 4.4 %, and one whose unit is coarser than that stays; a
 // noise keeps its style. A number at 0 that switches its
 // setting off (an attack, a level, a pitch step) stays 0, with the rate or time of a
 // vibrato or a pitch step that is off.

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"NoStep", "PitchStep 0 0.1"}, KeptCase{"UnknownKeyword", "Loudness 40"},
                       KeptCase{"Trim", "Trim"},
                       // A pitch step's interval moves with the tone's frequencies, not by
-                      // itself; times whose unit is coarser than a time's largest move, 6 %,
+                      // itself; times whose unit is coarser than a time's largest move, 4.4 %,
                       // stay rather than jump.
                       KeptCase{"PitchStepInterval", "PitchStep 5"}, KeptCase{"TenthsOfASecond", "Duration 0.5"},
                       KeptCase{"ShortestDtmfTone", "DTMFduration 0.1"}, KeptCase{"LongestDtmfTone", "DTMFduration 1"},
@@ -281,7 +281,7 @@ TEST(MutateTest, ALoneNumberAtTheEndOfItsRangeMovesEveryTime) {
 // of at most two semitones, so a sweep's and an arpeggio's direction and intervals stay
 // (to the whole hertz each is written in); a filter's cutoff moves by two semitones at
 // most, and what sets the length (times, the sustain level, an echo's share) by at most
-// 2^(4/48), 5.9 %.
+// 2^(3/48), 4.4 %.
 TEST(MutateTest, APressMovesTheFrequenciesTogetherAndTimesByASmallShare) {
   const std::string recipe =
       "Frequency 300\nSweep On\nFreqStop 1200\nDuration 3\nAttack 0.2\nDecay 0.5\nSustain 40\nRelease 1\n"
