@@ -406,12 +406,13 @@ TEST_F(CommandLineTest, ASeedLineWinsOverTheSeedOption) {
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
   };
+  // The files are compared as a whole; the bytes would say nothing.
   const std::string seeded = render("Seed 7\n" + tenth, {});
   EXPECT_EQ(seeded.size(), 44u + 8820u);
-  EXPECT_EQ(render("Seed 7\n" + tenth, {}), seeded);
-  EXPECT_EQ(render("Seed 7\n" + tenth, {"--seed", "8"}), seeded);
-  EXPECT_EQ(render(tenth, {"--seed", "7"}), seeded);
-  EXPECT_NE(render(tenth, {"--seed", "8"}), seeded);
+  EXPECT_TRUE(render("Seed 7\n" + tenth, {}) == seeded);
+  EXPECT_TRUE(render("Seed 7\n" + tenth, {"--seed", "8"}) == seeded);
+  EXPECT_TRUE(render(tenth, {"--seed", "7"}) == seeded);
+  EXPECT_FALSE(render(tenth, {"--seed", "8"}) == seeded);
 }
 
 // A surprise carries its noise's seed: piped to render twice without --seed, it gives the
@@ -427,14 +428,14 @@ TEST_F(CommandLineTest, SurprisePipedToRenderTwiceGivesTheSameFileForEveryKind) 
     for (const char* seed : {"1", "7", "48211"}) {
       const CliRun surprise = runCli({"surprise", std::string(row.word), "--seed", seed});
       ASSERT_EQ(surprise.status, 0) << surprise.err;
-      EXPECT_EQ(render(surprise.out), render(surprise.out)) << row.word << ", seed " << seed;
+      EXPECT_TRUE(render(surprise.out) == render(surprise.out)) << row.word << ", seed " << seed;
     }
   }
   std::string hit = runCli({"surprise", "hit", "--seed", "7"}).out;
   const std::size_t seedLine = hit.find("\nSeed 7\n");
   ASSERT_NE(seedLine, std::string::npos) << hit;
   hit.erase(seedLine, 7);
-  EXPECT_NE(render(hit), render(hit)) << hit;
+  EXPECT_FALSE(render(hit) == render(hit)) << hit;
 }
 
 // ---------------------------------------------------------------------------------------
