@@ -1,11 +1,11 @@
 #include "app/command_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 #include <span>
 
 #include "core/display_text.h"
+#include "core/number_text.h"
 #include "recipe/surprise.h"
 
 namespace wobble {
@@ -149,14 +149,9 @@ std::string rangeText(WholeNumberRange range) {
 // Decimal digits only: no sign, no spaces; leading zeros are fine. Too many digits for a
 // long long are out of range like any other large number.
 std::optional<long long> wholeNumberIn(std::string_view text, WholeNumberRange range) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value < range.lowest || value > range.highest) return std::nullopt;
-  return value;
+  const std::optional<std::uint64_t> value = readDigitsUpTo(text, static_cast<std::uint64_t>(range.highest));
+  if (!value || static_cast<long long>(*value) < range.lowest) return std::nullopt;
+  return static_cast<long long>(*value);
 }
 
 ParsedRender parseRenderArguments(const std::vector<std::string>& args) {

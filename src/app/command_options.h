@@ -15,6 +15,7 @@
 #include "audio/file_format.h"
 #include "core/output_format.h"
 #include "recipe/demos.h"
+#include "synth/random_source.h"
 #include "workbench/effect_settings.h"
 
 namespace wobble {
@@ -33,8 +34,8 @@ std::optional<long long> wholeNumberIn(std::string_view text, WholeNumberRange r
 
 // --demo: the built-in demos are numbered from 1.
 inline constexpr WholeNumberRange kDemoNumbers{1, kDemoCount};
-// --seed: any 18-digit number, enough for a user's seed and safe in a long long.
-inline constexpr WholeNumberRange kSeedNumbers{0, 999999999999999999LL};
+// --seed: any 18-digit number, as a recipe's Seed line takes.
+inline constexpr WholeNumberRange kSeedNumbers{0, static_cast<long long>(kLargestUserSeed)};
 
 // One word an option takes and the value it stands for.
 struct OptionChoice {

@@ -164,6 +164,14 @@ bool readPlainNumber(std::string_view token, double& value) {
   return error == std::errc() && end == token.data() + token.size();
 }
 
+std::optional<std::uint64_t> readDigitsUpTo(std::string_view text, std::uint64_t highest) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit)) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > highest) return std::nullopt;
+  return value;
+}
+
 int readPlainNumbers(std::string_view text, std::span<double> values) {
   std::size_t read = 0;
   std::size_t at = 0;

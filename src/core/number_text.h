@@ -3,6 +3,7 @@
 // decimal point whatever the process locale, and two named rounding rules.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ std::int32_t readLeadingInteger(std::string_view text);
 // token that is an optional sign, digits and an optional fraction. No exponent, no hex, no
 // trailing text, so "0.1s" or "1e3" are not read as something else.
 bool readPlainNumber(std::string_view token, double& value);
+
+// A whole number of decimal digits alone (no sign, no blanks, no point; leading zeros are
+// fine) up to `highest`; nothing for any other text, or one with too many digits.
+std::optional<std::uint64_t> readDigitsUpTo(std::string_view text, std::uint64_t highest);
 
 // Reads the blank-separated tokens of `text` (spaces or tabs) as plain numbers into
 // `values`, in order. Returns how many were read, or -1 when a token is not a plain number

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/number_text.h"
 #include "core/walk_rule.h"
 #include "recipe/recipe_random.h"
 #include "recipe/recipe_text.h"
+#include "synth/random_source.h"
 #include "synth/wave_style.h"
 #include "workbench/effect_settings.h"
 #include "workbench/shape_settings.h"
@@ -18,13 +21,15 @@ namespace wobble {
 namespace {
 
 struct NumberRule {
-  int min;
-  int max;
+  std::int64_t min;
+  std::int64_t max;
   int unitsPerRecipeUnit;
   WalkRule walk;
   // 0 switches the setting off (no attack, no level, no step): it stays 0, and the number
   // walks among the values that keep it on.
   bool zeroStays = false;
+  // Read as the interpreter reads a seed: decimal digits alone, up to 18 of them.
+  bool digitsOnly = false;
 };
 
 // 2^(i/48) for i = 0..47 in millionths: the walk works in whole numbers, so a seed moves a
@@ -35,48 +40,69 @@ constexpr std::array<std::int64_t, 48> kOctave48ths = {
     1414214, 1434784, 1455653, 1476826, 1498307, 1520100, 1542211, 1564643, 1587401, 1610490, 1633915, 1657681,
     1681793, 1706255, 1731073, 1756252, 1781797, 1807714, 1834008, 1860684, 1887749, 1915207, 1943064, 1971327};
 
-// `value` times 2^(steps/48), rounded to the nearest unit.
+// `value` (1 or more) times 2^(steps/48), rounded toward `value`, so that the result never
+// lies further from it than the ratio.
 std::int64_t timesOctaveSteps(std::int64_t value, int steps) {
   const int octaves = steps >= 0 ? steps / 48 : -((-steps + 47) / 48);
   const int rest = steps - octaves * 48;
-  std::int64_t scaled = value * kOctave48ths[static_cast<std::size_t>(rest)];
+  std::int64_t numerator = value * kOctave48ths[static_cast<std::size_t>(rest)];
+  std::int64_t denominator = 1000000;
   if (octaves >= 0) {
-    scaled <<= octaves;
+    numerator <<= octaves;
   } else {
-    scaled >>= -octaves;
+    denominator <<= -octaves;
   }
-  return (scaled + 500000) / 1000000;
+  return steps >= 0 ? numerator / denominator : (numerator + denominator - 1) / denominator;
 }
 
-// One move of `value` (within lowest..highest, lowest at least 1 for a ratio). A move
-// past an end comes back from it by as much as it went beyond: in log space for a ratio,
-// in units for a step. A move that rounds back to the same value moves one unit instead,
-// in its own direction, so small values move too.
-// The draw of a move is bounded too: a draw of 0 is drawn again, up to kMoveDraws times, and
-// then the move is one unit up. (A rule's reach is 1 or more, so the bound is all but
-// never met.)
-constexpr int kMoveDraws = 64;
+// The whole values a number walks among: those of its sign, without 0 where 0 is off or
+// a ratio cannot leave it.
+struct WalkSpan {
+  std::int64_t lowest;
+  std::int64_t highest;
+  bool negative;  // the number and its span are of negative values, walked as magnitudes
+};
 
-int walk(const NumberRule& rule, int value, int lowest, int highest, RecipeRandom& random) {
-  if (highest <= lowest) return value;
-  const int reach = rule.walk.reach();
-  int move = 0;
-  for (int draw = 0; draw < kMoveDraws && move == 0; ++draw) move = random.between(-reach, reach);
-  if (move == 0) move = 1;
+WalkSpan walkSpan(const NumberRule& rule, std::int64_t value) {
+  if (value < 0) return {std::max<std::int64_t>(1, -rule.max), -rule.min, true};
+  const bool ratio = rule.walk.walk() == Walk::Ratio || rule.walk.walk() == Walk::Pitch;
+  return {rule.zeroStays || ratio ? std::max<std::int64_t>(rule.min, 1) : rule.min, rule.max, false};
+}
+
+// Where one move of `move` takes `magnitude` (within the span, at least 1 for a ratio). A
+// move past an end comes back from it by as much as it went beyond: in log space for a
+// ratio, in units for a step.
+std::int64_t movedBy(const NumberRule& rule, std::int64_t magnitude, int move, const WalkSpan& span) {
+  const std::int64_t lowest = span.lowest;
+  const std::int64_t highest = span.highest;
   std::int64_t moved = 0;
-  if (rule.walk.walk() == Walk::Ratio) {
-    moved = timesOctaveSteps(value, move);
-    if (moved == value) moved = value + (move > 0 ? 1 : -1);
-    if (moved > highest) moved = std::int64_t{highest} * highest / moved;
-    if (moved < lowest) {
-      moved = moved > 0 ? (std::int64_t{lowest} * lowest + moved - 1) / moved : 2 * std::int64_t{lowest} - moved;
-    }
+  if (rule.walk.walk() == Walk::Step) {
+    moved = magnitude + move;
+    if (moved > highest) moved = 2 * highest - moved;
+    if (moved < lowest) moved = 2 * lowest - moved;
   } else {
-    moved = std::int64_t{value} + move;
-    if (moved > highest) moved = 2 * std::int64_t{highest} - moved;
-    if (moved < lowest) moved = 2 * std::int64_t{lowest} - moved;
+    moved = timesOctaveSteps(magnitude, move);
+    if (moved > highest) moved = highest * highest / moved;
+    if (moved < lowest) moved = moved > 0 ? (lowest * lowest + moved - 1) / moved : 2 * lowest - moved;
   }
-  return static_cast<int>(std::clamp<std::int64_t>(moved, lowest, highest));
+  return std::clamp(moved, lowest, highest);
+}
+
+// Every value one move of the rule takes `value` to, other than `value` itself, one per
+// move (-reach..-1, 1..reach): a draw among them is a draw of the moves that change it. A
+// number that no move changes has none, and does not count as movable.
+std::vector<std::int64_t> reachableValues(const NumberRule& rule, std::int64_t value) {
+  std::vector<std::int64_t> values;
+  const WalkSpan span = walkSpan(rule, value);
+  if (span.highest <= span.lowest) return values;
+  const std::int64_t magnitude = span.negative ? -value : value;
+  const int reach = rule.walk.reach();
+  for (int move = -reach; move <= reach; ++move) {
+    if (move == 0) continue;
+    const std::int64_t moved = movedBy(rule, magnitude, move, span);
+    if (moved != magnitude) values.push_back(span.negative ? -moved : moved);
+  }
+  return values;
 }
 
 // A keyword whose numbers Mutate moves, with their rules. The unused second number of a
@@ -89,11 +115,14 @@ struct KeywordRules {
 std::vector<KeywordRules> numberRules(int sampleRate) {
   const int highestHz = sampleRate / 2 - 1;  // where the synthesis clamps a frequency
   std::vector<KeywordRules> rules = {
-      {"Frequency", {NumberRule{20, highestHz, 1, kRatioWalk}}},
-      {"FreqStop", {NumberRule{20, highestHz, 1, kRatioWalk}}},
-      {"Duration", {NumberRule{1, kDurationSliderMax, 10, kRatioWalk}}},
+      {"Frequency", {NumberRule{20, highestHz, 1, kPitchWalk}}},
+      {"FreqStop", {NumberRule{20, highestHz, 1, kPitchWalk}}},
+      {"Duration", {NumberRule{1, kDurationSliderMax, 10, kLengthWalk}}},
       {"Amplitude", {NumberRule{0, 100, 1, stepWalk(6), true}}},
-      {"DTMFduration", {NumberRule{kDtmfSpinMin, kDtmfSpinMax, 10, kRatioWalk}}},
+      {"DTMFduration", {NumberRule{kDtmfSpinMin, kDtmfSpinMax, 10, kLengthWalk}}},
+      // Any other seed is another noise altogether, so a step of a few dozen gives a new
+      // variation at nearly every press and keeps the number near the one written.
+      {"Seed", {NumberRule{0, static_cast<std::int64_t>(kLargestUserSeed), 1, stepWalk(99), false, true}}},
   };
   // Each shape number walks by its row's rule; one whose range holds 0 is switched off there.
   for (const ShapeKeyword& keyword : kShapeKeywords) {
@@ -116,22 +145,26 @@ std::vector<KeywordRules> numberRules(int sampleRate) {
   return rules;
 }
 
-// Styles change only within their family, so a tone stays a tone and noise noise.
-// The style list holds the seven tones first, then the two noises.
-constexpr std::size_t kToneStyleCount = 7;
-static_assert(kStyleListNames[kToneStyleCount] == "noise" && kStyleListNames.size() == kToneStyleCount + 2);
-constexpr std::span<const std::string_view> kToneFamily(kStyleListNames.data(), kToneStyleCount);
-constexpr std::span<const std::string_view> kNoiseFamily(kStyleListNames.data() + kToneStyleCount, 2);
+// A tone's style changes now and then for another of its family, whose partials lie alike,
+// so the pitch the ear follows stays the note: the five whose strongest partial is the
+// note, and chunosta and organ, whose partials are equally strong. A noise keeps its own:
+// noise guided by a tone is a pitched hiss, no rumble, and plain noise has no pitch to keep.
+// The style list holds the five, then chunosta and organ, then the two noises.
+static_assert(kStyleListNames[0] == "sine" && kStyleListNames[4] == "triangle" && kStyleListNames[5] == "chunosta" &&
+              kStyleListNames[6] == "organ" && kStyleListNames[7] == "noise" && kStyleListNames.size() == 9);
+constexpr std::span<const std::string_view> kNoteStyles(kStyleListNames.data(), 5);
+constexpr std::span<const std::string_view> kEqualPartialStyles(kStyleListNames.data() + 5, 2);
 constexpr int kStyleChangePercent = 12;
 // The share of the numbers in the lines that move in one mutation.
 constexpr int kNumberMovePercent = 50;
 
-// One number of a line that may move.
+// One number of a line that may move, with the values its moves reach.
 struct Movable {
   std::size_t line;
   std::size_t token;
   NumberRule rule;
-  int units;
+  std::int64_t units;
+  std::vector<std::int64_t> reachable;  // empty for the tone's frequencies, which move together
 };
 
 // A line taken apart: its keyword as written and its argument's tokens.
@@ -159,6 +192,44 @@ std::optional<std::size_t> styleFamilyIndex(std::span<const std::string_view> fa
     if (equalsLowercased(lowered, family[i])) return i;
   }
   return std::nullopt;
+}
+
+// A token as the interpreter reads the rule's number, in whole units within its range.
+std::optional<std::int64_t> unitsOf(const NumberRule& rule, const std::string& token) {
+  if (rule.digitsOnly) {
+    const std::optional<std::uint64_t> whole = readDigitsUpTo(token, static_cast<std::uint64_t>(rule.max));
+    if (!whole || static_cast<std::int64_t>(*whole) < rule.min) return std::nullopt;
+    return static_cast<std::int64_t>(*whole);
+  }
+  double value = 0.0;
+  int units = 0;
+  if (!readPlainNumber(token, value) || !wholeUnitsWithin(value, rule.unitsPerRecipeUnit, static_cast<int>(rule.min),
+                                                          static_cast<int>(rule.max), units)) {
+    return std::nullopt;
+  }
+  return units;
+}
+
+std::string unitsToken(const NumberRule& rule, std::int64_t units) {
+  return rule.digitsOnly ? std::to_string(units) : unitsText(static_cast<int>(units), rule.unitsPerRecipeUnit);
+}
+
+// The moves (in 48ths of an octave) of the shared ratio that keep every one of the tone's
+// frequencies within its range and change at least one of them.
+std::vector<int> pitchMoves(const std::vector<const Movable*>& frequencies) {
+  std::vector<int> moves;
+  for (int move = -kPitchReach; move <= kPitchReach; ++move) {
+    if (move == 0) continue;
+    bool within = true;
+    bool changes = false;
+    for (const Movable* m : frequencies) {
+      const std::int64_t moved = timesOctaveSteps(m->units, move);
+      within = within && moved >= std::max<std::int64_t>(m->rule.min, 1) && moved <= m->rule.max;
+      changes = changes || moved != m->units;
+    }
+    if (within && changes) moves.push_back(move);
+  }
+  return moves;
 }
 
 }  // namespace
@@ -195,7 +266,7 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     p.tokens = tokensOf(line.substr(space + 1));
     const std::string keyword = toLowerAscii(p.keyword);
     if (keyword == "style" && p.tokens.size() == 1 &&
-        (styleFamilyIndex(kToneFamily, p.tokens[0]) || styleFamilyIndex(kNoiseFamily, p.tokens[0]))) {
+        (styleFamilyIndex(kNoteStyles, p.tokens[0]) || styleFamilyIndex(kEqualPartialStyles, p.tokens[0]))) {
       styleLines.push_back(index);
       parts[index] = std::move(p);
       continue;
@@ -209,30 +280,51 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     // The line's numbers as the interpreter reads them, or the line is left alone.
     std::vector<Movable> found;
     bool readable = true;
+    bool off = false;
     for (std::size_t t = 0; t < p.tokens.size() && readable; ++t) {
       const NumberRule& rule = *row->numbers[t];
-      double value = 0.0;
-      int units = 0;
-      readable = readPlainNumber(p.tokens[t], value) &&
-                 wholeUnitsWithin(value, rule.unitsPerRecipeUnit, rule.min, rule.max, units);
-      if (readable && !(rule.zeroStays && units == 0)) found.push_back({index, t, rule, units});
+      const std::optional<std::int64_t> units = unitsOf(rule, p.tokens[t]);
+      readable = units.has_value();
+      if (!readable) break;
+      // A vibrato or a pitch step that is off (its first number 0) keeps its rate or time too.
+      if (rule.zeroStays && *units == 0) {
+        off = off || t == 0;
+        continue;
+      }
+      if (rule.walk.walk() == Walk::Kept) continue;
+      Movable m{index, t, rule, *units, {}};
+      if (rule.walk.walk() != Walk::Pitch) {
+        m.reachable = reachableValues(rule, *units);
+        if (m.reachable.empty()) continue;
+      }
+      found.push_back(std::move(m));
     }
-    if (!readable) continue;
-    // A vibrato or a pitch step that is off (its first number 0) keeps its rate or time too.
-    if (found.empty() || found.front().token != 0) found.clear();
+    if (!readable || off) continue;
     movables.insert(movables.end(), found.begin(), found.end());
     parts[index] = std::move(p);
   }
 
-  // Which numbers move: about half of them, and at least one.
-  std::vector<bool> moves(movables.size());
-  for (std::size_t i = 0; i < movables.size(); ++i) moves[i] = random.chance(kNumberMovePercent);
+  // What moves as one: each number by itself, and the tone's frequencies together, at the
+  // place of the first of them.
+  std::vector<const Movable*> frequencies;
+  for (const Movable& m : movables) {
+    if (m.rule.walk.walk() == Walk::Pitch) frequencies.push_back(&m);
+  }
+  const std::vector<int> sharedMoves = pitchMoves(frequencies);
+  std::vector<const Movable*> units;
+  for (const Movable& m : movables) {
+    if (m.rule.walk.walk() != Walk::Pitch || (&m == frequencies.front() && !sharedMoves.empty())) units.push_back(&m);
+  }
+
+  // Which move: about half of them, and at least one.
+  std::vector<bool> moves(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) moves[i] = random.chance(kNumberMovePercent);
   bool styleChanged = false;
   for (const std::size_t index : styleLines) {
     if (!random.chance(kStyleChangePercent)) continue;
     LineParts& p = *parts[index];
-    const bool tone = styleFamilyIndex(kToneFamily, p.tokens[0]).has_value();
-    const std::span<const std::string_view> family = tone ? kToneFamily : kNoiseFamily;
+    const bool note = styleFamilyIndex(kNoteStyles, p.tokens[0]).has_value();
+    const std::span<const std::string_view> family = note ? kNoteStyles : kEqualPartialStyles;
     const std::size_t now = *styleFamilyIndex(family, p.tokens[0]);
     // Another style of the family, each alike.
     const auto other = static_cast<std::size_t>(random.between(1, static_cast<int>(family.size()) - 1));
@@ -240,31 +332,27 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     p.changed = true;
     styleChanged = true;
   }
-  if (!styleChanged && !movables.empty() && std::none_of(moves.begin(), moves.end(), [](bool m) { return m; })) {
-    moves[static_cast<std::size_t>(random.between(0, static_cast<int>(movables.size()) - 1))] = true;
+  if (!styleChanged && !units.empty() && std::none_of(moves.begin(), moves.end(), [](bool m) { return m; })) {
+    moves[static_cast<std::size_t>(random.between(0, static_cast<int>(units.size()) - 1))] = true;
   }
 
-  for (std::size_t i = 0; i < movables.size(); ++i) {
-    if (!moves[i]) continue;
-    const Movable& m = movables[i];
-    const NumberRule& rule = m.rule;
-    // A number kept on walks among the values of its sign that are not 0.
-    int value = m.units;
-    int lowest = rule.min;
-    int highest = rule.max;
-    const bool negative = value < 0;
-    if (negative) {
-      value = -value;
-      lowest = std::max(1, -rule.max);
-      highest = -rule.min;
-    } else if (rule.zeroStays || rule.walk.walk() == Walk::Ratio) {
-      lowest = std::max(lowest, 1);
-    }
-    int moved = walk(rule, value, lowest, highest, random);
-    if (negative) moved = -moved;
+  const auto write = [&](const Movable& m, std::int64_t value) {
     LineParts& p = *parts[m.line];
-    p.tokens[m.token] = unitsText(moved, rule.unitsPerRecipeUnit);
+    p.tokens[m.token] = unitsToken(m.rule, value);
     p.changed = true;
+  };
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (!moves[i]) continue;
+    const Movable& m = *units[i];
+    if (m.rule.walk.walk() == Walk::Pitch) {
+      const int move = random.pick(sharedMoves);
+      for (const Movable* f : frequencies) {
+        const std::int64_t moved = timesOctaveSteps(f->units, move);
+        if (moved != f->units) write(*f, moved);
+      }
+    } else {
+      write(m, random.pick(m.reachable));
+    }
   }
 
   std::string out;

@@ -23,8 +23,8 @@ struct RecipeKeyword {
 };
 
 // In the order the README lists them: the panel's and the generators' keywords, the
-// operations, Reset, the shape's keywords and the effects, the last three made from their
-// tables' rows.
+// operations, Reset, the shape's keywords and the effects (these three made from their
+// tables' rows), and Seed.
 extern const std::span<const RecipeKeyword> kRecipeKeywords;
 
 // The entry for a split line's (lowercased) keyword, or null when there is none.
@@ -36,14 +36,15 @@ inline constexpr std::string_view kSweepSwitchWarning = "Unrecognized sweep para
 inline constexpr std::string_view kFadeInSwitchWarning = "Unrecognized fadein parameter";
 inline constexpr std::string_view kFadeOutSwitchWarning = "Unrecognized fadeout parameter";
 inline constexpr std::string_view kChordNoteWarning = "Invalid chord note";
+inline constexpr std::string_view kSeedWarning = "Unrecognized seed parameter";
 inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe process";
 
 // Every first line a warning can have: the ones above and Loudness's stop at the peak
 // ceiling, then each shape keyword's and each effect's.
 inline constexpr auto kRecipeWarnings = [] {
-  constexpr std::array<std::string_view, 7> kFixed = {
-      kUnknownStyleWarning, kSweepSwitchWarning,    kFadeInSwitchWarning,   kFadeOutSwitchWarning,
-      kChordNoteWarning,    kUnknownKeywordWarning, kLoudnessCeilingWarning};
+  constexpr std::array<std::string_view, 8> kFixed = {
+      kUnknownStyleWarning, kSweepSwitchWarning, kFadeInSwitchWarning, kFadeOutSwitchWarning,
+      kChordNoteWarning,    kSeedWarning,        kUnknownKeywordWarning, kLoudnessCeilingWarning};
   std::array<std::string_view, kFixed.size() + kShapeKeywords.size() + kEffectKeywords.size()> all{};
   std::size_t i = 0;
   for (std::string_view text : kFixed) all[i++] = text;

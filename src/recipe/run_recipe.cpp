@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/number_text.h"
 #include "recipe/recipe_keywords.h"
 #include "recipe/recipe_text.h"
+#include "synth/random_source.h"
 #include "synth/wave_style.h"
 #include "workbench/buffer_clear.h"
 #include "workbench/build_chord.h"
@@ -205,9 +207,23 @@ void applyEffectLine(RecipeStep& step) {
   }
 }
 
+// A Seed line seeds the noise from here on, as `render --seed` seeds it from the start, so
+// a recipe that carries one sounds the same on every run and machine. The next operation
+// rebuilds the Single buffer, as after a setting, so that its noise is drawn from the seed.
+// A line it cannot read is reported and changes nothing.
+void seedNoise(RecipeStep& step) {
+  const std::optional<std::uint64_t> seed = readDigitsUpTo(step.line.argument, kLargestUserSeed);
+  if (!seed) {
+    step.warn(kSeedWarning, step.line.argument);
+    return;
+  }
+  step.wb.noise = NoiseGenerator::seededByUser(*seed);
+  step.rebuildPending = true;
+}
+
 // The keywords that set the panel and build, in the order the README lists them; the
 // operations, Reset, the shape's keywords and the effects follow, each made from its own
-// table's rows.
+// table's rows, and Seed last.
 constexpr std::array kPanelKeywords = std::to_array<RecipeKeyword>({
     {"Frequency", setFrequency},
     {"Style", setStyle},
@@ -252,7 +268,8 @@ constexpr auto kAllRecipeKeywords =
     joined(kPanelKeywords, operationKeywords(std::make_index_sequence<kOperationRows.size()>()),
            std::to_array<RecipeKeyword>({{"Reset", resetPanel}}),
            shapeKeywords(std::make_index_sequence<kShapeKeywords.size()>()),
-           effectKeywords(std::make_index_sequence<kEffectKeywords.size()>()));
+           effectKeywords(std::make_index_sequence<kEffectKeywords.size()>()),
+           std::to_array<RecipeKeyword>({{"Seed", seedNoise}}));
 
 }  // namespace
 

@@ -59,7 +59,7 @@ constexpr std::array<std::string_view, 5> kToneStyles = {"square", "saw", "trian
 class SurpriseWriter {
  public:
   SurpriseWriter(SurpriseKind kind, std::uint64_t seed, int sampleRate)
-      : highestCutoffHz_(effectNumberMax(effectKeyword(Effect::LowPass).numbers[0], sampleRate)) {
+      : seed_(seed), highestCutoffHz_(effectNumberMax(effectKeyword(Effect::LowPass).numbers[0], sampleRate)) {
     text_ = "< Surprise: ";
     text_ += surpriseKindRow(kind).word;
     text_ += ", seed " + std::to_string(seed) + " >\n";
@@ -71,6 +71,11 @@ class SurpriseWriter {
     text_ += '\n';
   }
   void number(std::string_view keyword, int value) { line(keyword, std::to_string(value)); }
+  // A noise style: the recipe then carries its seed (see text()).
+  void noiseStyle(std::string_view style) {
+    drawsNoise_ = true;
+    line("Style", std::string(style));
+  }
   // A time in milliseconds as the recipe writes seconds: "0.05".
   void seconds(std::string_view keyword, int ms) { line(keyword, unitsText(ms, 1000)); }
   void duration(int tenths) { line("Duration", unitsText(tenths, 10)); }
@@ -106,10 +111,17 @@ class SurpriseWriter {
   }
   void normalize(RecipeRandom& random) { number("Normalize", random.between(70, 95)); }
 
-  std::string text() && { return std::move(text_); }
+  // A recipe whose sound draws noise seeds it under its first line, with the surprise's
+  // own seed, so that it renders the same on every run and machine without `--seed`.
+  std::string text() && {
+    if (drawsNoise_) text_.insert(text_.find('\n') + 1, "Seed " + std::to_string(seed_) + '\n');
+    return std::move(text_);
+  }
 
  private:
   std::string text_;
+  std::uint64_t seed_;
+  bool drawsNoise_ = false;
   int highestCutoffHz_;  // the largest a filter's cutoff may be at the rate
 };
 
@@ -236,10 +248,10 @@ void powerUp(SurpriseWriter& out, RecipeRandom& random) {
 // Noise, now and then guided by a tone, for a hit.
 static void noise(SurpriseWriter& out, RecipeRandom& random, int lowestGuideHz, int highestGuideHz) {
   if (random.chance(20)) {
-    out.line("Style", "guidedNoise");
+    out.noiseStyle("guidedNoise");
     out.number("Frequency", random.between(lowestGuideHz, highestGuideHz));
   } else {
-    out.line("Style", "noise");
+    out.noiseStyle("noise");
   }
 }
 
@@ -268,7 +280,7 @@ void hit(SurpriseWriter& out, RecipeRandom& random) {
 
 // An explosion: a long rumble of low noise that fades.
 void explosion(SurpriseWriter& out, RecipeRandom& random) {
-  out.line("Style", "noise");
+  out.noiseStyle("noise");
   const int tenths = random.between(7, 20);
   const int ms = tenths * 100;
   const int attackMs = random.between(0, 20);

@@ -12,6 +12,7 @@
 
 #include "core/access_letters.h"
 #include "core/output_format.h"
+#include "synth/random_source.h"
 
 namespace wobble {
 
@@ -88,12 +89,14 @@ std::optional<SurpriseKind> surpriseKindNamed(std::string_view word);
 
 // The seeds a user gives or the program picks: any whole number up to 18 digits. A seed
 // the program picks has at most six, so it is easy to read off the comment and type.
-inline constexpr std::uint64_t kLargestSurpriseSeed = 999999999999999999u;
+inline constexpr std::uint64_t kLargestSurpriseSeed = kLargestUserSeed;
 std::uint64_t randomSurpriseSeed();
 
 // The recipe. Any picks a kind from the seed and writes that kind's recipe for the same
 // seed, so its comment's kind and seed give the very same text again. Every recipe ends
 // with a line break. A Ring's second line names the number it dials: "< Dials 555-0142 >".
+// A recipe whose sound draws noise has "Seed N" (N the seed) as its second line, so its
+// noise too is the same on every run.
 // For a rate whose half lies under a filter's cutoff the filter's line is left out (a
 // low-pass there would change nothing, and the interpreter refuses the cutoff); the rest
 // of the text is the same at every rate.

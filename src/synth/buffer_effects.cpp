@@ -134,6 +134,20 @@ void runFilter(Io& io, std::size_t frames, const Biquad& c) {
   }
 }
 
+// Every `hold`-th frame's levels mapped by `coarse` and held over that many frames, each
+// channel by itself.
+template <class Io, class Coarse>
+void holdLevels(Io& io, std::size_t frames, std::size_t channels, std::size_t hold, Coarse coarse) {
+  for (std::size_t f = 0; f < frames; f += hold) {
+    const std::size_t end = std::min(frames, f + hold);
+    for (std::size_t ch = 0; ch < channels; ++ch) {
+      // Read before the frames it is held over, itself included, are written.
+      const int held = coarse(io.level(f * channels + ch));
+      for (std::size_t g = f; g < end; ++g) io.writeLevel(g * channels + ch, held);
+    }
+  }
+}
+
 }  // namespace
 
 EffectResult filterSound(AudioBuffer& buffer, const OutputFormat& format, FilterResponse response, double cutoffHz,
@@ -205,20 +219,25 @@ EffectResult crushSound(AudioBuffer& buffer, const OutputFormat& format, int bit
   const bool changed = withLevels(buffer, format, [&](auto& io) {
     using L = typename std::remove_reference_t<decltype(io)>::Levels;
     const int sampleBits = static_cast<int>(L::kWidth) * 8;
-    const int kept = std::min(bits, sampleBits);
-    // The levels of a `kept`-bit sample, -2^(kept-1) .. 2^(kept-1) - 1, `step` apart.
-    const double step = std::ldexp(1.0, sampleBits - kept);
-    const double lowest = -std::ldexp(1.0, kept - 1);
-    const double highest = std::ldexp(1.0, kept - 1) - 1.0;
-    for (std::size_t f = 0; f < frames; f += hold) {
-      const std::size_t end = std::min(frames, f + hold);
-      for (std::size_t ch = 0; ch < channels; ++ch) {
-        // Read before the frames it is held over, itself included, are written.
-        const double coarse = std::clamp(roundedToInteger(io.level(f * channels + ch) / step), lowest, highest);
-        const auto held = static_cast<int>(coarse * step);
-        for (std::size_t g = f; g < end; ++g) io.writeLevel(g * channels + ch, held);
-      }
+    if (bits >= sampleBits) {
+      // Nothing finer than the sample's own levels: only the hold works.
+      holdLevels(io, frames, channels, hold, [](int level) { return level; });
+      return;
     }
+    // 2^bits levels symmetric about silence, at the odd multiples of half a step: a
+    // quantizer with no level at 0 keeps both halves of a wave even at 1 bit (+step/2 and
+    // -step/2), and one with a level at 0 would have one more level below it than above.
+    // The top level, 2^(sampleBits-1) - step/2, lies within full scale.
+    const int step = 1 << (sampleBits - bits);
+    const int topHalfSteps = (1 << bits) - 1;  // the top level in half steps
+    holdLevels(io, frames, channels, hold, [&](int level) {
+      // Silence lies halfway between the two middle levels and stays silence, so the
+      // gaps of a sound gain no offset. A level on a boundary goes away from silence, alike
+      // in both halves, so that the result is odd: -x gives minus what x gives.
+      if (level == 0) return 0;
+      const int magnitude = std::min(2 * (std::abs(level) / step) + 1, topHalfSteps) * (step / 2);
+      return level < 0 ? -magnitude : magnitude;
+    });
   });
   return {changed, false, std::nullopt};
 }

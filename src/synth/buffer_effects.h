@@ -38,9 +38,11 @@ EffectResult filterSound(AudioBuffer& buffer, const OutputFormat& format, Filter
 EffectResult echoSound(AudioBuffer& buffer, const OutputFormat& format, double delaySeconds, double ratio);
 
 // Keeps `bits` bits of resolution (1 to 15; 8 or more leave 8-bit samples as they are):
-// each level goes to the nearest of the 2^bits levels of a `bits`-bit sample, which
-// include silence, scaled up to the sample's range. Every `holdFrames`-th frame (1 to 16)
-// is then held for that many frames, as at a rate that many times lower.
+// each level goes to the nearest of 2^bits levels symmetric about silence, the odd
+// multiples of half a step of a `bits`-bit sample scaled up to the sample's range (1 bit
+// of 16: -16384 and +16384), a level on a boundary away from silence; silence stays
+// silence. Both halves of a wave are kept, with no offset. Every `holdFrames`-th frame
+// (1 to 16) is then held for that many frames, as at a rate that many times lower.
 EffectResult crushSound(AudioBuffer& buffer, const OutputFormat& format, int bits, int holdFrames);
 
 // Scales the sound, both channels alike so the balance stays, so that its largest level

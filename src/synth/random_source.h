@@ -7,6 +7,10 @@
 
 namespace wobble {
 
+// The largest seed a user gives (`render --seed`, a recipe's Seed line, the seed of a
+// surprise): any whole number of up to 18 digits, which a long long holds too.
+inline constexpr std::uint64_t kLargestUserSeed = 999999999999999999u;
+
 // The largest value a draw returns: 2^31 - 3.
 inline constexpr std::uint32_t kNoiseIntegerMax = 2147483645u;
 
@@ -19,7 +23,7 @@ class NoiseGenerator {
   explicit NoiseGenerator(std::uint64_t seed = 1) { this->seed(seed); }
   // Seeded from the clock: different noise in every run.
   static NoiseGenerator seededFromClock();
-  // Seeded from a number the user chose (`render --seed`). The number is mixed first, so
+  // Seeded from a number the user chose (`render --seed`, a Seed line). The number is mixed first, so
   // that seeds the generator itself would fold together (0, 2^31 - 1 and 2^32 - 2 all
   // reduce to one state) give different noise.
   static NoiseGenerator seededByUser(std::uint64_t userSeed);

@@ -88,20 +88,20 @@ inline constexpr std::array kEffectKeywords = {
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return filterSound(b, f, FilterResponse::LowPass, a.numbers[0], a.numbers[1]);
         },
-        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 1200, kRatioWalk}, kQNumber),
+        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 1200, kCutoffWalk}, kQNumber),
     effectRow(
         Effect::HighPass, "HighPass", "High-pass", 0, "Unrecognized highpass parameter", 1,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return filterSound(b, f, FilterResponse::HighPass, a.numbers[0], a.numbers[1]);
         },
-        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 300, kRatioWalk}, kQNumber),
+        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 300, kCutoffWalk}, kQNumber),
     effectRow(
         Effect::Echo, "Echo", "Echo", 0, "Unrecognized echo parameter", 2,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return echoSound(b, f, a.numbers[0], a.numbers[1] / 100.0);
         },
-        EffectNumber{"Delay [s]", 10, 2000, 1000, 250, kRatioWalk},
-        EffectNumber{"Each repeat [%]", 1, 90, 1, 40, stepWalk(5)}),
+        EffectNumber{"Delay [s]", 10, 2000, 1000, 250, kLengthWalk},
+        EffectNumber{"Each repeat [%]", 1, 90, 1, 40, kLengthWalk}),
     // "Bit &crush" keeps B free.
     effectRow(
         Effect::Crush, "Crush", "Bit crush", 4, "Unrecognized crush parameter", 2,

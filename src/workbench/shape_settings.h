@@ -57,9 +57,9 @@ consteval ShapeKeyword shapeRow(ShapeSetting setting, std::string_view word, std
 
 inline constexpr int kShapeTimeMaxMs = 10000;
 
-// A time in milliseconds, written in seconds; its walk is by ratio.
+// A time in milliseconds, written in seconds; it walks as times do.
 consteval ShapeNumber shapeTime(int PanelState::*member, float ToneShape::*tone) {
-  return {member, 0, kShapeTimeMaxMs, 1000, kRatioWalk, tone, 1000};
+  return {member, 0, kShapeTimeMaxMs, 1000, kLengthWalk, tone, 1000};
 }
 
 inline constexpr std::array kShapeKeywords = {
@@ -68,15 +68,16 @@ inline constexpr std::array kShapeKeywords = {
     shapeRow(ShapeSetting::Decay, "Decay", "Unrecognized decay parameter",
              shapeTime(&PanelState::decayMs, &ToneShape::decaySec)),
     shapeRow(ShapeSetting::Sustain, "Sustain", "Unrecognized sustain parameter",
-             ShapeNumber{&PanelState::sustainPercent, 0, 100, 1, stepWalk(8), &ToneShape::sustainLevel, 100}),
+             ShapeNumber{&PanelState::sustainPercent, 0, 100, 1, kLengthWalk, &ToneShape::sustainLevel, 100}),
     shapeRow(ShapeSetting::Release, "Release", "Unrecognized release parameter",
              shapeTime(&PanelState::releaseMs, &ToneShape::releaseSec)),
     shapeRow(ShapeSetting::Vibrato, "Vibrato", "Unrecognized vibrato parameter",
              ShapeNumber{&PanelState::vibratoCents, 0, 1200, 1, kRatioWalk, &ToneShape::vibratoCents, 1},
              ShapeNumber{&PanelState::vibratoRateTenths, 1, 500, 10, kRatioWalk, &ToneShape::vibratoRateHz, 10}),
-    shapeRow(ShapeSetting::PitchStep, "PitchStep", "Unrecognized pitchstep parameter",
-             ShapeNumber{&PanelState::pitchStepSemitones, -24, 24, 1, stepWalk(1), &ToneShape::pitchStepSemitones, 1},
-             shapeTime(&PanelState::pitchStepMs, &ToneShape::pitchStepSec)),
+    shapeRow(
+        ShapeSetting::PitchStep, "PitchStep", "Unrecognized pitchstep parameter",
+        ShapeNumber{&PanelState::pitchStepSemitones, -24, 24, 1, kKeptWithThePitch, &ToneShape::pitchStepSemitones, 1},
+        shapeTime(&PanelState::pitchStepMs, &ToneShape::pitchStepSec)),
     shapeRow(ShapeSetting::Duty, "Duty", "Unrecognized duty parameter",
              ShapeNumber{&PanelState::dutyPercent, 1, 99, 1, stepWalk(5), &ToneShape::dutyPercent, 1}),
 };

@@ -406,6 +406,49 @@ TEST_F(CommandLineTest, SeedMakesNoiseRepeatable) {
   EXPECT_NE(beyond, zero);
 }
 
+// `render --seed` seeds the noise at the start; a recipe's Seed line wins from its line on,
+// with the noise `--seed` gives for the same number.
+TEST_F(CommandLineTest, ASeedLineWinsOverTheSeedOption) {
+  const std::string tenth = "Style noise\nDuration 0.1\nBuildWaveform\nAdd\n";
+  const auto render = [](const std::string& recipe, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"render", "-", "-o", "-"};
+    args.insert(args.end(), options.begin(), options.end());
+    const CliRun run = runCli(args, recipe);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  // The files are compared as a whole; the bytes would say nothing.
+  const std::string seeded = render("Seed 7\n" + tenth, {});
+  EXPECT_EQ(seeded.size(), 44u + 8820u);
+  EXPECT_TRUE(render("Seed 7\n" + tenth, {}) == seeded);
+  EXPECT_TRUE(render("Seed 7\n" + tenth, {"--seed", "8"}) == seeded);
+  EXPECT_TRUE(render(tenth, {"--seed", "7"}) == seeded);
+  EXPECT_FALSE(render(tenth, {"--seed", "8"}) == seeded);
+}
+
+// A surprise carries its noise's seed: piped to render twice without --seed, it gives the
+// same file, for every kind. Each render here seeds its noise from the clock, as a new
+// process does: without its Seed line a hit differs from run to run.
+TEST_F(CommandLineTest, SurprisePipedToRenderTwiceGivesTheSameFileForEveryKind) {
+  const auto render = [](const std::string& recipe) {
+    const CliRun run = runCli({"render", "-", "-o", "-"}, recipe);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  for (const SurpriseKindRow& row : kSurpriseKinds) {
+    for (const char* seed : {"1", "7", "48211"}) {
+      const CliRun surprise = runCli({"surprise", std::string(row.word), "--seed", seed});
+      ASSERT_EQ(surprise.status, 0) << surprise.err;
+      EXPECT_TRUE(render(surprise.out) == render(surprise.out)) << row.word << ", seed " << seed;
+    }
+  }
+  std::string hit = runCli({"surprise", "hit", "--seed", "7"}).out;
+  const std::size_t seedLine = hit.find("\nSeed 7\n");
+  ASSERT_NE(seedLine, std::string::npos) << hit;
+  hit.erase(seedLine, 7);
+  EXPECT_FALSE(render(hit) == render(hit)) << hit;
+}
+
 // ---------------------------------------------------------------------------------------
 // The real program, with DISPLAY and QT_QPA_PLATFORM removed from its environment.
 

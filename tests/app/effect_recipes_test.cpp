@@ -60,17 +60,19 @@ TEST(EffectRecipesTest, LaserEchoRepeatsEveryDelayAtTheRatio) {
 
 // Four notes (0.2 s each, the last 0.3 s) of a full-scale triangle, less the triangle's
 // silent first sample that the trim takes: 0.9 s - 1 frame. Crushed to 4 bits (16 levels
-// 4096 apart, -8 * 4096 to 7 * 4096) and held over 4 frames, then normalized so the
-// largest level, -32768, becomes -(0.9 * 32767) = -29490.3, so -29490: the 16 levels are
-// k * 29490 / 8 rounded, k = -8 .. 7.
+// 4096 apart, at the odd multiples of 2048 from -15 * 2048 to 15 * 2048) and held over 4
+// frames, then normalized so the largest level, 30720, becomes 0.9 * 32767 = 29490.3, so
+// 29490: the 16 levels are (2k + 1) * 2048 * 29490 / 30720 = (2k + 1) * 1966 exactly,
+// k = -8 .. 7, as many above silence as below.
 TEST(EffectRecipesTest, LoFiKeepsSixteenLevelsHeldOverFourFrames) {
   test::TempFolder folder;
   const std::vector<int> s = render("lo-fi.apr", folder);
   ASSERT_EQ(s.size(), 39689u);
   std::set<int> levels(s.begin(), s.end());
-  EXPECT_EQ(levels.size(), 16u);
-  EXPECT_EQ(*levels.begin(), -29490);
-  EXPECT_EQ(*levels.rbegin(), 25804);  // 7 * 29490 / 8 = 25803.75
+  levels.erase(0);  // a sample exactly at silence stays silence
+  std::set<int> expected;
+  for (int k = -8; k <= 7; ++k) expected.insert((2 * k + 1) * 1966);
+  EXPECT_EQ(levels, expected);
   for (std::size_t i = 0; i < s.size(); ++i) {
     ASSERT_EQ(s[i], s[i - i % 4]) << "frame " << i;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ TEST(MutateTest, OnlyTheChosenLinesChange) {
       "< lines 3 and 4 move >\n"
       "Style Square\n"
       "Frequency 660\n"
-      "Duration 0.5\n"
+      "Duration 2.5\n"
       "Amplitude 40\n"
       "Attack 0.01\n"
       "BuildWaveform\n"
@@ -156,7 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"Chord", "BuildChord A C# E"}, KeptCase{"Switch", "Sweep On"},
                       KeptCase{"ZeroAttack", "Attack 0"}, KeptCase{"ZeroLevel", "Amplitude 0"},
                       KeptCase{"NoStep", "PitchStep 0 0.1"}, KeptCase{"UnknownKeyword", "Loudness 40"},
-                      KeptCase{"Trim", "Trim"}),
+                      KeptCase{"Trim", "Trim"},
+                      // A pitch step's interval moves with the tone's frequencies, not by
+                      // itself; times whose unit is coarser than a time's largest move, 4.4 %,
+                      // stay rather than jump.
+                      KeptCase{"PitchStepInterval", "PitchStep 5"}, KeptCase{"TenthsOfASecond", "Duration 0.5"},
+                      KeptCase{"ShortestDtmfTone", "DTMFduration 0.1"}, KeptCase{"LongestDtmfTone", "DTMFduration 1"},
+                      KeptCase{"MillisecondAttack", "Attack 0.001"}, KeptCase{"UnreadSeed", "Seed 7.5"}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 TEST(MutateTest, KeepsTheKeywordAsWrittenTheLineEndsAndAPitchStepsDirection) {
@@ -230,18 +237,19 @@ TEST(MutateTest, AThousandMutationsInARowKeepWanderingWithinTheRanges) {
     ASSERT_LE(echo.at(1), 90.0);
   }
   EXPECT_EQ(warningsOf(recipe), 0);
-  // About 0.1 octave a step, in either direction alike: over a thousand steps the frequency
-  // covers octaves, and it is still spread widely over the last two hundred.
+  // About 0.05 octave a press on average (two semitones at most, at half the presses), in
+  // either direction alike: over a thousand presses the frequency and the cutoff cover
+  // octaves, and the frequency is still spread widely over the last two hundred.
   const auto [low, high] = std::minmax_element(octaves.begin(), octaves.end());
-  EXPECT_GE(*high - *low, 2.5);
+  EXPECT_GE(*high - *low, 2.0);
   EXPECT_GE(spread(std::vector<double>(octaves.end() - 200, octaves.end())), 0.3);
   const auto [lowCutoff, highCutoff] = std::minmax_element(cutoffOctaves.begin(), cutoffOctaves.end());
-  EXPECT_GE(*highCutoff - *lowCutoff, 2.5);
+  EXPECT_GE(*highCutoff - *lowCutoff, 2.0);
 }
 
 // At an end of its range a number comes back from it instead of sticking there.
 TEST(MutateTest, NumbersAtTheEndsOfTheirRangesMoveBackIn) {
-  std::string recipe = "Frequency 20\nDuration 0.1\nSustain 100\nDuty 99\nCrush 1 16\n";
+  std::string recipe = "Frequency 20\nDuration 10\nSustain 100\nDuty 99\nCrush 1 16\n";
   std::vector<double> hz;
   std::vector<double> tenths;
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
@@ -254,18 +262,91 @@ TEST(MutateTest, NumbersAtTheEndsOfTheirRangesMoveBackIn) {
   }
   EXPECT_GE(*std::min_element(hz.begin(), hz.end()), 20.0);
   EXPECT_GE(*std::max_element(hz.begin(), hz.end()), 80.0);
-  EXPECT_GE(*std::min_element(tenths.begin(), tenths.end()), 0.1);
-  EXPECT_GE(*std::max_element(tenths.begin(), tenths.end()), 0.4);
+  EXPECT_LE(*std::max_element(tenths.begin(), tenths.end()), 10.0);
+  EXPECT_LE(*std::min_element(tenths.begin(), tenths.end()), 8.0);
 }
 
 // A number alone in the chosen lines moves every time, even at the end of its range.
 TEST(MutateTest, ALoneNumberAtTheEndOfItsRangeMovesEveryTime) {
-  for (const std::string line : {"DTMFduration 0.1", "DTMFduration 1", "Duration 0.1", "Duration 10", "Frequency 20",
-                                 "Crush 1", "Normalize 100", "Attack 0.001", "Duty 1", "Sustain 100"}) {
+  for (const std::string line :
+       {"Duration 10", "Frequency 20", "Frequency 22049", "Crush 1", "Normalize 100", "Attack 10", "Echo 2 90",
+        "Duty 1", "Sustain 100", "Seed 0", "Seed 999999999999999999"}) {
     for (std::uint64_t seed = 1; seed <= 100; ++seed) {
       EXPECT_NE(mutateRecipe("Add\n" + line, seed, {2, 2}), "Add\n" + line) << line << ", seed " << seed;
     }
   }
+}
+
+// One press keeps a sound's character: the tone's frequencies all move by one shared ratio
+// of at most two semitones, so a sweep's and an arpeggio's direction and intervals stay
+// (to the whole hertz each is written in); a filter's cutoff moves by two semitones at
+// most, and what sets the length (times, the sustain level, an echo's share) by at most
+// 2^(3/48), 4.4 %.
+TEST(MutateTest, APressMovesTheFrequenciesTogetherAndTimesByASmallShare) {
+  const std::string recipe =
+      "Frequency 300\nSweep On\nFreqStop 1200\nDuration 3\nAttack 0.2\nDecay 0.5\nSustain 40\nRelease 1\n"
+      "PitchStep 7 1.5\nBuildWaveform\nAdd\nSweep Off\nFrequency 450\nAppend\nFrequency 600\nAppend\n"
+      "Echo 0.8 30\nLowPass 5000\n";
+  const std::vector<std::string> before = linesOf(recipe);
+  const double twoSemitones = std::pow(2.0, 2.0 / 12.0);
+  const double timeShare = std::pow(2.0, kLengthReach / 48.0);
+  int pitchMoves = 0;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    const std::vector<std::string> after = linesOf(mutateRecipe(recipe, seed));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<double> ratios;  // of each frequency
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      const std::string keyword = keywordOf(before[i]);
+      if (before[i] == after[i] || keyword == "Style") continue;
+      const std::vector<double> from = numbersOf(before[i], keyword);
+      const std::vector<double> to = numbersOf(after[i], keyword);
+      ASSERT_EQ(from.size(), to.size());
+      for (std::size_t n = 0; n < from.size(); ++n) {
+        if (to[n] == from[n]) continue;
+        const double ratio = to[n] / from[n];
+        const std::string what = before[i] + " -> " + after[i] + ", seed " + std::to_string(seed);
+        if (keyword == "Frequency" || keyword == "FreqStop") {
+          ratios.push_back(ratio);
+          EXPECT_LE(std::max(ratio, 1.0 / ratio), twoSemitones) << what;
+        } else if (keyword == "LowPass") {
+          EXPECT_LE(std::max(ratio, 1.0 / ratio), twoSemitones) << what;
+        } else if (keyword == "PitchStep" && n == 0) {
+          ADD_FAILURE() << "the interval moved: " << what;
+        } else {
+          EXPECT_LE(std::max(ratio, 1.0 / ratio), timeShare) << what;
+        }
+      }
+    }
+    if (ratios.empty()) continue;
+    ++pitchMoves;
+    // All four frequencies moved, by one ratio to within the half hertz of their rounding.
+    ASSERT_EQ(ratios.size(), 4u) << "seed " << seed;
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    EXPECT_LT(*high - *low, 1.0 / 300.0) << "seed " << seed;
+  }
+  // About half the presses move the pitch.
+  EXPECT_GT(pitchMoves, 100);
+  EXPECT_LT(pitchMoves, 200);
+}
+
+// Mutate may give a Seed line another number, another variation of the noise: a step of
+// at most 99 either way, within the range a Seed line takes.
+TEST(MutateTest, ASeedLineTakesANearbySeed) {
+  std::set<double> seen;
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    const std::string moved = mutateRecipe("Seed 500\nSeed 007\n", seed);
+    const std::vector<std::string> lines = linesOf(moved);
+    ASSERT_EQ(lines.size(), 3u) << moved;
+    const double first = numbersOf(lines[0], "Seed").at(0);
+    EXPECT_LE(std::abs(first - 500), 99.0) << moved;
+    seen.insert(first);
+    if (lines[1] != "Seed 007") {
+      EXPECT_GE(numbersOf(lines[1], "Seed").at(0), 0.0) << moved;
+      EXPECT_LE(numbersOf(lines[1], "Seed").at(0), 106.0) << moved;
+    }
+    EXPECT_EQ(warningsOf(moved), 0) << moved;
+  }
+  EXPECT_GT(seen.size(), 50u);
 }
 
 // The filters' cutoff stays under half the rate the recipe is made at.

@@ -430,7 +430,8 @@ TEST(RecipeKeywords, NoTwoAreTheSameWordInAnotherCase) {
 }
 
 // Capture writes a user's steps as recipe lines: every keyword it writes is one the table
-// knows, spelled as the table spells it, and every keyword of the table can be captured.
+// knows, spelled as the table spells it, and every keyword of the table can be captured
+// but Seed, which no control sets: it is typed, or written by Surprise me.
 TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
   Workbench wb;
   startUpBuffers(wb);
@@ -465,6 +466,7 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
   for (const std::string& line : recipeLines(wb.recipeText)) captured.insert(line.substr(0, line.find(' ')));
   std::set<std::string> table;
   for (const RecipeKeyword& keyword : kRecipeKeywords) table.insert(std::string(keyword.word));
+  EXPECT_EQ(table.erase("Seed"), 1u);
   EXPECT_EQ(captured, table) << wb.recipeText;
 }
 
@@ -627,11 +629,120 @@ INSTANTIATE_TEST_SUITE_P(Lines, RebuildTable, ::testing::Values(
     RebuildCase{"FreqStop", "FreqStop 880", true},
     RebuildCase{"BuildWaveform", "BuildWaveform", true},
     RebuildCase{"DtmfDuration", "DTMFduration 0.2", false},
+    RebuildCase{"Seed", "Seed 3", true},
+    RebuildCase{"UnreadSeed", "Seed three", false},
     RebuildCase{"UnknownKeyword", "Bogus", false},
     RebuildCase{"MarkerLine", "< note", false},
     RebuildCase{"EmptyLine", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// ---------------------------------------------------------------------------------------
+// Seed: from its line on the noise comes from the seed, whatever the generator held before,
+// so a recipe with one sounds the same on every run.
+
+struct SeededRun {
+  std::string composite;  // the Composite's bytes
+  std::vector<std::string> warnings;
+};
+
+// The recipe run with the noise generator first seeded as `render --seed start` seeds it.
+SeededRun runSeeded(const std::string& recipe, std::uint64_t start) {
+  ProbeObserver rec;
+  Workbench wb;
+  rec.wb = &wb;
+  wb.observer = &rec;
+  wb.noise = NoiseGenerator::seededByUser(start);
+  startUpBuffers(wb);
+  wb.recipeText = recipe;
+  runRecipe(wb);
+  return {std::string(reinterpret_cast<const char*>(wb.compositeBuffer.samples()), wb.compositeBuffer.dataSize()),
+          rec.warnings()};
+}
+
+constexpr std::string_view kTenthOfNoise = "Style noise\nDuration 0.1\nBuildWaveform\n";
+
+TEST(SeedLine, GivesTheNoiseOfItsSeedWhateverTheStart) {
+  const std::string body = std::string(kTenthOfNoise) + "Add\n";
+  const SeededRun seeded = runSeeded("Seed 42\n" + body, 1);
+  EXPECT_TRUE(seeded.warnings.empty());
+  ASSERT_EQ(seeded.composite.size(), kTenth);
+  EXPECT_EQ(runSeeded("Seed 42\n" + body, 2).composite, seeded.composite);
+  // The noise `render --seed 42` gives, and another seed another noise.
+  EXPECT_EQ(runSeeded(body, 42).composite, seeded.composite);
+  EXPECT_NE(runSeeded("Seed 43\n" + body, 1).composite, seeded.composite);
+}
+
+// The first tenth comes from the start; each Seed line starts the noise afresh, so the
+// second and third tenths are alike and the same from every start.
+TEST(SeedLine, ASeedLaterInTheRecipeStartsTheNoiseAgainFromThere) {
+  const std::string recipe = std::string(kTenthOfNoise) + "Add\nSeed 9\nAppend\nSeed 9\nAppend\n";
+  const SeededRun one = runSeeded(recipe, 1);
+  const SeededRun two = runSeeded(recipe, 2);
+  ASSERT_EQ(one.composite.size(), 3 * kTenth);
+  ASSERT_EQ(two.composite.size(), 3 * kTenth);
+  const auto tenth = [](const std::string& bytes, std::size_t i) { return bytes.substr(i * kTenth, kTenth); };
+  EXPECT_NE(tenth(one.composite, 0), tenth(two.composite, 0));
+  EXPECT_EQ(tenth(one.composite, 1), tenth(two.composite, 1));
+  EXPECT_EQ(tenth(one.composite, 1), tenth(one.composite, 2));
+  EXPECT_EQ(tenth(one.composite, 1), runSeeded(std::string(kTenthOfNoise) + "Add\n", 9).composite);
+}
+
+struct SeedArgumentCase {
+  const char* name;
+  std::string argument;
+  std::optional<std::uint64_t> seed;  // what the line seeds; none when it is refused
+};
+void PrintTo(const SeedArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class SeedArgumentTable : public ::testing::TestWithParam<SeedArgumentCase> {};
+
+// The line takes what `render --seed` takes, a whole number from 0 to 18 nines. Anything
+// else warns and changes nothing: the noise goes on from the start.
+TEST_P(SeedArgumentTable, SeedsTheNoiseOrWarnsAndChangesNothing) {
+  const SeedArgumentCase& c = GetParam();
+  const std::string body = std::string(kTenthOfNoise) + "Add\n";
+  const SeededRun run = runSeeded("Seed " + c.argument + "\n" + body, 5);
+  if (c.seed) {
+    EXPECT_TRUE(run.warnings.empty());
+    EXPECT_EQ(run.composite, runSeeded(body, *c.seed).composite);
+  } else {
+    EXPECT_EQ(run.warnings, (std::vector<std::string>{warning(1, kSeedWarning, toLowerAscii(c.argument))}));
+    EXPECT_EQ(run.composite, runSeeded(body, 5).composite);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Arguments, SeedArgumentTable, ::testing::Values(
+    SeedArgumentCase{"Zero", "0", 0},
+    SeedArgumentCase{"LeadingZeros", "007", 7},
+    SeedArgumentCase{"Largest", "999999999999999999", 999999999999999999u},
+    SeedArgumentCase{"OnePastTheLargest", "1000000000000000000", std::nullopt},
+    SeedArgumentCase{"TooManyDigitsForSixtyFourBits", "99999999999999999999", std::nullopt},
+    SeedArgumentCase{"Negative", "-1", std::nullopt},
+    SeedArgumentCase{"Signed", "+7", std::nullopt},
+    SeedArgumentCase{"Fraction", "1.5", std::nullopt},
+    SeedArgumentCase{"Exponent", "1e3", std::nullopt},
+    SeedArgumentCase{"Word", "Seven", std::nullopt},
+    SeedArgumentCase{"TwoNumbers", "7 8", std::nullopt},
+    SeedArgumentCase{"TrailingText", "7x", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Build Recipe twice in the window runs the recipe on the same Workbench: with a Seed line
+// both runs give the same sound, without one the noise goes on and the second differs.
+TEST_F(RunRecipeTest, BuildingASeededRecipeAgainGivesTheSameSound) {
+  const auto twice = [&](const std::string& recipe) {
+    run(recipe);
+    const std::string first(reinterpret_cast<const char*>(wb.compositeBuffer.samples()), wb.compositeBuffer.dataSize());
+    run(recipe);
+    return first ==
+           std::string(reinterpret_cast<const char*>(wb.compositeBuffer.samples()), wb.compositeBuffer.dataSize());
+  };
+  const std::string body = std::string(kTenthOfNoise) + "Add\n";
+  EXPECT_TRUE(twice("Seed 3\n" + body));
+  EXPECT_FALSE(twice(body));
+}
 
 // ---------------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/output_format.h"
+#include "recipe/mutate.h"
 #include "recipe/recipe_text.h"
 #include "recipe/run_recipe.h"
 #include "support/recording_observer.h"
@@ -281,6 +282,86 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SurpriseKindTest,
                                            SurpriseKind::PowerUp, SurpriseKind::Hit, SurpriseKind::Explosion,
                                            SurpriseKind::Blip, SurpriseKind::Alarm, SurpriseKind::Ring,
                                            SurpriseKind::Chime, SurpriseKind::Any),
+                         [](const ::testing::TestParamInfo<SurpriseKind>& info) {
+                           std::string name(surpriseKindRow(info.param).name);
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+// How long a sound is heard: from the first to the last 10 ms window whose level reaches a
+// tenth (-20 dB) of the loudest window's.
+double heardSeconds(const Rendered& r) {
+  const std::vector<double> envelope = test::rmsEnvelope(r.samples, static_cast<std::size_t>(kRate * 0.01));
+  if (envelope.empty()) return 0.0;
+  const double loudest = *std::max_element(envelope.begin(), envelope.end());
+  std::size_t first = envelope.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < envelope.size(); ++i) {
+    if (envelope[i] >= 0.1 * loudest) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  return first > last ? 0.0 : static_cast<double>(last + 1 - first) * 0.01;
+}
+
+constexpr int kPresses = 30;
+constexpr int kMutatedSeeds = 40;
+// How far the length may drift over the presses, either way.
+constexpr double kLengthFactor = 1.3;
+
+// Thirty presses of Mutate in a row keep a sound of its kind: the traits it is measured by
+// (the pitch's direction among them: a laser falls, a jump and an arpeggio climb) and its
+// length, heard and whole, within a factor of 1.3 of the first sound's. Of the seeds whose
+// first sound has its kind's traits, nine in ten keep them.
+class MutatedKindTest : public ::testing::TestWithParam<SurpriseKind> {};
+
+TEST_P(MutatedKindTest, ThirtyPressesKeepTheKindsTraitsAndLength) {
+  const SurpriseKind kind = GetParam();
+  const Trait& trait = traitOf(kind);
+  int measured = 0;
+  int traitsKept = 0;
+  int heardKept = 0;
+  int lengthKept = 0;
+  std::string failures;
+  for (int seed = 1; seed <= kMutatedSeeds; ++seed) {
+    const std::string original = surpriseRecipe(kind, static_cast<std::uint64_t>(seed));
+    const Rendered before = render(original);
+    if (!trait(before, original).empty()) continue;
+    ++measured;
+    std::string recipe = original;
+    for (int press = 1; press <= kPresses; ++press) {
+      recipe = mutateRecipe(recipe, static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(press));
+    }
+    const Rendered after = render(recipe);
+    SCOPED_TRACE(original + "---- after " + std::to_string(kPresses) + " presses:\n" + recipe);
+    ASSERT_EQ(after.warnings, 0);
+    const std::string why = trait(after, recipe);
+    const double heard = heardSeconds(after) / heardSeconds(before);
+    const double whole = seconds(after) / seconds(before);
+    const auto within = [](double ratio) { return ratio <= kLengthFactor && ratio >= 1.0 / kLengthFactor; };
+    traitsKept += why.empty() ? 1 : 0;
+    heardKept += within(heard) ? 1 : 0;
+    lengthKept += within(whole) ? 1 : 0;
+    if (!why.empty() || !within(heard) || !within(whole)) {
+      failures += "seed " + std::to_string(seed) + ": " + (why.empty() ? "" : why + "; ") + "heard x" +
+                  std::to_string(heard) + ", whole x" + std::to_string(whole) + "\n";
+    }
+  }
+  std::cout << kindWord(kind) << " after " << kPresses << " presses, of " << measured << " seeds: traits kept by "
+            << traitsKept << ", heard length by " << heardKept << ", whole length by " << lengthKept << "\n"
+            << failures;
+  ASSERT_GE(measured, kMutatedSeeds * 8 / 10);
+  EXPECT_GE(traitsKept * 10, measured * 9) << failures;
+  EXPECT_GE(heardKept * 10, measured * 9) << failures;
+  EXPECT_GE(lengthKept * 10, measured * 9) << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MutatedKindTest,
+                         ::testing::Values(SurpriseKind::Pickup, SurpriseKind::Laser, SurpriseKind::Jump,
+                                           SurpriseKind::PowerUp, SurpriseKind::Hit, SurpriseKind::Explosion,
+                                           SurpriseKind::Blip, SurpriseKind::Alarm, SurpriseKind::Ring,
+                                           SurpriseKind::Chime),
                          [](const ::testing::TestParamInfo<SurpriseKind>& info) {
                            std::string name(surpriseKindRow(info.param).name);
                            std::erase(name, '-');

@@ -264,8 +264,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, EchoTest, ::testing::ValuesIn(kLayouts),
 class CrushLevelsTest : public ::testing::TestWithParam<std::tuple<OutputFormat, int>> {};
 
 // A ramp through every level of the sample width, in both channels (down in the right), so
-// every level a crush can give is reached.
-TEST_P(CrushLevelsTest, LeavesTwoToTheBitsLevelsOnTheirGrid) {
+// every level a crush can give is reached: 2^bits of them, symmetric about silence at the
+// odd multiples of half a step, the top one half a step under 2^(sampleBits-1), and the
+// ramp's own silence kept.
+TEST_P(CrushLevelsTest, LeavesTwoToTheBitsLevelsSymmetricAboutSilence) {
   const auto& [f, bits] = GetParam();
   const int lowest = f.bytesPerSample == 1 ? -128 : -32768;
   const int count = f.bytesPerSample == 1 ? 256 : 65536;
@@ -283,22 +285,77 @@ TEST_P(CrushLevelsTest, LeavesTwoToTheBitsLevelsOnTheirGrid) {
     return;
   }
   EXPECT_TRUE(result.changed);
-  const int step = 1 << (sampleBits - bits);
+  const int halfStep = 1 << (sampleBits - bits - 1);
+  const int top = -lowest - halfStep;
   for (int channel = 0; channel < f.channels; ++channel) {
-    std::set<int> distinct;
-    for (const double level : test::channelSamples(buffer, channel)) distinct.insert(static_cast<int>(level));
-    EXPECT_EQ(distinct.size(), std::size_t{1} << bits) << "channel " << channel;
-    EXPECT_EQ(*distinct.begin(), lowest);
-    EXPECT_EQ(*distinct.rbegin(), -lowest - step);
-    for (const int level : distinct) EXPECT_EQ(level % step, 0) << level;
+    std::set<int> sounding;
+    const std::vector<double> crushed = test::channelSamples(buffer, channel);
+    for (std::size_t i = 0; i < crushed.size(); ++i) {
+      const int in = levels[i * static_cast<std::size_t>(f.channels) + static_cast<std::size_t>(channel)];
+      const int out = static_cast<int>(crushed[i]);
+      if (in == 0) {
+        EXPECT_EQ(out, 0) << "silence stays silence";
+      } else {
+        sounding.insert(out);
+      }
+    }
+    EXPECT_EQ(sounding.size(), std::size_t{1} << bits) << "channel " << channel;
+    EXPECT_EQ(*sounding.begin(), -top);
+    EXPECT_EQ(*sounding.rbegin(), top);
+    for (const int level : sounding) {
+      EXPECT_EQ(std::abs(level) % (2 * halfStep), halfStep) << level;  // an odd multiple of half a step
+      EXPECT_EQ(sounding.count(-level), 1u) << level;
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CrushLevelsTest,
-                         ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::Values(1, 4, 7, 8, 15)),
+                         ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::Values(1, 2, 4, 7, 8, 15)),
                          [](const auto& info) {
                            return layoutName(std::get<0>(info.param)) + "Bits" +
                                   std::to_string(std::get<1>(info.param));
+                         });
+
+// A full-scale sine crushed to any depth keeps both its halves and no offset: a crush whose
+// levels lean to one side (0 and -x at 1 bit) leaves a third of full scale of DC.
+class CrushedSineTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(CrushedSineTest, KeepsBothHalvesAndNoOffset) {
+  const auto& [bytesPerSample, bits] = GetParam();
+  const OutputFormat f{1, bytesPerSample, 44100};
+  const int full = fullScale(f);
+  // 997 Hz over a second: no whole number of cycles in a period of samples, so every phase
+  // of the wave is sampled and the quantizer's boundaries are met from both sides.
+  std::vector<int> sine;
+  for (int n = 0; n < 44100; ++n) {
+    sine.push_back(static_cast<int>(std::lround(full * std::sin(2.0 * kPi * 997.0 * n / 44100.0 + 0.3))));
+  }
+  AudioBuffer buffer = compositeHolding(f, sine);
+  crushSound(buffer, f, bits, 1);
+  const std::vector<double> s = test::channelSamples(buffer);
+  double sum = 0.0;
+  for (double v : s) sum += v;
+  const double dc = sum / static_cast<double>(s.size());
+  const auto [low, high] = std::minmax_element(s.begin(), s.end());
+  EXPECT_LT(std::abs(dc), 0.005 * full) << "DC " << dc;
+  EXPECT_GT(*high, 0.0);
+  EXPECT_EQ(*low, -*high);
+  EXPECT_LE(*high, full);
+  if (bits == 1) {
+    // Two levels, a half-scale square: +x and -x (silence, where the sine's sample is 0,
+    // stays).
+    std::set<double> levels;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (sine[i] != 0) levels.insert(s[i]);
+    }
+    EXPECT_EQ(levels, (std::set<double>{-(full + 1) / 2.0, (full + 1) / 2.0}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CrushedSineTest, ::testing::Combine(::testing::Values(1, 2), ::testing::Range(1, 16)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == 1 ? "Eight" : "Sixteen") + "BitSampleTo" +
+                                  std::to_string(std::get<1>(info.param)) + "Bits";
                          });
 
 // ---------------------------------------------------------------------------------------
@@ -407,20 +464,21 @@ EffectResult normalize(AudioBuffer& b, const OutputFormat& f) {
 
 // clang-format off
 const WorkedCase kWorkedCases[] = {
-    // 4 bits of 16: steps of 4096, halves to even, the top held at 7 * 4096.
-    // 2048 / 4096 = 0.5 -> 0; 6144 / 4096 = 1.5 -> 2; -2049 / 4096 = -0.5002 -> -1;
-    // 32767 / 4096 = 7.9998 -> 8, above the top -> 7.
-    {"CrushSixteenToFourBits", 1, 2, crush<4, 1>, {0, 2047, 2048, 6144, -2048, -2049, 32767, -32768, 30000},
-     {0, 0, 0, 8192, 0, -4096, 28672, -32768, 28672}},
-    // 3 bits of 8: steps of 32, levels -128 to 96.
-    {"CrushEightToThreeBits", 1, 1, crush<3, 1>, {0, 15, 16, 48, -16, -17, 127, -128}, {0, 0, 0, 64, 0, -32, 96, -128}},
-    // Hold 3: frames 0-2 take frame 0, 3-5 frame 3, 6 frame 6; 15 bits are steps of 2:
-    // 1 / 2 = 0.5 -> 0, 301 / 2 = 150.5 -> 150, 7 / 2 = 3.5 -> 4.
-    {"CrushHoldThreeMono16", 1, 2, crush<15, 3>, {1, 100, 200, 301, 5, 6, 7}, {0, 0, 0, 300, 300, 300, 8}},
-    // Each channel holds its own frame: 31 / 2 = 15.5 -> 16, 35 / 2 = 17.5 -> 18,
-    // 55 / 2 = 27.5 -> 28.
+    // 4 bits of 16: steps of 4096, levels at the odd multiples of 2048, up to 15 * 2048 =
+    // 30720 either side. 2047 / 4096 lies in the first step -> 2048; 4096 is on a boundary,
+    // away from silence -> 3 * 2048; 32767 / 4096 = 7.9998 -> 15 * 2048; -32768 / 4096 = -8,
+    // past the bottom -> -15 * 2048. Silence stays.
+    {"CrushSixteenToFourBits", 1, 2, crush<4, 1>, {0, 1, -1, 4095, 4096, -4096, -4097, 6144, 32767, -32768, 30000},
+     {0, 2048, -2048, 2048, 6144, -6144, -6144, 6144, 30720, -30720, 30720}},
+    // 3 bits of 8: steps of 32, levels the odd multiples of 16 up to 112 either side.
+    {"CrushEightToThreeBits", 1, 1, crush<3, 1>, {0, 15, 16, 32, 48, -16, -17, -31, -32, 127, -128},
+     {0, 16, 16, 48, 48, -16, -16, -16, -48, 112, -112}},
+    // Hold 3: frames 0-2 take frame 0, 3-5 frame 3, 6 frame 6. 15 bits of 16 are the odd
+    // levels: an even level goes one away from silence (2 -> 3, 300 -> 301, -8 -> -9).
+    {"CrushHoldThreeMono16", 1, 2, crush<15, 3>, {2, 100, 200, 300, 5, 6, -8}, {3, 3, 3, 301, 301, 301, -9}},
+    // Each channel holds its own frame: 10 -> 11, -10 -> -11, 31 and 35 stay, 50 -> 51.
     {"CrushHoldTwoStereo16", 2, 2, crush<15, 2>, {10, -10, 20, -20, 31, 35, 40, 44, 50, 55},
-     {10, -10, 10, -10, 32, 36, 32, 36, 50, 56}},
+     {11, -11, 11, -11, 31, 35, 31, 35, 51, 55}},
     // 8 bits or more of an 8-bit sample change nothing but the hold.
     {"CrushHoldFourStereo8", 2, 1, crush<8, 4>, {1, -1, 2, -2, 3, -3, 4, -4, 5, -5}, {1, -1, 1, -1, 1, -1, 1, -1, 5, -5}},
     {"CrushHoldSixteenMono8", 1, 1, crush<15, 16>, {7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
@@ -522,6 +580,11 @@ const UnchangedCase kUnchangedCases[] = {
     {"LoudnessOfSilence", kStereo8, {0, 0, 0, 0},
      [](AudioBuffer& b, const OutputFormat& f) { return loudnessSound(b, f, -16.0); }},
     {"LoudnessOfNothing", kMono16, {}, [](AudioBuffer& b, const OutputFormat& f) { return loudnessSound(b, f, -6.0); }},
+    // Silence lies between the two middle levels and stays silence, even at 1 bit.
+    {"CrushOfSilence", kMono16, {0, 0, 0}, [](AudioBuffer& b, const OutputFormat& f) { return crushSound(b, f, 1, 1); }},
+    // 15 bits of 16 keep the odd levels as they are.
+    {"CrushOfOddLevels", kMono16, {1, -1, 32767, -32767, 4095},
+     [](AudioBuffer& b, const OutputFormat& f) { return crushSound(b, f, 15, 1); }},
 };
 // clang-format on
 
