@@ -40,7 +40,8 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
   for (std::string_view name : kStyleListNames) styleCombo->addItem(QString::fromLatin1(name.data(), int(name.size())));
   styleCombo->setCurrentIndex(0);
   named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
-  durationSlider = named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
+  durationSlider =
+      named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
   durationValueLabel = named(makeValueLabel(g, 10, 165, 35, 25, QStringLiteral("1.0")), "durationValueLabel");
   named(makeCaption(g, 204, 130, 105, 25, QStringLiteral("Amplitude[%]")), "amplitudeCaption");
   amplitudeSlider =
@@ -52,7 +53,9 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
   freqStopField->setEnabled(false);
   fadeInButton = named(context.button(g, 220, 58, 75, 30, "Fade In"), "fadeInButton");
   fadeOutButton = named(context.button(g, 220, 90, 75, 30, "Fade Out"), "fadeOutButton");
-  for (ImageButton* b : {sweepButton, fadeInButton, fadeOutButton}) setSwitchColours(b);
+  // Beside Build Waveform, whose tone it changes, lined up with the fades above.
+  smoothButton = named(context.button(g, 210, 197, 85, 30, "Smooth Off", "Smooth On"), "smoothButton");
+  for (ImageButton* b : {sweepButton, fadeInButton, fadeOutButton, smoothButton}) setSwitchColours(b);
   connectControls();
   showSettings();
 }
@@ -60,12 +63,15 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
 void GeneratorPanel::connectControls() {
   Workbench& wb = context_.wb;
   const auto& event = context_.controlEvent;
-  context_.onClick(buildWaveformButton, [&wb] { clickBuildWaveform(wb); }, "Build Waveform");
+  context_.onClick(
+      buildWaveformButton, [&wb] { clickBuildWaveform(wb); }, "Build Waveform");
   context_.onClick(sweepButton, [&wb] { clickSweep(wb); });
   context_.onClick(fadeInButton, [&wb] { clickFadeIn(wb); });
   context_.onClick(fadeOutButton, [&wb] { clickFadeOut(wb); });
-  connect(frequencyField, &QLineEdit::textEdited, this,
-          [&wb, event](const QString& text) { event([&wb, text] { editFrequencyField(wb, text.toStdString()); }, {}); });
+  context_.onClick(smoothButton, [&wb] { clickSmooth(wb); });
+  connect(frequencyField, &QLineEdit::textEdited, this, [&wb, event](const QString& text) {
+    event([&wb, text] { editFrequencyField(wb, text.toStdString()); }, {});
+  });
   connect(freqStopField, &QLineEdit::textEdited, this,
           [&wb, event](const QString& text) { event([&wb, text] { editFreqStopField(wb, text.toStdString()); }, {}); });
   for (QWidget* field : {frequencyField, freqStopField}) field->installEventFilter(this);
@@ -91,20 +97,20 @@ void GeneratorPanel::connectControls() {
 
 void GeneratorPanel::showSettings() {
   SettingFaces& faces = context_.faces;
-  faces.show(&PanelState::frequencyText,
-             [this](const Workbench& wb) { setText(frequencyField, wb.panel.frequencyText, wb.panel.frequencyEnabled); });
-  faces.show(&PanelState::freqStopText,
-             [this](const Workbench& wb) { setText(freqStopField, wb.panel.freqStopText, wb.panel.freqStopEnabled()); });
+  faces.show(&PanelState::frequencyText, [this](const Workbench& wb) {
+    setText(frequencyField, wb.panel.frequencyText, wb.panel.frequencyEnabled);
+  });
+  faces.show(&PanelState::freqStopText, [this](const Workbench& wb) {
+    setText(freqStopField, wb.panel.freqStopText, wb.panel.freqStopEnabled());
+  });
   faces.show(&PanelState::styleIndex, [this](const Workbench& wb) {
     const QSignalBlocker block(styleCombo);
     styleCombo->setCurrentIndex(wb.panel.styleIndex);
   });
-  faces.show(&PanelState::durationSliderValue, [this](const Workbench& wb) {
-    setSlider(durationSlider, wb.panel.durationSliderValue);
-  });
-  faces.show(&PanelState::amplitudeSliderValue, [this](const Workbench& wb) {
-    setSlider(amplitudeSlider, wb.panel.amplitudeSliderValue);
-  });
+  faces.show(&PanelState::durationSliderValue,
+             [this](const Workbench& wb) { setSlider(durationSlider, wb.panel.durationSliderValue); });
+  faces.show(&PanelState::amplitudeSliderValue,
+             [this](const Workbench& wb) { setSlider(amplitudeSlider, wb.panel.amplitudeSliderValue); });
   faces.show(&PanelState::frequencyEnabled,
              [this](const Workbench& wb) { durationSlider->setEnabled(wb.panel.durationSliderEnabled()); });
   faces.show(&PanelState::durationLabel, [this](const Workbench& wb) {
@@ -117,6 +123,7 @@ void GeneratorPanel::showSettings() {
   faces.show(&PanelState::fadeInOn, [this](const Workbench& wb) { fadeInButton->setToggleState(wb.panel.fadeInOn); });
   faces.show(&PanelState::fadeOutOn,
              [this](const Workbench& wb) { fadeOutButton->setToggleState(wb.panel.fadeOutOn); });
+  faces.show(&PanelState::smoothOn, [this](const Workbench& wb) { smoothButton->setToggleState(wb.panel.smoothOn); });
   faces.show(&PanelState::buildWaveformOn,
              [this](const Workbench& wb) { buildWaveformButton->setToggleState(wb.panel.buildWaveformOn); });
 }

@@ -35,15 +35,16 @@ inline constexpr std::string_view kUnknownStyleWarning = "Unrecognized recipe st
 inline constexpr std::string_view kSweepSwitchWarning = "Unrecognized sweep parameter";
 inline constexpr std::string_view kFadeInSwitchWarning = "Unrecognized fadein parameter";
 inline constexpr std::string_view kFadeOutSwitchWarning = "Unrecognized fadeout parameter";
+inline constexpr std::string_view kSmoothSwitchWarning = "Unrecognized smooth parameter";
 inline constexpr std::string_view kChordNoteWarning = "Invalid chord note";
 inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe process";
 
 // Every first line a warning can have: the ones above, then each shape keyword's and each
 // effect's.
 inline constexpr auto kRecipeWarnings = [] {
-  constexpr std::array<std::string_view, 6> kFixed = {kUnknownStyleWarning, kSweepSwitchWarning,
-                                                      kFadeInSwitchWarning, kFadeOutSwitchWarning,
-                                                      kChordNoteWarning,    kUnknownKeywordWarning};
+  constexpr std::array<std::string_view, 7> kFixed = {kUnknownStyleWarning,  kSweepSwitchWarning,  kFadeInSwitchWarning,
+                                                      kFadeOutSwitchWarning, kSmoothSwitchWarning, kChordNoteWarning,
+                                                      kUnknownKeywordWarning};
   std::array<std::string_view, kFixed.size() + kShapeKeywords.size() + kEffectKeywords.size()> all{};
   std::size_t i = 0;
   for (std::string_view text : kFixed) all[i++] = text;

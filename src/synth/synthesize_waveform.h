@@ -17,6 +17,11 @@ struct ToneShape {
   float stopFrequencyHz = 0.0f;  // read only when sweep is on
   bool fadeIn = false;
   bool fadeOut = false;
+  // Band-limited: the styles with corners (saw, BuzzSaw, square, triangle) have each
+  // corner smoothed so that no tone above half the rate folds back, and the partials of
+  // chunosta and organ that would lie above half the rate are faded out. Off gives the tone
+  // as it always was.
+  bool smooth = false;
 
   // The envelope, whose rules synth/envelope.h holds: a linear rise over the attack, a
   // fall to the sustain level over the decay, and a fall to 0 over the release at the

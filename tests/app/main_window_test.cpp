@@ -25,10 +25,6 @@ using wobble::Generator;
 using wobble::ImageButton;
 using wobble::MainWindow;
 using wobble::SdlSoundSlots;
-using wobble::test::ScriptedDialogs;
-using wobble::test::SndfileContent;
-using wobble::test::TempFolder;
-using wobble::test::readWithSndfile;
 using wobble::test::buildBuzzSawAt220AndAdd;
 using wobble::test::click;
 using wobble::test::colourAt;
@@ -37,9 +33,13 @@ using wobble::test::downwardCrossings;
 using wobble::test::firstPixelNotIn;
 using wobble::test::noteButton;
 using wobble::test::pressEnter;
+using wobble::test::readWithSndfile;
 using wobble::test::row16;
+using wobble::test::ScriptedDialogs;
 using wobble::test::shownFace;
 using wobble::test::sliderPoint;
+using wobble::test::SndfileContent;
+using wobble::test::TempFolder;
 using wobble::test::turnWheelDown;
 using wobble::test::typeInto;
 using wobble::test::watchOnFaceTop;
@@ -95,6 +95,7 @@ QHash<QString, QWidget*> controlsByName(MainWindow& w) {
       "sweepButton",
       "fadeInButton",
       "fadeOutButton",
+      "smoothButton",
       "singleLoopButton",
       "compositeLoopButton",
       "captureButton",
@@ -387,6 +388,9 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(widget<ImageButton>(w(), "sweepButton")->getFaceText(true), QStringLiteral("Sweep On"));
     QVERIFY(!widget<ImageButton>(w(), "sweepButton")->getToggleState());
     QCOMPARE(shownFace(widget<ImageButton>(w(), "sweepButton")), QStringLiteral("off"));
+    QCOMPARE(widget<ImageButton>(w(), "smoothButton")->getFaceText(false), QStringLiteral("Smooth Off"));
+    QCOMPARE(widget<ImageButton>(w(), "smoothButton")->getFaceText(true), QStringLiteral("Smooth On"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "smoothButton")), QStringLiteral("off"));
     QCOMPARE(widget<ImageButton>(w(), "captureButton")->getFaceText(false), QStringLiteral("Capture Off"));
     QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(false), QStringLiteral("A#"));
     QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(true), QStringLiteral("A#"));
@@ -420,6 +424,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("dtmfSendButton") << "dtmfSendButton"
         << C(0x15E290) << C(0x15679B) << C(0xFFFF68) << C(0xC9FF14) << C(0xFFFFFF);
     QTest::newRow("sweepButton") << "sweepButton"
+        << C(0x6D9447) << C(0x718547) << C(0xFDFFD4) << C(0xF4AA22) << black;
+    QTest::newRow("smoothButton") << "smoothButton"
         << C(0x6D9447) << C(0x718547) << C(0xFDFFD4) << C(0xF4AA22) << black;
     QTest::newRow("captureButton") << "captureButton"
         << C(0x6D9447) << C(0x718547) << C(0xFDFFD4) << C(0xF4AA22) << black;
@@ -523,6 +529,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("amplitudeValueLabel") << "amplitudeValueLabel" << "generatorPanel"
                                          << QRect(10, 125, 35, 25);
     QTest::newRow("sweepButton") << "sweepButton" << "generatorPanel" << QRect(120, 77, 85, 30);
+    QTest::newRow("smoothButton") << "smoothButton" << "generatorPanel" << QRect(210, 197, 85, 30);
     QTest::newRow("buildWaveformButton") << "buildWaveformButton" << "generatorPanel"
                                          << QRect(10, 200, 130, 25);
     QTest::newRow("singlePlayButton") << "singlePlayButton" << "" << QRect(15, 208, 50, 25);
@@ -572,7 +579,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(controlName(w(), QApplication::focusWidget()), QStringLiteral("frequencyField"));
     // freqStopField is disabled and both Play buttons are empty, so Tab passes them by.
     expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "durationSlider", "amplitudeSlider",
-                                 "sweepButton", "fadeInButton", "fadeOutButton", "singleLoopButton",
+                                 "sweepButton", "fadeInButton", "fadeOutButton", "smoothButton", "singleLoopButton",
                                  "compositeLoopButton", "captureButton", "singleStopButton", "compositeStopButton",
                                  "resetButton", "clearButton", "noteButton0", "noteButton1"});
     expectSequence(Qt::Key_Backtab, {"noteButton0", "clearButton"});
