@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "audio/pcm16.h"
@@ -324,16 +326,16 @@ struct Corner {
 // Adds the residual of one corner to the block's values: `base` is the block index of the
 // corner's first tap, `u` how far before the next frame the corner lies (0 .. 1).
 template <class Style>
-inline void addCorner(const CornerTables& tables, float* values, std::int32_t count, std::int32_t base, float u,
-                      const Corner& corner) {
+inline void addCorner(const CornerTables& tables, float* __restrict values, std::int32_t count, std::int32_t base,
+                      float u, const Corner& corner) {
   const float q = u * static_cast<float>(kCornerRows);
   const int row = std::min(static_cast<int>(q), kCornerRows - 1);
   const auto r0 = static_cast<std::size_t>(row);
   const float w = q - static_cast<float>(row);
-  const std::int32_t from = std::max<std::int32_t>(0, -base);
-  const std::int32_t to = std::min<std::int32_t>(kCornerTaps, count - base);
-  for (std::int32_t m = from; m < to; ++m) {
-    const auto k = static_cast<std::size_t>(m);
+  // The residual at every tap first (a fixed number of them, one vector loop), then added
+  // where the block holds its frames: nearly always all of them.
+  float residual[kCornerTaps];
+  for (std::size_t k = 0; k < kCornerTaps; ++k) {
     float add = 0.0f;
     if constexpr (Style::kHasJumps) {
       add = corner.jump * (tables.step[r0][k] + w * (tables.step[r0 + 1][k] - tables.step[r0][k]));
@@ -345,8 +347,36 @@ inline void addCorner(const CornerTables& tables, float* values, std::int32_t co
       add =
           add + corner.curve * (tables.curvature[r0][k] + w * (tables.curvature[r0 + 1][k] - tables.curvature[r0][k]));
     }
-    values[base + m] = values[base + m] + add;
+    residual[k] = add;
   }
+  if (base >= 0 && base + kCornerTaps <= count) {
+    float* at = values + base;
+    for (std::size_t k = 0; k < kCornerTaps; ++k) at[k] = at[k] + residual[k];
+    return;
+  }
+  const std::int32_t from = std::max<std::int32_t>(0, -base);
+  const std::int32_t to = std::min<std::int32_t>(kCornerTaps, count - base);
+  for (std::int32_t m = from; m < to; ++m) values[base + m] = values[base + m] + residual[m];
+}
+
+// The plain values of a block of a smooth tone at its phases `own` (one more than the block,
+// for the step from its last frame). A style whose partials fade reads each frame's step,
+// unless every step of the block lies below the first fade.
+template <class Style>
+inline void smoothValues(const Style style, const float* __restrict own, float* __restrict values,
+                         float* __restrict steps, std::int32_t count) {
+  if constexpr (Style::kReadsStep) {
+    float widest = 0.0f;
+    for (std::int32_t j = 0; j < count; ++j) {
+      steps[j] = stepBetween(own[j], own[j + 1]);
+      widest = std::max(widest, steps[j]);
+    }
+    if (widest > Style::kPlainUpToStep) {
+      for (std::int32_t j = 0; j < count; ++j) values[j] = style.value(own[j], steps[j]);
+      return;
+    }
+  }
+  for (std::int32_t j = 0; j < count; ++j) values[j] = style.plainValue(own[j]);
 }
 
 // The frame walk of a smooth tone. `style` gives the plain value at a phase (it may read the
@@ -358,6 +388,10 @@ void runSmoothFrames(const FrameLoop& loop, Style style) {
   // The phases of frames first - kReach .. first + count + kReach.
   float phases[kFrameBlock + 2 * kReach + 1];
   float values[kFrameBlock];
+  [[maybe_unused]] float steps[kFrameBlock];
+  // One mark a step between neighbouring phases, rounded up to whole groups of eight.
+  constexpr std::int32_t kMarks = (kFrameBlock + 2 * kReach + 7) / 8 * 8;
+  [[maybe_unused]] std::uint8_t marks[kMarks];
   std::int32_t samples[kFrameBlock];
   std::uint8_t* out = loop.out;
   float p = loop.phase;
@@ -381,15 +415,24 @@ void runSmoothFrames(const FrameLoop& loop, Style style) {
       walkPhaseRun<kShaped>(loop, first + kReach + 1, count, phases + 2 * kReach + 1, p, step);
       turnPhases(phases + 2 * kReach + 1, count);
     }
-    const float* own = phases + kReach;
-    for (std::int32_t j = 0; j < count; ++j) values[j] = style.value(own[j], stepBetween(own[j], own[j + 1]));
+    smoothValues(style, phases + kReach, values, steps, count);
     if constexpr (Style::kHasJumps || Style::kHasBends || Style::kHasCurves) {
       // A corner between the frames at phases[i] and phases[i + 1] touches the block's
-      // frames i + 1 - 2 kReach .. i.
-      for (std::int32_t i = 0; i < count + 2 * kReach - 1; ++i) {
-        style.corners(phases[i], phases[i + 1], [&](const Corner& corner) {
-          addCorner<Style>(tables, values, count, i + 1 - 2 * kReach, 1.0f - corner.share, corner);
-        });
+      // frames i + 1 - 2 kReach .. i. The steps that hold one are marked first, in one
+      // vector loop; the marks are then read eight at a time, nearly all of them none.
+      const std::int32_t intervals = count + 2 * kReach - 1;
+      for (std::int32_t i = 0; i < intervals; ++i) marks[i] = style.hasCorner(phases[i], phases[i + 1]) ? 1 : 0;
+      for (std::int32_t i = intervals; i < kMarks; ++i) marks[i] = 0;
+      for (std::int32_t at = 0; at < intervals; at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, marks + at, sizeof eight);
+        while (eight != 0) {
+          const std::int32_t i = at + std::countr_zero(eight) / 8;
+          eight &= eight - 1;
+          style.corners(phases[i], phases[i + 1], [&](const Corner& corner) {
+            addCorner<Style>(tables, values, count, i + 1 - 2 * kReach, 1.0f - corner.share, corner);
+          });
+        }
       }
     }
     out = finishBlock<kShaped, Store>(loop, first, count, values, samples, out);
@@ -426,8 +469,10 @@ struct SmoothSaw {
   static constexpr bool kHasJumps = true;
   static constexpr bool kHasBends = false;
   static constexpr bool kHasCurves = false;
+  static constexpr bool kReadsStep = false;
   float a;
-  float value(float p, float) const { return a * (p - kPi) / kPi; }
+  float plainValue(float p) const { return a * (p - kPi) / kPi; }
+  bool hasCorner(float p0, float p1) const { return p1 < p0; }
   template <class Report>
   void corners(float p0, float p1, Report report) const {
     if (p1 < p0) report(Corner{shareOfStep(kTwoPi, p0, p1 + kTwoPi - p0), -2.0f * a, 0.0f, 0.0f});
@@ -479,10 +524,14 @@ struct SmoothBuzzSaw {
   static constexpr bool kHasJumps = true;
   static constexpr bool kHasBends = false;
   static constexpr bool kHasCurves = true;
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = 0.25f * kPi;
   float a;
   std::array<float, 3> partials;
+  float plainValue(float p) const { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); }
+  bool hasCorner(float p0, float p1) const { return p1 < p0; }
   float value(float p, float step) const {
-    const float plain = a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi);
+    const float plain = plainValue(p);
     const float sum = partials[0] * sineOf(p) + partialShare(2.0f * step) * partials[1] * sineOf(2.0f * p) +
                       partialShare(3.0f * step) * partials[2] * sineOf(3.0f * p);
     return plain + buzzSawPartialWeight(step) * (a * sum - plain);
@@ -504,11 +553,13 @@ struct SmoothSquare {
   static constexpr bool kHasJumps = true;
   static constexpr bool kHasBends = false;
   static constexpr bool kHasCurves = false;
+  static constexpr bool kReadsStep = false;
   float a;
   float high;  // the duty phase
   float highLevel;
   float lowLevel;
-  float value(float p, float) const { return p < high ? a * highLevel : -a * lowLevel; }
+  float plainValue(float p) const { return p < high ? a * highLevel : -a * lowLevel; }
+  bool hasCorner(float p0, float p1) const { return (p1 < p0) | ((p0 < high) & (high <= p1)); }
   template <class Report>
   void corners(float p0, float p1, Report report) const {
     const float drop = a * (highLevel + lowLevel);
@@ -529,8 +580,10 @@ struct SmoothTriangle {
   static constexpr bool kHasJumps = false;
   static constexpr bool kHasBends = true;
   static constexpr bool kHasCurves = false;
+  static constexpr bool kReadsStep = false;
   float a;
-  float value(float p, float) const { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); }
+  float plainValue(float p) const { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); }
+  bool hasCorner(float p0, float p1) const { return (p1 < p0) | ((p0 < kPi) & (kPi <= p1)); }
   template <class Report>
   void corners(float p0, float p1, Report report) const {
     const bool wraps = p1 < p0;
@@ -546,6 +599,7 @@ struct WithoutCorners {
   static constexpr bool kHasJumps = false;
   static constexpr bool kHasBends = false;
   static constexpr bool kHasCurves = false;
+  bool hasCorner(float, float) const { return false; }
   template <class Report>
   void corners(float, float, Report) const {}
 };
@@ -554,7 +608,10 @@ struct WithoutCorners {
 // out toward half the rate. Written as the plain product plus what the faded partial gives
 // back, so that where nothing fades the value is the plain one.
 struct SmoothChunosta : WithoutCorners {
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = 0.3f * kPi;  // the third partial fades from 0.9 pi
   float a;
+  float plainValue(float p) const { return a * sineOf(p) * sineOf(2.0f * p); }
   float value(float p, float step) const {
     const float lost = 1.0f - partialShare(3.0f * step);
     return a * (sineOf(p) * sineOf(2.0f * p) + lost * 0.5f * sineOf(3.0f * p + kHalfPi));
@@ -563,7 +620,10 @@ struct SmoothChunosta : WithoutCorners {
 
 // The organ's octave and double octave fade out toward half the rate.
 struct SmoothOrgan : WithoutCorners {
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = 0.225f * kPi;  // the double octave fades from 0.9 pi
   float a;
+  float plainValue(float p) const { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); }
   float value(float p, float step) const {
     return a *
            (sineOf(p) + partialShare(2.0f * step) * sineOf(2.0f * p) + partialShare(4.0f * step) * sineOf(4.0f * p));
