@@ -77,7 +77,8 @@ struct FrameLoop {
   // the mean of a cycle is 0 (both 1 for the even square).
   float squareHigh = 1.0f;
   float squareLow = 1.0f;
-  bool smooth = false;  // band-limited: see ToneShape
+  bool smooth = false;        // band-limited: see ToneShape
+  float widestStep = kTwoPi;  // no step of the tone is wider
 
   // The shape, read by the shaped frame walk only. Times are in frames.
   bool levelShaped = false;
@@ -359,20 +360,21 @@ inline void addCorner(const CornerTables& tables, float* __restrict values, std:
   for (std::int32_t m = from; m < to; ++m) values[base + m] = values[base + m] + residual[m];
 }
 
-// The plain values of a block of a smooth tone at its phases `own` (one more than the block,
-// for the step from its last frame). A style whose partials fade reads each frame's step,
-// unless every step of the block lies below the first fade.
+// The values of a block of a smooth tone at its phases `own` (one more than the block, for
+// the step from its last frame). A style whose partials fade reads each frame's step, unless
+// the tone never reaches a fade (`reachesFades`) or no step of the block does.
 template <class Style>
-inline void smoothValues(const Style style, const float* __restrict own, float* __restrict values,
-                         float* __restrict steps, std::int32_t count) {
+inline void smoothValues(const Style style, const float* __restrict own, float* __restrict values, std::int32_t count,
+                         bool reachesFades) {
   if constexpr (Style::kReadsStep) {
-    float widest = 0.0f;
-    for (std::int32_t j = 0; j < count; ++j) {
-      steps[j] = stepBetween(own[j], own[j + 1]);
-      widest = std::max(widest, steps[j]);
+    if (!reachesFades) {
+      for (std::int32_t j = 0; j < count; ++j) values[j] = style.plainValue(own[j]);
+      return;
     }
+    float widest = 0.0f;
+    for (std::int32_t j = 0; j < count; ++j) widest = std::max(widest, stepBetween(own[j], own[j + 1]));
     if (widest > Style::kPlainUpToStep) {
-      for (std::int32_t j = 0; j < count; ++j) values[j] = style.value(own[j], steps[j]);
+      for (std::int32_t j = 0; j < count; ++j) values[j] = style.value(own[j], stepBetween(own[j], own[j + 1]));
       return;
     }
   }
@@ -385,10 +387,13 @@ template <bool kShaped, class Store, class Style>
 void runSmoothFrames(const FrameLoop& loop, Style style) {
   constexpr std::int32_t kReach = kCornerReach;
   const CornerTables& tables = cornerTables();
+  // A tone whose steps all stay below where the style's partials start to fade or take
+  // over is made of plain values throughout.
+  bool reachesFades = false;
+  if constexpr (Style::kReadsStep) reachesFades = loop.widestStep > Style::kPlainUpToStep;
   // The phases of frames first - kReach .. first + count + kReach.
   float phases[kFrameBlock + 2 * kReach + 1];
   float values[kFrameBlock];
-  [[maybe_unused]] float steps[kFrameBlock];
   // One mark a step between neighbouring phases, rounded up to whole groups of eight.
   constexpr std::int32_t kMarks = (kFrameBlock + 2 * kReach + 7) / 8 * 8;
   [[maybe_unused]] std::uint8_t marks[kMarks];
@@ -415,7 +420,7 @@ void runSmoothFrames(const FrameLoop& loop, Style style) {
       walkPhaseRun<kShaped>(loop, first + kReach + 1, count, phases + 2 * kReach + 1, p, step);
       turnPhases(phases + 2 * kReach + 1, count);
     }
-    smoothValues(style, phases + kReach, values, steps, count);
+    smoothValues(style, phases + kReach, values, count, reachesFades);
     if constexpr (Style::kHasJumps || Style::kHasBends || Style::kHasCurves) {
       // A corner between the frames at phases[i] and phases[i + 1] touches the block's
       // frames i + 1 - 2 kReach .. i. The steps that hold one are marked first, in one
@@ -461,38 +466,67 @@ void runSmoothFramesInLayout(const FrameLoop& loop, Style style) {
   }
 }
 
-// The smooth styles. Each value is the plain style's at the phase, with the value after a
-// jump at the jump itself; `corners` reports each corner between two phases.
-
-// The saw falls by twice the amplitude where the cycle ends.
-struct SmoothSaw {
-  static constexpr bool kHasJumps = true;
-  static constexpr bool kHasBends = false;
-  static constexpr bool kHasCurves = false;
-  static constexpr bool kReadsStep = false;
-  float a;
-  float plainValue(float p) const { return a * (p - kPi) / kPi; }
-  bool hasCorner(float p0, float p1) const { return p1 < p0; }
-  template <class Report>
-  void corners(float p0, float p1, Report report) const {
-    if (p1 < p0) report(Corner{shareOfStep(kTwoPi, p0, p1 + kTwoPi - p0), -2.0f * a, 0.0f, 0.0f});
-  }
-};
-
 // How much of a partial whose phase advances by `step` a frame is kept: all of it up to
 // 0.45 of the rate, then less in a straight line down to nothing at half the rate, above
 // which it would fold back. A sweep thus fades a partial out instead of cutting it.
 inline float partialShare(float step) { return std::clamp((kPi - step) / (0.1f * kPi), 0.0f, 1.0f); }
+
+// A style's first three partials, each as c_k cos(k p) + s_k sin(k p) in units of the
+// amplitude. From a sixth of the rate up no more than three partials of a tone fit below
+// half the rate, and a tone with corners is made of them there instead: the filter behind
+// the corners' residuals softens the top of the band (it stops at half the rate, so it must
+// start falling below it), and the BuzzSaw's cusp at p = pi, smooth to the third derivative
+// only, folds back from its second partial (-35 dB) on. Below an eighth of the rate the
+// corners do it all, and between the two the tone passes from one to the other in a
+// straight line, so a sweep through them is seamless.
+struct TopPartials {
+  std::array<float, 3> cosine{};
+  std::array<float, 3> sine{};
+
+  float sum(float p, float step) const {
+    float total = 0.0f;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float kp = static_cast<float>(k + 1) * p;
+      const float share = k == 0 ? 1.0f : partialShare(static_cast<float>(k + 1) * step);
+      total = total + share * (cosine[k] * sineOf(kp + kHalfPi) + sine[k] * sineOf(kp));
+    }
+    return total;
+  }
+};
+
+inline constexpr float kTopPartialsFromStep = 0.25f * kPi;  // an eighth of the rate
+inline constexpr float kTopPartialsOnlyStep = kPi / 3.0f;   // a sixth of the rate
+
+inline float topPartialWeight(float step) {
+  return std::clamp((step - kTopPartialsFromStep) / (kTopPartialsOnlyStep - kTopPartialsFromStep), 0.0f, 1.0f);
+}
+
+// What the styles with corners share: the plain value below an eighth of the rate, the
+// partials above a sixth, the corners' residuals weighed down to nothing as the partials
+// take over.
+template <class Style>
+struct WithCorners {
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = kTopPartialsFromStep;
+
+  float value(float p, float step) const {
+    const Style& style = static_cast<const Style&>(*this);
+    const float plain = style.plainValue(p);
+    return plain + topPartialWeight(step) * (style.a * style.top.sum(p, step) - plain);
+  }
+  // The share of a corner's residual that a step of `span` keeps.
+  static float cornerWeight(float span) { return 1.0f - topPartialWeight(span); }
+};
 
 // The BuzzSaw's first three partials: buzz(p) = sum of b_k sin(k p). With x = (p - pi) / pi
 // the BuzzSaw is sign(x) |x|^pi, odd in x, so b_k = (-1)^k 2 integral from 0 to 1 of
 // x^pi sin(k pi x) dx, here by the sine's series integrated term by term (plain arithmetic,
 // so the same on every machine): integral of x^pi (k pi x)^(2n+1) / (2n+1)! is
 // (k pi)^(2n+1) / ((2n+1)! (pi + 2n + 2)).
-std::array<float, 3> buzzSawPartials() {
-  static const std::array<float, 3> partials = [] {
+TopPartials buzzSawPartials() {
+  static const TopPartials partials = [] {
     constexpr double kPiD = 3.141592653589793;
-    std::array<float, 3> b{};
+    TopPartials b;
     for (int k = 1; k <= 3; ++k) {
       const double w = k * kPiD;
       double term = w;  // w^(2n+1) / (2n+1)!
@@ -501,46 +535,72 @@ std::array<float, 3> buzzSawPartials() {
         sum += (n % 2 == 0 ? term : -term) / (kPiD + 2.0 * n + 2.0);
         term *= w * w / ((2.0 * n + 2.0) * (2.0 * n + 3.0));
       }
-      b[static_cast<std::size_t>(k - 1)] = static_cast<float>((k % 2 == 0 ? 2.0 : -2.0) * sum);
+      b.sine[static_cast<std::size_t>(k - 1)] = static_cast<float>((k % 2 == 0 ? 2.0 : -2.0) * sum);
     }
     return b;
   }();
   return partials;
 }
 
-// How much of a smooth BuzzSaw is made of its partials rather than of its corrected corners:
-// none up to an eighth of the rate, all of it from a sixth on, in a straight line between.
-// Its cusp at p = pi is smooth to the third derivative but not beyond, and its partials
-// from it fold back once the second one passes half the rate, at -35 dB of the tone; from a
-// sixth of the rate up only two partials or three fit below half the rate anyway.
-inline float buzzSawPartialWeight(float step) {
-  return std::clamp((step - 0.25f * kPi) / (kPi / 3.0f - 0.25f * kPi), 0.0f, 1.0f);
+// (p - pi) / pi is -(2 / pi) times the sum of sin(k p) / k.
+constexpr TopPartials kSawPartials = {{}, {-2.0f / kPi, -1.0f / kPi, -2.0f / (3.0f * kPi)}};
+
+// The triangle is -(8 / pi^2) times the sum of cos(k p) / k^2 over odd k.
+constexpr TopPartials kTrianglePartials = {{-8.0f / (kPi * kPi), 0.0f, -8.0f / (9.0f * kPi * kPi)}, {}};
+
+// A square at `highLevel` below the duty phase h and at -`lowLevel` above it: its partial k
+// is (J / (pi k)) (sin(k h) cos(k p) + (1 - cos(k h)) sin(k p)), J being the two levels'
+// distance.
+TopPartials squarePartials(float high, float highLevel, float lowLevel) {
+  TopPartials partials;
+  const float distance = highLevel + lowLevel;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float kh = static_cast<float>(k + 1) * high;
+    const float scale = distance / (kPi * static_cast<float>(k + 1));
+    partials.cosine[k] = scale * sineOf(kh);
+    partials.sine[k] = scale * (1.0f - sineOf(kh + kHalfPi));
+  }
+  return partials;
 }
 
-// The BuzzSaw, a sign(x) |x|^pi with x = (p - pi) / pi, falls as the saw does where the
-// cycle ends, with the same slope on both sides; its second derivative, a pi (pi - 1) / pi^2
-// a radian squared, changes sign there. At high pitches it turns into its partials.
-struct SmoothBuzzSaw {
+// The smooth styles with corners. Each plain value is the plain style's at the phase, with
+// the value after a jump at the jump itself; `corners` reports each corner between two
+// phases.
+
+// The saw falls by twice the amplitude where the cycle ends.
+struct SmoothSaw : WithCorners<SmoothSaw> {
   static constexpr bool kHasJumps = true;
   static constexpr bool kHasBends = false;
-  static constexpr bool kHasCurves = true;
-  static constexpr bool kReadsStep = true;
-  static constexpr float kPlainUpToStep = 0.25f * kPi;
+  static constexpr bool kHasCurves = false;
   float a;
-  std::array<float, 3> partials;
-  float plainValue(float p) const { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); }
+  TopPartials top;
+  float plainValue(float p) const { return a * (p - kPi) / kPi; }
   bool hasCorner(float p0, float p1) const { return p1 < p0; }
-  float value(float p, float step) const {
-    const float plain = plainValue(p);
-    const float sum = partials[0] * sineOf(p) + partialShare(2.0f * step) * partials[1] * sineOf(2.0f * p) +
-                      partialShare(3.0f * step) * partials[2] * sineOf(3.0f * p);
-    return plain + buzzSawPartialWeight(step) * (a * sum - plain);
-  }
   template <class Report>
   void corners(float p0, float p1, Report report) const {
     if (p1 < p0) {
       const float span = p1 + kTwoPi - p0;
-      const float kept = 1.0f - buzzSawPartialWeight(span);
+      report(Corner{shareOfStep(kTwoPi, p0, span), -2.0f * a * cornerWeight(span), 0.0f, 0.0f});
+    }
+  }
+};
+
+// The BuzzSaw, a sign(x) |x|^pi with x = (p - pi) / pi, falls as the saw does where the
+// cycle ends, with the same slope on both sides; its second derivative, a pi (pi - 1) / pi^2
+// a radian squared, changes sign there.
+struct SmoothBuzzSaw : WithCorners<SmoothBuzzSaw> {
+  static constexpr bool kHasJumps = true;
+  static constexpr bool kHasBends = false;
+  static constexpr bool kHasCurves = true;
+  float a;
+  TopPartials top;
+  float plainValue(float p) const { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); }
+  bool hasCorner(float p0, float p1) const { return p1 < p0; }
+  template <class Report>
+  void corners(float p0, float p1, Report report) const {
+    if (p1 < p0) {
+      const float span = p1 + kTwoPi - p0;
+      const float kept = cornerWeight(span);
       const float curve = -2.0f * a * (kPi - 1.0f) / kPi * span * span;
       report(Corner{shareOfStep(kTwoPi, p0, span), -2.0f * a * kept, 0.0f, curve * kept});
     }
@@ -549,12 +609,12 @@ struct SmoothBuzzSaw {
 
 // The square falls at the duty phase and rises where the cycle ends; a narrow pulse at a
 // high pitch may do both, or rise and fall again, within one step.
-struct SmoothSquare {
+struct SmoothSquare : WithCorners<SmoothSquare> {
   static constexpr bool kHasJumps = true;
   static constexpr bool kHasBends = false;
   static constexpr bool kHasCurves = false;
-  static constexpr bool kReadsStep = false;
   float a;
+  TopPartials top;
   float high;  // the duty phase
   float highLevel;
   float lowLevel;
@@ -562,12 +622,13 @@ struct SmoothSquare {
   bool hasCorner(float p0, float p1) const { return (p1 < p0) | ((p0 < high) & (high <= p1)); }
   template <class Report>
   void corners(float p0, float p1, Report report) const {
-    const float drop = a * (highLevel + lowLevel);
-    if (p1 >= p0) {
-      if (p0 < high && high <= p1) report(Corner{shareOfStep(high, p0, p1 - p0), -drop, 0.0f, 0.0f});
+    const bool wraps = p1 < p0;
+    const float span = wraps ? p1 + kTwoPi - p0 : p1 - p0;
+    const float drop = a * (highLevel + lowLevel) * cornerWeight(span);
+    if (!wraps) {
+      if (p0 < high && high <= p1) report(Corner{shareOfStep(high, p0, span), -drop, 0.0f, 0.0f});
       return;
     }
-    const float span = p1 + kTwoPi - p0;
     if (p0 < high) report(Corner{shareOfStep(high, p0, span), -drop, 0.0f, 0.0f});
     report(Corner{shareOfStep(kTwoPi, p0, span), drop, 0.0f, 0.0f});
     if (p1 >= high) report(Corner{shareOfStep(high + kTwoPi, p0, span), -drop, 0.0f, 0.0f});
@@ -576,19 +637,19 @@ struct SmoothSquare {
 
 // The triangle turns down at pi and up where the cycle ends: its slope, 2a / pi a radian,
 // changes sign there.
-struct SmoothTriangle {
+struct SmoothTriangle : WithCorners<SmoothTriangle> {
   static constexpr bool kHasJumps = false;
   static constexpr bool kHasBends = true;
   static constexpr bool kHasCurves = false;
-  static constexpr bool kReadsStep = false;
   float a;
+  TopPartials top;
   float plainValue(float p) const { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); }
   bool hasCorner(float p0, float p1) const { return (p1 < p0) | ((p0 < kPi) & (kPi <= p1)); }
   template <class Report>
   void corners(float p0, float p1, Report report) const {
     const bool wraps = p1 < p0;
     const float span = wraps ? p1 + kTwoPi - p0 : p1 - p0;
-    const float bend = 4.0f * a / kPi * span;
+    const float bend = 4.0f * a / kPi * span * cornerWeight(span);
     if (p0 < kPi && (wraps || kPi <= p1)) report(Corner{shareOfStep(kPi, p0, span), 0.0f, -bend, 0.0f});
     if (wraps) report(Corner{shareOfStep(kTwoPi, p0, span), 0.0f, bend, 0.0f});
   }
@@ -655,14 +716,14 @@ void sine(const FrameLoop& loop, float a) {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void saw(const FrameLoop& loop, float a) {
-  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothSaw{a});
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothSaw{{}, a, kSawPartials});
   runFramesInLayout(loop, [a](float p) { return a * (p - kPi) / kPi; });
 }
 
 // The saw bent by the power pi.
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void buzzSaw(const FrameLoop& loop, float a) {
-  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothBuzzSaw{a, buzzSawPartials()});
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothBuzzSaw{{}, a, buzzSawPartials()});
   runFramesInLayout(loop, [a](float p) { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); });
 }
 
@@ -672,7 +733,9 @@ void square(const FrameLoop& loop, float a) {
   const float high = loop.dutyPhase;
   const float highLevel = loop.squareHigh;
   const float lowLevel = loop.squareLow;
-  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothSquare{a, high, highLevel, lowLevel});
+  if (loop.smooth)
+    return runSmoothFramesInLayout(
+        loop, SmoothSquare{{}, a, squarePartials(high, highLevel, lowLevel), high, highLevel, lowLevel});
   runFramesInLayout(loop, [a, high, highLevel, lowLevel](float p) {
     const float s = sign(high - p);
     return a * s * (s > 0.0f ? highLevel : lowLevel);
@@ -681,7 +744,7 @@ void square(const FrameLoop& loop, float a) {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void triangle(const FrameLoop& loop, float a) {
-  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothTriangle{a});
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothTriangle{{}, a, kTrianglePartials});
   runFramesInLayout(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
 }
 
@@ -737,6 +800,17 @@ void shapeFrameLoop(const ToneShape& shape, float rate, FrameLoop& loop) {
     loop.squareHigh = (1.0f - share) / share;
   }
   loop.smooth = shape.smooth;
+
+  // The widest step a smooth tone may take, a little wide: the sweep's far end (reached a
+  // few frames past the last, which the smooth walk looks at too), times the vibrato's top
+  // and an upward pitch step.
+  const float sweepEnd = loop.startFrequency + loop.frequencyStep * static_cast<float>(loop.frames + kCornerReach + 1);
+  float widest = 1.01f * kTwoPi * std::max(loop.startFrequency, sweepEnd) / rate;
+  if (!shape.pitchIsFlat()) {
+    widest *= static_cast<float>(exp2Of(std::fabs(static_cast<double>(shape.vibratoCents)) / 1200.0 +
+                                        std::max(0.0, static_cast<double>(shape.pitchStepSemitones) / 12.0)));
+  }
+  loop.widestStep = widest;
 
   const auto frames = static_cast<float>(loop.frames);
   if (!shape.levelIsFlat() && frames > 0.0f) {

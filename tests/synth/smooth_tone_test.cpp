@@ -33,6 +33,12 @@ std::vector<double> render(int rate, float frequencyHz, float durationSec, WaveS
 
 double decibels(double share) { return 10.0 * std::log10(share); }
 
+// The figures measured, for the test's XML report (--gtest_output=xml).
+void recordFigures(double plainDb, double smoothDb) {
+  ::testing::Test::RecordProperty("plain_dB", std::to_string(plainDb));
+  ::testing::Test::RecordProperty("smooth_dB", std::to_string(smoothDb));
+}
+
 // ---------------------------------------------------------------------------------------
 // Steady tones: the share of the energy off the harmonic series, by a DFT over whole
 // cycles from 0.1 s into a 1.2 s tone (so neither end is in it). The targets: a 1 kHz square
@@ -94,13 +100,13 @@ TEST_P(SmoothSteadyToneTest, LittleEnergyFoldsOffTheHarmonicSeries) {
   const std::size_t n = c.rate == 44100 ? 4410 : 5513;
   const auto cycles = static_cast<std::size_t>(std::lround(c.frequencyHz * static_cast<double>(n) / c.rate));
   const double smoothDb = decibels(offHarmonicShare(s, static_cast<std::size_t>(c.rate) / 10, n, cycles));
-  EXPECT_LE(smoothDb, c.limitDb);
   // The same tone plain folds far more: the measure sees what Smooth takes away.
   shape.smooth = false;
   const std::vector<double> plain = render(c.rate, c.frequencyHz, 1.2f, c.style, shape);
   const double plainDb = decibels(offHarmonicShare(plain, static_cast<std::size_t>(c.rate) / 10, n, cycles));
+  recordFigures(plainDb, smoothDb);
+  EXPECT_LE(smoothDb, c.limitDb) << "plain " << plainDb << " dB";
   EXPECT_GT(plainDb, smoothDb + 10.0);
-  std::printf("%-20s plain %6.1f dB  smooth %6.1f dB\n", c.name, plainDb, smoothDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SmoothSteadyToneTest, ::testing::ValuesIn(kSteady),
@@ -179,14 +185,14 @@ TEST_P(SmoothMovingToneTest, NothingFoldsBackWhileThePitchMoves) {
   shape.dutyPercent = c.dutyPercent;
   c.move(shape);
   shape.smooth = true;
-  const double smoothDb = decibels(shareOutsideBand(render(44100, c.frequencyHz, 1.0f, c.style, shape), c.bandLowHz,
-                                                    c.bandHighHz));
+  const double smoothDb =
+      decibels(shareOutsideBand(render(44100, c.frequencyHz, 1.0f, c.style, shape), c.bandLowHz, c.bandHighHz));
   shape.smooth = false;
-  const double plainDb = decibels(shareOutsideBand(render(44100, c.frequencyHz, 1.0f, c.style, shape), c.bandLowHz,
-                                                   c.bandHighHz));
-  EXPECT_LE(smoothDb, -50.0);
+  const double plainDb =
+      decibels(shareOutsideBand(render(44100, c.frequencyHz, 1.0f, c.style, shape), c.bandLowHz, c.bandHighHz));
+  recordFigures(plainDb, smoothDb);
+  EXPECT_LE(smoothDb, -50.0) << "plain " << plainDb << " dB";
   EXPECT_GT(plainDb, smoothDb + 20.0);
-  std::printf("%-20s plain %6.1f dB  smooth %6.1f dB\n", c.name, plainDb, smoothDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, SmoothMovingToneTest, ::testing::ValuesIn(kMoving),
