@@ -68,6 +68,11 @@ const SteadyCase kSteady[] = {
     {"Pulse75_5k", WaveStyle::square, 44100, 5000.0f, 75.0f, -40.0},
     {"BuzzSaw5k", WaveStyle::buzzSaw, 44100, 5000.0f, 50.0f, -40.0},
     {"Triangle5k", WaveStyle::triangle, 44100, 5000.0f, 50.0f, -40.0},
+    // Between an eighth and a sixth of the rate a tone passes from corners to partials.
+    {"Square6100", WaveStyle::square, 44100, 6100.0f, 50.0f, -40.0},
+    {"Pulse30_6100", WaveStyle::square, 44100, 6100.0f, 30.0f, -40.0},
+    {"Saw6100", WaveStyle::saw, 44100, 6100.0f, 50.0f, -40.0},
+    {"Triangle6100", WaveStyle::triangle, 44100, 6100.0f, 50.0f, -40.0},
     // Plain, the organ's double octave (32 kHz) and the chunosta's third partial (24 kHz)
     // fold back at 8 kHz.
     {"Organ8k", WaveStyle::organ, 44100, 8000.0f, 50.0f, -40.0},
@@ -96,7 +101,7 @@ TEST_P(SmoothSteadyToneTest, LittleEnergyFoldsOffTheHarmonicSeries) {
   shape.dutyPercent = c.dutyPercent;
   shape.smooth = true;
   const std::vector<double> s = render(c.rate, c.frequencyHz, 1.2f, c.style, shape);
-  // At 44100/s a tenth of a second (whole cycles of 1, 5 and 8 kHz); at 5513/s a second.
+  // At 44100/s a tenth of a second (whole cycles of each pitch here); at 5513/s a second.
   const std::size_t n = c.rate == 44100 ? 4410 : 5513;
   const auto cycles = static_cast<std::size_t>(std::lround(c.frequencyHz * static_cast<double>(n) / c.rate));
   const double smoothDb = decibels(offHarmonicShare(s, static_cast<std::size_t>(c.rate) / 10, n, cycles));
@@ -110,6 +115,54 @@ TEST_P(SmoothSteadyToneTest, LittleEnergyFoldsOffTheHarmonicSeries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SmoothSteadyToneTest, ::testing::ValuesIn(kSteady),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The level: a smooth tone holds the partials of its style that lie below half the rate, at
+// their own levels, whether its corners are smoothed (low), it is made of its partials (from
+// a sixth of the rate) or it passes from one to the other (between an eighth and a sixth).
+// Its RMS is then that of those partials, worked out from the style's series: the saw's k-th
+// partial is 2 / (pi k), the square's 4 / (pi k) and the triangle's 8 / (pi k)^2 for odd k.
+// The filter behind the smoothed corners softens the partials near half the rate a little.
+
+struct LevelCase {
+  const char* name;
+  WaveStyle style;
+  int rate;
+  float frequencyHz;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
+const LevelCase kLevels[] = {
+    {"Saw2000", WaveStyle::saw, 44100, 2000.0f},           {"Saw6100", WaveStyle::saw, 44100, 6100.0f},
+    {"Saw9000", WaveStyle::saw, 44100, 9000.0f},           {"Square2000", WaveStyle::square, 44100, 2000.0f},
+    {"Square6100", WaveStyle::square, 44100, 6100.0f},     {"Square9000", WaveStyle::square, 44100, 9000.0f},
+    {"Triangle6100", WaveStyle::triangle, 44100, 6100.0f}, {"Triangle9000", WaveStyle::triangle, 44100, 9000.0f},
+    {"Square800At5512", WaveStyle::square, 5513, 800.0f},  {"Saw2500At5512", WaveStyle::saw, 5513, 2500.0f},
+};
+
+class SmoothLevelTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(SmoothLevelTest, HoldsThePartialsBelowHalfTheRate) {
+  const LevelCase& c = GetParam();
+  ToneShape shape;
+  shape.smooth = true;
+  const std::vector<double> s = render(c.rate, c.frequencyHz, 1.0f, c.style, shape, 50);
+  double squares = 0.0;
+  for (int k = 1; k * c.frequencyHz < c.rate / 2.0; ++k) {
+    const double pk = M_PI * k;
+    const double partial = c.style == WaveStyle::saw      ? 2.0 / pk
+                           : k % 2 == 0                   ? 0.0
+                           : c.style == WaveStyle::square ? 4.0 / pk
+                                                          : 8.0 / (pk * pk);
+    squares += partial * partial / 2.0;
+  }
+  const double expected = 0.5 * 32767.0 * std::sqrt(squares);
+  EXPECT_NEAR(test::rms(s, 0, s.size()) / expected, 1.0, 0.04);
+}
+
+INSTANTIATE_TEST_SUITE_P(Partials, SmoothLevelTest, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
