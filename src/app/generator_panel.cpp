@@ -40,8 +40,7 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
   for (std::string_view name : kStyleListNames) styleCombo->addItem(QString::fromLatin1(name.data(), int(name.size())));
   styleCombo->setCurrentIndex(0);
   named(makeCaption(g, 204, 170, 110, 25, QStringLiteral("Duration[Sec]")), "durationCaption");
-  durationSlider =
-      named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
+  durationSlider = named(new CanvasSlider(g, 50, 165, 145, 20, 10, kDurationSliderMax, kWindowColour), "durationSlider");
   durationValueLabel = named(makeValueLabel(g, 10, 165, 35, 25, QStringLiteral("1.0")), "durationValueLabel");
   named(makeCaption(g, 204, 130, 105, 25, QStringLiteral("Amplitude[%]")), "amplitudeCaption");
   amplitudeSlider =
@@ -63,15 +62,13 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
 void GeneratorPanel::connectControls() {
   Workbench& wb = context_.wb;
   const auto& event = context_.controlEvent;
-  context_.onClick(
-      buildWaveformButton, [&wb] { clickBuildWaveform(wb); }, "Build Waveform");
+  context_.onClick(buildWaveformButton, [&wb] { clickBuildWaveform(wb); }, "Build Waveform");
   context_.onClick(sweepButton, [&wb] { clickSweep(wb); });
   context_.onClick(fadeInButton, [&wb] { clickFadeIn(wb); });
   context_.onClick(fadeOutButton, [&wb] { clickFadeOut(wb); });
   context_.onClick(smoothButton, [&wb] { clickSmooth(wb); });
-  connect(frequencyField, &QLineEdit::textEdited, this, [&wb, event](const QString& text) {
-    event([&wb, text] { editFrequencyField(wb, text.toStdString()); }, {});
-  });
+  connect(frequencyField, &QLineEdit::textEdited, this,
+          [&wb, event](const QString& text) { event([&wb, text] { editFrequencyField(wb, text.toStdString()); }, {}); });
   connect(freqStopField, &QLineEdit::textEdited, this,
           [&wb, event](const QString& text) { event([&wb, text] { editFreqStopField(wb, text.toStdString()); }, {}); });
   for (QWidget* field : {frequencyField, freqStopField}) field->installEventFilter(this);
@@ -97,20 +94,20 @@ void GeneratorPanel::connectControls() {
 
 void GeneratorPanel::showSettings() {
   SettingFaces& faces = context_.faces;
-  faces.show(&PanelState::frequencyText, [this](const Workbench& wb) {
-    setText(frequencyField, wb.panel.frequencyText, wb.panel.frequencyEnabled);
-  });
-  faces.show(&PanelState::freqStopText, [this](const Workbench& wb) {
-    setText(freqStopField, wb.panel.freqStopText, wb.panel.freqStopEnabled());
-  });
+  faces.show(&PanelState::frequencyText,
+             [this](const Workbench& wb) { setText(frequencyField, wb.panel.frequencyText, wb.panel.frequencyEnabled); });
+  faces.show(&PanelState::freqStopText,
+             [this](const Workbench& wb) { setText(freqStopField, wb.panel.freqStopText, wb.panel.freqStopEnabled()); });
   faces.show(&PanelState::styleIndex, [this](const Workbench& wb) {
     const QSignalBlocker block(styleCombo);
     styleCombo->setCurrentIndex(wb.panel.styleIndex);
   });
-  faces.show(&PanelState::durationSliderValue,
-             [this](const Workbench& wb) { setSlider(durationSlider, wb.panel.durationSliderValue); });
-  faces.show(&PanelState::amplitudeSliderValue,
-             [this](const Workbench& wb) { setSlider(amplitudeSlider, wb.panel.amplitudeSliderValue); });
+  faces.show(&PanelState::durationSliderValue, [this](const Workbench& wb) {
+    setSlider(durationSlider, wb.panel.durationSliderValue);
+  });
+  faces.show(&PanelState::amplitudeSliderValue, [this](const Workbench& wb) {
+    setSlider(amplitudeSlider, wb.panel.amplitudeSliderValue);
+  });
   faces.show(&PanelState::frequencyEnabled,
              [this](const Workbench& wb) { durationSlider->setEnabled(wb.panel.durationSliderEnabled()); });
   faces.show(&PanelState::durationLabel, [this](const Workbench& wb) {

@@ -113,8 +113,8 @@ std::map<std::string_view, SettingCase> settingCases() {
           return field->text() + (field->isEnabled() ? " enabled" : " disabled");
         }}},
       {"style",
-       {[](MainWindow& w) { widget<QComboBox>(w, "styleCombo")->setCurrentIndex(3); }, "3", "square", "0", "sine",
-        false, [](MainWindow& w) { return widget<QComboBox>(w, "styleCombo")->currentText(); }}},
+       {[](MainWindow& w) { widget<QComboBox>(w, "styleCombo")->setCurrentIndex(3); }, "3", "square", "0", "sine", false,
+        [](MainWindow& w) { return widget<QComboBox>(w, "styleCombo")->currentText(); }}},
       {"duration",
        {[](MainWindow& w) { setSlider(widget<CanvasSlider>(w, "durationSlider"), 25); }, "25", "25", "10", "10", false,
         [](MainWindow& w) { return QString::number(widget<CanvasSlider>(w, "durationSlider")->value()); }}},
@@ -181,8 +181,7 @@ std::map<std::string_view, SettingCase> settingCases() {
         [](MainWindow& w) { return toggleFace(w, "compositeLoopButton"); }}},
       {"frequencyEnabled",
        {[](MainWindow& w) { click(button(w, "dtmfSendButton")); }, "off", "field off, duration off", "on",
-        "field on, duration on", false,
-        [](MainWindow& w) {
+        "field on, duration on", false, [](MainWindow& w) {
           return QStringLiteral("field %1, duration %2")
               .arg(onOff(widget<QLineEdit>(w, "frequencyField")->isEnabled()),
                    onOff(widget<CanvasSlider>(w, "durationSlider")->isEnabled()));
@@ -225,7 +224,9 @@ class SettingsWindowTest : public WindowTestBase {
   Q_OBJECT
 
  private slots:
-  void everySettingHasAControlThatShowsIt() { QCOMPARE(w().settingsWithoutFace(), std::vector<std::string_view>{}); }
+  void everySettingHasAControlThatShowsIt() {
+    QCOMPARE(w().settingsWithoutFace(), std::vector<std::string_view>{});
+  }
 
   // Reset is one step: undoing it must give each setting back, and redoing it take it away,
   // in the setting and on its control alike.

@@ -203,6 +203,7 @@ const std::vector<UndoCase>& undoCases() {
 class UndoWindowTest : public wobble::test::WindowTestBase {
   Q_OBJECT
 
+
  private slots:
 
   void startsWithNothingToUndo() {
