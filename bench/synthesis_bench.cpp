@@ -13,11 +13,12 @@ namespace {
 
 constexpr int kFrames = 48000 * 20;
 
-void synthesizeFullLength(benchmark::State& state, WaveStyle style, const ToneShape& shape) {
+void synthesizeFullLength(benchmark::State& state, WaveStyle style, const ToneShape& shape,
+                          float frequencyHz = 440.0f) {
   AudioBuffer buffer = allocateSingleBuffer(20.0f, 2, 2, 48000);
   NoiseGenerator noise(1);
   for (auto _ : state) {
-    synthesizeWaveform(&buffer, 440.0f, 80, 20.0f, style, shape, noise);
+    synthesizeWaveform(&buffer, frequencyHz, 80, 20.0f, style, shape, noise);
     benchmark::DoNotOptimize(buffer.samples());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
@@ -64,10 +65,28 @@ ToneShape everyShape() {
   for (int i = 0; i < kStyleListCount; ++i) {
     const std::string style(kStyleListNames[static_cast<std::size_t>(i)]);
     benchmark::RegisterBenchmark(("BM_SynthesizeStyle/" + style).c_str(), synthesizeFullLength, styleFromListIndex(i),
-                                 ToneShape{})
+                                 ToneShape{}, 440.0f)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("BM_SynthesizeShaped/" + style).c_str(), synthesizeFullLength,
-                                 styleFromListIndex(i), everyShape())
+    benchmark::RegisterBenchmark(("BM_SynthesizeShaped/" + style).c_str(), synthesizeFullLength, styleFromListIndex(i),
+                                 everyShape(), 440.0f)
+        ->Unit(benchmark::kMillisecond);
+    // Band-limited, against the plain style above: at 440 Hz, and at 5 kHz, where a saw
+    // has a corner every tenth frame. The shaped one walks the shaped phases.
+    ToneShape smooth;
+    smooth.smooth = true;
+    ToneShape smoothShaped = everyShape();
+    smoothShaped.smooth = true;
+    benchmark::RegisterBenchmark(("BM_SynthesizeSmooth/" + style).c_str(), synthesizeFullLength, styleFromListIndex(i),
+                                 smooth, 440.0f)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_SynthesizeStyle5k/" + style).c_str(), synthesizeFullLength, styleFromListIndex(i),
+                                 ToneShape{}, 5000.0f)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_SynthesizeSmooth5k/" + style).c_str(), synthesizeFullLength,
+                                 styleFromListIndex(i), smooth, 5000.0f)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_SynthesizeSmoothShaped/" + style).c_str(), synthesizeFullLength,
+                                 styleFromListIndex(i), smoothShaped, 440.0f)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

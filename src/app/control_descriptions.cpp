@@ -68,7 +68,8 @@ constexpr std::array kDescriptions{
 // setting on or off; the three generator buttons run their generator, and their on face
 // marks the current one.
 constexpr std::array kSwitches{
-    "sweepButton", "fadeInButton", "fadeOutButton", "singleLoopButton", "compositeLoopButton", "captureButton",
+    "sweepButton",      "fadeInButton",        "fadeOutButton", "smoothButton",
+    "singleLoopButton", "compositeLoopButton", "captureButton",
 };
 constexpr std::array kGeneratorButtons{"buildWaveformButton", "buildChordButton", "dtmfSendButton"};
 

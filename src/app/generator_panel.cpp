@@ -52,7 +52,9 @@ GeneratorPanel::GeneratorPanel(QWidget* client, const PanelContext& context) : c
   freqStopField->setEnabled(false);
   fadeInButton = named(context.button(g, 220, 58, 75, 30, "Fade In"), "fadeInButton");
   fadeOutButton = named(context.button(g, 220, 90, 75, 30, "Fade Out"), "fadeOutButton");
-  for (ImageButton* b : {sweepButton, fadeInButton, fadeOutButton}) setSwitchColours(b);
+  // Beside Build Waveform, whose tone it changes, lined up with the fades above.
+  smoothButton = named(context.button(g, 210, 197, 85, 30, "Smooth Off", "Smooth On"), "smoothButton");
+  for (ImageButton* b : {sweepButton, fadeInButton, fadeOutButton, smoothButton}) setSwitchColours(b);
   connectControls();
   showSettings();
 }
@@ -64,6 +66,7 @@ void GeneratorPanel::connectControls() {
   context_.onClick(sweepButton, [&wb] { clickSweep(wb); });
   context_.onClick(fadeInButton, [&wb] { clickFadeIn(wb); });
   context_.onClick(fadeOutButton, [&wb] { clickFadeOut(wb); });
+  context_.onClick(smoothButton, [&wb] { clickSmooth(wb); });
   connect(frequencyField, &QLineEdit::textEdited, this,
           [&wb, event](const QString& text) { event([&wb, text] { editFrequencyField(wb, text.toStdString()); }, {}); });
   connect(freqStopField, &QLineEdit::textEdited, this,
@@ -117,6 +120,7 @@ void GeneratorPanel::showSettings() {
   faces.show(&PanelState::fadeInOn, [this](const Workbench& wb) { fadeInButton->setToggleState(wb.panel.fadeInOn); });
   faces.show(&PanelState::fadeOutOn,
              [this](const Workbench& wb) { fadeOutButton->setToggleState(wb.panel.fadeOutOn); });
+  faces.show(&PanelState::smoothOn, [this](const Workbench& wb) { smoothButton->setToggleState(wb.panel.smoothOn); });
   faces.show(&PanelState::buildWaveformOn,
              [this](const Workbench& wb) { buildWaveformButton->setToggleState(wb.panel.buildWaveformOn); });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The generator panel: frequency, sweep end, style, amplitude and duration, the Sweep and
-// Fade switches, and Build Waveform.
+// The generator panel: frequency, sweep end, style, amplitude and duration, the Sweep, Fade
+// and Smooth switches, and Build Waveform.
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +27,7 @@ class GeneratorPanel : public QObject {
   ImageButton* sweepButton;
   ImageButton* fadeInButton;
   ImageButton* fadeOutButton;
+  ImageButton* smoothButton;
 
  protected:
   // The wheel guard of the style list, and the rerun when a frequency field loses the focus.

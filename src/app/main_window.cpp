@@ -205,12 +205,12 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::setTabChain() {
-  // Tab follows the original panel: the generator, then the playback buttons of both panes
-  // interleaved round Capture, then the notes. The panes made their buttons first, so they
-  // are moved here.
+  // Tab follows the original panel: the generator (with Smooth, its last switch), then the
+  // playback buttons of both panes interleaved round Capture, then the notes. The panes made
+  // their buttons first, so they are moved here.
   const BufferPane& s = pane(BufferId::Single);
   const BufferPane& c = pane(BufferId::Composite);
-  QWidget* previous = generator_->fadeOutButton;
+  QWidget* previous = generator_->smoothButton;
   for (QWidget* next :
        std::initializer_list<QWidget*>{s.loopButton, c.loopButton, captureButton_, s.playButton, c.playButton,
                                        s.stopButton, c.stopButton, s.clearButton, c.clearButton}) {

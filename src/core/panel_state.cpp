@@ -35,13 +35,14 @@ static_assert(
     [] {
       PanelState state;
       auto& [frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut,
-             notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
-             attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty,
+             smooth, notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop,
+             compositeLoop, attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty,
              frequencyEnabled] = state;
-      return eachFieldHasOneSettingRow(
-          state, frequency, freqStop, style, duration, durationLabel, amplitude, amplitudeLabel, sweep, fadeIn, fadeOut,
-          notes, dtmf, dtmfSpin, dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop, compositeLoop,
-          attack, decay, sustain, release, vibratoDepth, vibratoRate, pitchStep, pitchStepTime, duty, frequencyEnabled);
+      return eachFieldHasOneSettingRow(state, frequency, freqStop, style, duration, durationLabel, amplitude,
+                                       amplitudeLabel, sweep, fadeIn, fadeOut, smooth, notes, dtmf, dtmfSpin,
+                                       dtmfSpinLabel, buildWaveformOn, buildChordOn, dtmfSendOn, singleLoop,
+                                       compositeLoop, attack, decay, sustain, release, vibratoDepth, vibratoRate,
+                                       pitchStep, pitchStepTime, duty, frequencyEnabled);
     }(),
     "every field of PanelState has exactly one row in kSettingRows");
 #endif

@@ -45,6 +45,9 @@ struct PanelState {
   bool sweepOn = false;
   bool fadeInOn = false;
   bool fadeOutOn = false;
+  // Band-limited tones: the styles with corners are made without the tones that would fold
+  // back below half the rate. Off gives the tones as they always were.
+  bool smoothOn = false;
   std::array<bool, kNoteCount> notesOn{};
   std::string dtmfText = "867-5309";
   int dtmfSpinValue = 1;
@@ -107,6 +110,7 @@ inline constexpr auto kSettingRows =
                     SettingRow<bool>{"sweep", &PanelState::sweepOn, OnReset::Default},
                     SettingRow<bool>{"fadeIn", &PanelState::fadeInOn, OnReset::Default},
                     SettingRow<bool>{"fadeOut", &PanelState::fadeOutOn, OnReset::Default},
+                    SettingRow<bool>{"smooth", &PanelState::smoothOn, OnReset::Default},
                     SettingRow<std::array<bool, kNoteCount>>{"notes", &PanelState::notesOn, OnReset::Default},
                     SettingRow<std::string>{"dtmf", &PanelState::dtmfText, OnReset::Default},
                     SettingRow<int>{"dtmfSpin", &PanelState::dtmfSpinValue, OnReset::Default},

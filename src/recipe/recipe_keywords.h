@@ -35,6 +35,7 @@ inline constexpr std::string_view kUnknownStyleWarning = "Unrecognized recipe st
 inline constexpr std::string_view kSweepSwitchWarning = "Unrecognized sweep parameter";
 inline constexpr std::string_view kFadeInSwitchWarning = "Unrecognized fadein parameter";
 inline constexpr std::string_view kFadeOutSwitchWarning = "Unrecognized fadeout parameter";
+inline constexpr std::string_view kSmoothSwitchWarning = "Unrecognized smooth parameter";
 inline constexpr std::string_view kChordNoteWarning = "Invalid chord note";
 inline constexpr std::string_view kSeedWarning = "Unrecognized seed parameter";
 inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe process";
@@ -42,9 +43,10 @@ inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe 
 // Every first line a warning can have: the ones above and Loudness's stop at the peak
 // ceiling, then each shape keyword's and each effect's.
 inline constexpr auto kRecipeWarnings = [] {
-  constexpr std::array<std::string_view, 8> kFixed = {
-      kUnknownStyleWarning, kSweepSwitchWarning, kFadeInSwitchWarning, kFadeOutSwitchWarning,
-      kChordNoteWarning,    kSeedWarning,        kUnknownKeywordWarning, kLoudnessCeilingWarning};
+  constexpr std::array<std::string_view, 9> kFixed = {
+      kUnknownStyleWarning, kSweepSwitchWarning,    kFadeInSwitchWarning,   kFadeOutSwitchWarning,
+      kSmoothSwitchWarning, kChordNoteWarning,      kSeedWarning,           kUnknownKeywordWarning,
+      kLoudnessCeilingWarning};
   std::array<std::string_view, kFixed.size() + kShapeKeywords.size() + kEffectKeywords.size()> all{};
   std::size_t i = 0;
   for (std::string_view text : kFixed) all[i++] = text;

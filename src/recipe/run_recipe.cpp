@@ -127,6 +127,11 @@ void setFadeOut(RecipeStep& step) {
   step.rebuildPending = true;
 }
 
+void setSmooth(RecipeStep& step) {
+  readSwitch(step, kSmoothSwitchWarning, step.wb.panel.smoothOn);
+  step.rebuildPending = true;
+}
+
 void setFreqStop(RecipeStep& step) {
   step.wb.panel.freqStopText = step.line.argument;
   step.rebuildPending = true;
@@ -234,6 +239,7 @@ constexpr std::array kPanelKeywords = std::to_array<RecipeKeyword>({
     {"FadeIn", setFadeIn},
     {"FadeOut", setFadeOut},
     {"FreqStop", setFreqStop},
+    {"Smooth", setSmooth},
     {"BuildWaveform", selectWaveform},
     {"BuildChord", buildChordFromLine},
     {"Send", sendKeys},

@@ -51,6 +51,13 @@ int echoRepeats(int ratioPercent) {
 // Every sound stays within this, its echo included.
 constexpr int kLongestMs = 3000;
 
+// The loudness every kind ends on, in tenths of LUFS (the loudest 400 ms): -20. A short
+// burst of noise (a hit, a footstep) or a tenth-second shot with an echo has peaks up to
+// 18 dB above its loudness, so a louder target would stop some of them at the -1 dBFS
+// ceiling, short of the others; at -20 every kind reaches it with room to spare, and a
+// game's mix raises them all alike.
+constexpr int kSurpriseLoudnessTenths = -200;
+
 // Styles as the style list spells them: those whose strongest partial is the note itself.
 constexpr std::array<std::string_view, 5> kToneStyles = {"square", "saw", "triangle", "sine", "BuzzSaw"};
 
@@ -105,11 +112,18 @@ class SurpriseWriter {
     if (soundMs + echoRepeats(percent) * delayMs > kLongestMs) return;
     line("Echo", unitsText(delayMs, 1000) + ' ' + std::to_string(percent));
   }
+  // A crushed sound keeps a buzz of half a step wherever its source is not quite silent,
+  // so one that is to be crushed dies away within its length (no sustain, no release) and
+  // ends on silence; five bits or more keep that last half step small.
+  void crushableEnvelope(int attackMs, int decayMs) { envelope(attackMs, decayMs, 0, 0); }
   void crush(RecipeRandom& random, int fewestBits, int mostBits, int longestHold) {
     line("Crush",
          std::to_string(random.between(fewestBits, mostBits)) + ' ' + std::to_string(random.between(1, longestHold)));
   }
-  void normalize(RecipeRandom& random) { number("Normalize", random.between(70, 95)); }
+  // Tones with corners band-limited: nothing folds back from above half the rate.
+  void smooth() { line("Smooth", "On"); }
+  // Every kind ends on one loudness, so a game can use the sounds side by side as they are.
+  void level() { line("Loudness", unitsText(kSurpriseLoudnessTenths, 10)); }
 
   // A recipe whose sound draws noise seeds it under its first line, with the surprise's
   // own seed, so that it renders the same on every run and machine without `--seed`.
@@ -129,6 +143,7 @@ namespace surprise_generators {
 
 // A coin or an item picked up: a note and a higher one (or three rising), short.
 void pickup(SurpriseWriter& out, RecipeRandom& random) {
+  out.smooth();
   out.style(random, kToneStyles, 25);
   out.number("Amplitude", random.between(40, 70));
   const int baseHz = noteHz(random.between(3, 20));
@@ -140,7 +155,7 @@ void pickup(SurpriseWriter& out, RecipeRandom& random) {
     constexpr std::array<int, 5> kIntervals = {3, 4, 5, 7, 12};
     out.number("Frequency", baseHz);
     out.duration(tenths);
-    out.envelope(random.between(0, 5), random.between(soundMs * 6 / 10, soundMs), random.between(0, 30),
+    out.envelope(random.between(1, 5), random.between(soundMs * 6 / 10, soundMs), random.between(0, 30),
                  random.between(10, 60));
     out.line("PitchStep", std::to_string(random.pick(kIntervals)) + ' ' + unitsText(random.between(50, 110), 1000));
     out.line("BuildWaveform");
@@ -151,7 +166,7 @@ void pickup(SurpriseWriter& out, RecipeRandom& random) {
     const int notes = random.between(2, 3);
     const int lastTenths = random.between(1, 3);
     soundMs = (notes - 1) * 100 + lastTenths * 100;
-    out.envelope(random.between(0, 5), random.between(60, 100), random.between(20, 60), random.between(10, 40));
+    out.envelope(random.between(1, 5), random.between(60, 100), random.between(20, 60), random.between(10, 40));
     out.line("BuildWaveform");
     out.duration(1);
     int semitones = 0;
@@ -163,40 +178,49 @@ void pickup(SurpriseWriter& out, RecipeRandom& random) {
     }
   }
   if (random.chance(35)) out.echoWithin(random, soundMs, 60, 120, 15, 35);
-  out.normalize(random);
+  out.level();
 }
 
 // A shot: a bright tone that sweeps down fast.
 void laser(SurpriseWriter& out, RecipeRandom& random) {
+  out.smooth();
   out.style(random, kToneStyles, 20);
   const int startHz = random.between(800, 2600);
   const int stopHz = std::max(60, scaledHz(startHz, random.between(8, 35)));
-  const int tenths = random.between(1, 4);
+  // Most shots are over in a tenth of a second, as in games.
+  const int tenths = random.chance(70) ? 1 : 2;
   const int ms = tenths * 100;
   out.number("Frequency", startHz);
   out.line("Sweep", "On");
   out.number("FreqStop", stopHz);
   out.duration(tenths);
   out.number("Amplitude", random.between(40, 70));
-  out.envelope(random.between(0, 3), random.between(ms / 2, ms), random.between(0, 50), random.between(0, 60));
+  const bool crushed = random.chance(15);
+  if (crushed) {
+    out.crushableEnvelope(random.between(1, 3), random.between(ms * 7 / 10, ms - 10));
+  } else {
+    out.envelope(random.between(1, 3), random.between(ms / 2, ms), random.between(0, 50), random.between(5, 40));
+  }
   if (random.chance(25)) out.vibrato(random.between(20, 80), random.between(150, 400));
   out.line("BuildWaveform");
   out.line("Add");
   int soundMs = ms;
   // Now and then a second shot right after the first.
-  if (tenths <= 2 && random.chance(30)) {
+  if (tenths == 1 && random.chance(30)) {
     out.line("Append");
     soundMs += ms;
   }
   if (random.chance(20)) out.filter("LowPass", random.between(std::min(2 * startHz, 8000), 9000), 707);
-  if (random.chance(15)) out.crush(random, 5, 8, 3);
-  if (random.chance(35)) out.echoWithin(random, soundMs, 40, 120, 15, 35);
-  out.normalize(random);
+  if (crushed) out.crush(random, 5, 8, 3);
+  // A light echo: a heavier one on a tenth-second shot is mostly tail.
+  if (random.chance(30)) out.echoWithin(random, soundMs, 40, 100, 10, 25);
+  out.level();
 }
 
 // A jump: a tone that sweeps up.
 void jump(SurpriseWriter& out, RecipeRandom& random) {
   constexpr std::array<std::string_view, 4> kStyles = {"square", "triangle", "sine", "saw"};
+  out.smooth();
   out.style(random, kStyles, 25);
   const int startHz = random.between(150, 450);
   const int tenths = random.between(2, 5);
@@ -206,13 +230,13 @@ void jump(SurpriseWriter& out, RecipeRandom& random) {
   out.number("FreqStop", scaledHz(startHz, random.between(160, 300)));
   out.duration(tenths);
   out.number("Amplitude", random.between(40, 70));
-  out.envelope(random.between(0, 10), random.between(ms / 2, ms), random.between(20, 70), random.between(20, 80));
+  out.envelope(random.between(1, 10), random.between(ms / 2, ms), random.between(20, 70), random.between(20, 80));
   if (random.chance(20))
     out.line("PitchStep", std::to_string(random.between(2, 5)) + ' ' + unitsText(ms * 6 / 10, 1000));
   out.line("BuildWaveform");
   out.line("Add");
   if (random.chance(15)) out.echoWithin(random, ms, 60, 120, 10, 25);
-  out.normalize(random);
+  out.level();
 }
 
 // A power-up: notes climbing in steps.
@@ -223,15 +247,17 @@ void powerUp(SurpriseWriter& out, RecipeRandom& random) {
   static constexpr std::array<int, 5> kFourths = {0, 5, 10, 15, 20};
   static constexpr std::array<int, 8> kScale = {0, 2, 4, 5, 7, 9, 11, 12};
   static constexpr std::array<std::span<const int>, 5> kPatterns = {kMajor, kMinor, kWholeTones, kFourths, kScale};
+  out.smooth();
   out.style(random, kToneStyles, 25);
   const std::span<const int> pattern = random.pick(kPatterns);
   const int baseHz = noteHz(random.between(-12, 3));
-  const int steps = random.between(3, std::min<int>(6, static_cast<int>(pattern.size())));
-  const int noteTenths = random.chance(70) ? 1 : 2;
-  const int lastTenths = random.between(noteTenths, 4);
+  // Half a second or so: a quick climb with its last note held a little.
+  const int steps = random.between(3, 5);
+  const int noteTenths = 1;
+  const int lastTenths = random.between(1, 3);
   const int soundMs = ((steps - 1) * noteTenths + lastTenths) * 100;
   out.number("Amplitude", random.between(40, 70));
-  out.envelope(random.between(0, 5), random.between(40, noteTenths * 100), random.between(40, 90),
+  out.envelope(random.between(1, 5), random.between(40, noteTenths * 100), random.between(40, 90),
                random.between(10, 40));
   if (random.chance(30)) out.vibrato(random.between(10, 30), random.between(60, 150));
   out.line("BuildWaveform");
@@ -242,7 +268,7 @@ void powerUp(SurpriseWriter& out, RecipeRandom& random) {
     out.line("Append");
   }
   if (random.chance(20)) out.echoWithin(random, soundMs, 50, 100, 10, 25);
-  out.normalize(random);
+  out.level();
 }
 
 // Noise, now and then guided by a tone, for a hit.
@@ -258,15 +284,18 @@ static void noise(SurpriseWriter& out, RecipeRandom& random, int lowestGuideHz, 
 // A hit: a short burst of noise that dies away at once.
 void hit(SurpriseWriter& out, RecipeRandom& random) {
   noise(out, random, 80, 600);
-  const int tenths = random.between(1, 3);
+  // A crushed hit keeps the silence after it (see crushableEnvelope), so it is short.
+  const bool crushed = random.chance(25);
+  const int tenths = crushed ? 1 : random.between(1, 3);
   const int ms = tenths * 100;
   out.duration(tenths);
   out.number("Amplitude", random.between(50, 80));
-  out.envelope(random.between(0, 3), random.between(40, ms), 0, 0);
+  out.crushableEnvelope(random.between(1, 3), random.between(40, ms - 10));
   out.line("BuildWaveform");
   out.line("Add");
-  if (random.chance(25)) out.crush(random, 4, 8, 4);
-  switch (random.between(0, 3)) {
+  if (crushed) out.crush(random, 5, 8, 4);
+  const int filters = random.between(0, 3);
+  switch (filters) {
     case 0: out.filter("LowPass", random.between(1500, 8000), random.between(707, 1200)); break;
     case 1: out.filter("HighPass", random.between(200, 1500), 707); break;
     case 2:
@@ -275,39 +304,55 @@ void hit(SurpriseWriter& out, RecipeRandom& random) {
       break;
     default: break;
   }
-  out.normalize(random);
+  // A short burst of noise can lean to one side: what lies under hearing would be an offset.
+  if (filters == 0 || filters == 3) out.filter("HighPass", 30, 707);
+  if (!crushed) out.line("Trim");
+  out.level();
 }
 
 // An explosion: a long rumble of low noise that fades.
 void explosion(SurpriseWriter& out, RecipeRandom& random) {
   out.noiseStyle("noise");
-  const int tenths = random.between(7, 20);
+  // Under a second: a game's blast is a short boom and a quick fade.
+  const int tenths = random.between(5, 9);
   const int ms = tenths * 100;
-  const int attackMs = random.between(0, 20);
+  const int attackMs = random.between(1, 20);
   const int releaseMs = random.between(50, 150);
   out.duration(tenths);
   out.number("Amplitude", random.between(50, 80));
-  out.envelope(attackMs, random.between(std::max(500, ms * 6 / 10), ms - releaseMs - attackMs), random.between(0, 15),
-               releaseMs);
+  const bool crushed = random.chance(25);
+  if (crushed) {
+    out.crushableEnvelope(attackMs, random.between(ms * 8 / 10, ms - 10 - attackMs));
+  } else {
+    out.envelope(attackMs, random.between(ms * 6 / 10, ms - releaseMs - attackMs), random.between(0, 15), releaseMs);
+  }
   out.line("BuildWaveform");
   out.line("Add");
   // Crushed before the low-pass, which then rounds off the held steps.
-  if (random.chance(25)) out.crush(random, 6, 10, 3);
-  out.filter("LowPass", random.between(300, 2000), random.between(707, 1200));
+  if (crushed) out.crush(random, 6, 10, 3);
+  out.filter("LowPass", random.between(400, 2000), random.between(707, 1200));
+  // Low-passed noise wanders slowly: what lies under hearing would be an offset.
+  out.filter("HighPass", 30, 707);
   if (random.chance(25)) out.echoWithin(random, ms, 60, 150, 10, 30);
-  out.normalize(random);
+  out.level();
 }
 
 // A blip: one short tone, under three tenths of a second.
 void blip(SurpriseWriter& out, RecipeRandom& random) {
   constexpr std::array<std::string_view, 4> kStyles = {"square", "sine", "triangle", "saw"};
+  out.smooth();
   out.style(random, kStyles, 25);
   const int tenths = random.between(1, 2);
   const int ms = tenths * 100;
   out.number("Frequency", random.between(400, 2000));
   out.duration(tenths);
   out.number("Amplitude", random.between(40, 70));
-  out.envelope(random.between(0, 5), random.between(30, ms), random.between(0, 60), random.between(10, 40));
+  const bool crushed = random.chance(20);
+  if (crushed) {
+    out.crushableEnvelope(random.between(1, 5), random.between(30, ms - 10));
+  } else {
+    out.envelope(random.between(1, 5), random.between(30, ms), random.between(0, 60), random.between(10, 40));
+  }
   if (random.chance(40)) {
     const int semitones = random.between(2, 12);
     out.line("PitchStep", std::to_string(random.chance(50) ? semitones : -semitones) + ' ' +
@@ -315,14 +360,15 @@ void blip(SurpriseWriter& out, RecipeRandom& random) {
   }
   out.line("BuildWaveform");
   out.line("Add");
-  if (random.chance(20)) out.crush(random, 4, 8, 2);
-  out.normalize(random);
+  if (crushed) out.crush(random, 5, 8, 2);
+  out.level();
 }
 
 // An alarm: a beep, a high-low pair or a rising whoop, three times or more, with a pause
 // after each.
 void alarm(SurpriseWriter& out, RecipeRandom& random) {
   constexpr std::array<std::string_view, 4> kStyles = {"square", "saw", "triangle", "sine"};
+  out.smooth();
   out.style(random, kStyles, 25);
   const int amplitude = random.between(40, 70);
   const int gapTenths = random.between(1, 2);
@@ -346,7 +392,7 @@ void alarm(SurpriseWriter& out, RecipeRandom& random) {
     out.line("Sweep", "On");
     out.number("FreqStop", scaledHz(firstHz, random.between(150, 250)));
   }
-  out.envelope(random.between(0, 5), 0, 100, random.between(10, 30));
+  out.envelope(random.between(2, 5), 0, 100, random.between(10, 30));
   out.line("BuildWaveform");
   for (int repeat = 0; repeat < repeats; ++repeat) {
     out.number("Amplitude", amplitude);
@@ -362,7 +408,7 @@ void alarm(SurpriseWriter& out, RecipeRandom& random) {
     out.duration(gapTenths);
     out.line("Append");
   }
-  out.normalize(random);
+  out.level();
 }
 
 // A telephone number dialled as DTMF, a pause between the keys, in the telephone band.
@@ -387,14 +433,15 @@ void ring(SurpriseWriter& out, RecipeRandom& random) {
   out.line("< Dials " + dialled + " >");
   out.number("Amplitude", random.between(30, 60));
   out.line("DTMFduration", "0.1");
-  out.seconds("Attack", random.between(0, 5));
-  out.seconds("Release", random.between(0, 5));
+  // Soft enough at both ends of each key that it does not click, even crushed.
+  out.seconds("Attack", random.between(2, 5));
+  out.seconds("Release", random.between(3, 8));
   out.line("Send", keys);
   out.line("Add");
   if (random.chance(60)) out.filter("HighPass", random.between(250, 350), 707);
   if (random.chance(60)) out.filter("LowPass", random.between(3000, 3600), 707);
   if (random.chance(20)) out.crush(random, 6, 8, 4);
-  out.normalize(random);
+  out.level();
 }
 
 // A chime: three or four notes at once that ring and fade.
@@ -402,18 +449,66 @@ void chime(SurpriseWriter& out, RecipeRandom& random) {
   static constexpr std::array<std::string_view, 7> kChords = {"A C# E", "A C E",     "A C# E G#", "A C E G",
                                                               "A D E",  "A C# E F#", "A C# F#"};
   constexpr std::array<std::string_view, 3> kStyles = {"sine", "sine", "triangle"};
+  out.smooth();
   out.line("Style", std::string(random.pick(kStyles)));
   out.number("Frequency", noteHz(random.between(-5, 12)));
   const int tenths = random.between(8, 20);
   const int ms = tenths * 100;
   out.duration(tenths);
   out.number("Amplitude", random.between(50, 80));
-  out.envelope(random.between(0, 10), random.between(300, ms), random.between(0, 30), random.between(100, 500));
+  out.envelope(random.between(1, 10), random.between(300, ms), random.between(0, 30), random.between(100, 500));
   if (random.chance(20)) out.vibrato(random.between(5, 15), random.between(40, 70));
   out.line("BuildChord", std::string(random.pick(kChords)));
   out.line("Add");
   if (random.chance(40)) out.echoWithin(random, ms, 100, 300, 15, 35);
-  out.normalize(random);
+  out.level();
+}
+
+// A click of a user interface: a few milliseconds of a high tone or of noise, trimmed to
+// what is heard.
+void click(SurpriseWriter& out, RecipeRandom& random) {
+  if (random.chance(60)) {
+    out.smooth();
+    constexpr std::array<std::string_view, 3> kStyles = {"sine", "triangle", "square"};
+    out.style(random, kStyles, 30);
+    out.number("Frequency", random.between(1200, 4000));
+  } else {
+    out.noiseStyle("noise");
+  }
+  out.duration(1);
+  out.number("Amplitude", random.between(40, 70));
+  out.envelope(1, random.between(5, 25), 0, 0);
+  out.line("BuildWaveform");
+  out.line("Add");
+  if (random.chance(50)) out.filter("HighPass", random.between(800, 3000), 707);
+  out.line("Trim");
+  out.level();
+}
+
+// A footstep: a short low thump of filtered noise, now and then with a low sine knock
+// under it.
+void footstep(SurpriseWriter& out, RecipeRandom& random) {
+  out.noiseStyle("noise");
+  const int tenths = random.between(1, 2);
+  out.duration(tenths);
+  out.number("Amplitude", random.between(50, 70));
+  out.envelope(random.between(1, 4), random.between(60, tenths * 100 - 20), 0, 0);
+  out.line("BuildWaveform");
+  out.line("Add");
+  out.filter("LowPass", random.between(250, 900), random.between(707, 1200));
+  if (random.chance(50)) {
+    out.line("Style", "sine");
+    out.number("Frequency", random.between(80, 140));
+    out.number("Amplitude", random.between(25, 45));
+    out.envelope(random.between(2, 5), random.between(30, 80), 0, 0);
+    out.line("BuildWaveform");
+    out.line("Add");
+  }
+  // The knock starts on a rising half wave and dies within a few cycles: an offset the
+  // high-pass takes out, with the slow wander of the low-passed noise.
+  out.filter("HighPass", 40, 707);
+  out.line("Trim");
+  out.level();
 }
 
 }  // namespace surprise_generators

@@ -16,7 +16,7 @@
 
 namespace wobble {
 
-enum class SurpriseKind { Pickup, Laser, Jump, PowerUp, Hit, Explosion, Blip, Alarm, Ring, Chime, Any };
+enum class SurpriseKind { Pickup, Laser, Jump, PowerUp, Hit, Explosion, Blip, Alarm, Ring, Chime, Click, Footstep, Any };
 
 // Writes a kind's recipe, line by line (surprise.cpp has it), from the kind's own stream of
 // the seeded generator.
@@ -36,6 +36,8 @@ void blip(SurpriseWriter& out, RecipeRandom& random);
 void alarm(SurpriseWriter& out, RecipeRandom& random);
 void ring(SurpriseWriter& out, RecipeRandom& random);
 void chime(SurpriseWriter& out, RecipeRandom& random);
+void click(SurpriseWriter& out, RecipeRandom& random);
+void footstep(SurpriseWriter& out, RecipeRandom& random);
 }  // namespace surprise_generators
 
 struct SurpriseKindRow {
@@ -47,7 +49,7 @@ struct SurpriseKindRow {
 };
 
 // In the order of the menu; Any, which picks one of the others, comes last. "Po&wer-up"
-// and "An&y" leave P and A to Pickup and Alarm.
+// and "An&y" leave P and A to Pickup and Alarm, "Clic&k" C to Chime.
 inline constexpr std::array kSurpriseKinds = {
     SurpriseKindRow{SurpriseKind::Pickup, "pickup", "Pickup", 0, surprise_generators::pickup},
     SurpriseKindRow{SurpriseKind::Laser, "laser", "Laser", 0, surprise_generators::laser},
@@ -59,6 +61,8 @@ inline constexpr std::array kSurpriseKinds = {
     SurpriseKindRow{SurpriseKind::Alarm, "alarm", "Alarm", 0, surprise_generators::alarm},
     SurpriseKindRow{SurpriseKind::Ring, "ring", "Ring", 0, surprise_generators::ring},
     SurpriseKindRow{SurpriseKind::Chime, "chime", "Chime", 0, surprise_generators::chime},
+    SurpriseKindRow{SurpriseKind::Click, "click", "Click", 4, surprise_generators::click},
+    SurpriseKindRow{SurpriseKind::Footstep, "footstep", "Footstep", 0, surprise_generators::footstep},
     SurpriseKindRow{SurpriseKind::Any, "any", "Any", 2, nullptr},
 };
 

@@ -1,13 +1,17 @@
 #include "synth/synthesize_waveform.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "audio/pcm16.h"
 #include "audio/pcm8.h"
 #include "core/number_text.h"
+#include "synth/corner_residuals.h"
 #include "synth/envelope.h"
 #include "synth/random_source.h"
 #include "synth/tone_math.h"
@@ -69,6 +73,12 @@ struct FrameLoop {
   float phaseStep = 0.0f;
   float phase = 0.0f;
   float dutyPhase = kPi;  // the square is high below this phase
+  // The square's levels as shares of the amplitude: the larger is 1, the smaller such that
+  // the mean of a cycle is 0 (both 1 for the even square).
+  float squareHigh = 1.0f;
+  float squareLow = 1.0f;
+  bool smooth = false;        // band-limited: see ToneShape
+  float widestStep = kTwoPi;  // no step of the tone is wider
 
   // The shape, read by the shaped frame walk only. Times are in frames.
   bool levelShaped = false;
@@ -82,6 +92,10 @@ struct FrameLoop {
 };
 
 namespace {
+
+// Frames are made in blocks of this many: small enough to stay in the first-level cache,
+// large enough that each stage runs as a long vector loop.
+constexpr std::int32_t kFrameBlock = 256;
 
 std::int32_t applyFade(std::int32_t s, int fade, std::int32_t i, std::int32_t frames) {
   const float t = static_cast<float>(i) / static_cast<float>(frames);
@@ -192,6 +206,19 @@ inline void applyEnvelope(const FrameLoop& loop, std::int32_t first, std::int32_
 // depends on the one before), then the values (independent of one another, so the
 // compiler can keep several in flight or in one vector), then the noise stage, the
 // envelope, then the samples.
+// The last stages of a block of values: the envelope, the samples, the fade, the store.
+template <bool kShaped, class Store>
+inline std::uint8_t* finishBlock(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* values,
+                                 std::int32_t* samples, std::uint8_t* out) {
+  if (kShaped && loop.levelShaped) applyEnvelope(loop, first, count, values);
+  for (std::int32_t j = 0; j < count; ++j) samples[j] = toSample(values[j]);
+  if (loop.fade != kNoFade) {
+    for (std::int32_t j = 0; j < count; ++j) samples[j] = applyFade(samples[j], loop.fade, first + j, loop.frames);
+  }
+  for (std::int32_t j = 0; j < count; ++j) out = Store::store(out, samples[j]);
+  return out;
+}
+
 template <bool kShaped, class Store, class AtPhase, class WithNoise = WithoutNoise>
 void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {}) {
   constexpr bool kUsesNoise = !std::is_same_v<WithNoise, WithoutNoise>;
@@ -199,15 +226,14 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
   // register.
   NoiseGenerator rng;
   if constexpr (kUsesNoise) rng = *loop.noise;
-  constexpr std::int32_t kBlock = 256;
-  [[maybe_unused]] float phases[kBlock];
-  float values[kBlock];
-  std::int32_t samples[kBlock];
+  [[maybe_unused]] float phases[kFrameBlock];
+  float values[kFrameBlock];
+  std::int32_t samples[kFrameBlock];
   std::uint8_t* out = loop.out;
   [[maybe_unused]] float p = loop.phase;
   [[maybe_unused]] float step = loop.phaseStep;
-  for (std::int32_t first = 0; first < loop.frames; first += kBlock) {
-    const std::int32_t count = std::min(kBlock, loop.frames - first);
+  for (std::int32_t first = 0; first < loop.frames; first += kFrameBlock) {
+    const std::int32_t count = std::min(kFrameBlock, loop.frames - first);
     if constexpr (std::is_same_v<AtPhase, IgnoresPhase>) {
       for (std::int32_t j = 0; j < count; ++j) values[j] = 0.0f;
     } else {
@@ -221,12 +247,7 @@ void runFrames(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoise = {})
     if constexpr (kUsesNoise) {
       for (std::int32_t j = 0; j < count; ++j) values[j] = withNoise(values[j], rng.next());
     }
-    if (kShaped && loop.levelShaped) applyEnvelope(loop, first, count, values);
-    for (std::int32_t j = 0; j < count; ++j) samples[j] = toSample(values[j]);
-    if (loop.fade != kNoFade) {
-      for (std::int32_t j = 0; j < count; ++j) samples[j] = applyFade(samples[j], loop.fade, first + j, loop.frames);
-    }
-    for (std::int32_t j = 0; j < count; ++j) out = Store::store(out, samples[j]);
+    out = finishBlock<kShaped, Store>(loop, first, count, values, samples, out);
   }
   if constexpr (kUsesNoise) *loop.noise = rng;
 }
@@ -255,6 +276,421 @@ void runFramesInLayout(const FrameLoop& loop, AtPhase atPhase, WithNoise withNoi
   }
 }
 
+// ---- Band-limited tones ----
+//
+// A smooth tone is the plain tone with each corner (a jump of the value, a bend of its
+// slope) replaced by the same corner band-limited: the residuals of corner_residuals.h are
+// added around it. The corners are found between the phases of neighbouring frames, so a
+// block needs the phases of kCornerReach frames on either side of it. Before the first
+// frame the tone is taken to run on at its first step, and after the last at its own steps,
+// so that both ends are cut from the band-limited tone instead of from the plain one.
+
+// Walks the phases of frames first .. first + count - 1 in runs of at most a block, as the
+// walks take them.
+template <bool kShaped>
+inline void walkPhaseRun(const FrameLoop& loop, std::int32_t first, std::int32_t count, float* phases, float& p,
+                         float& step) {
+  for (std::int32_t done = 0; done < count; done += kFrameBlock) {
+    const std::int32_t n = std::min(kFrameBlock, count - done);
+    if (kShaped && loop.pitchShaped) {
+      walkShapedPhases(loop, first + done, n, phases + done, p);
+    } else {
+      walkPhases(loop, first + done, n, phases + done, p, step);
+    }
+  }
+}
+
+// The walks keep a phase in [0, 2 pi]; a smooth tone takes 2 pi as 0, so that a corner at
+// the end of the cycle belongs to the step that reaches it and the frame there takes the
+// value after it.
+inline void turnPhases(float* phases, std::int32_t count) {
+  for (std::int32_t j = 0; j < count; ++j) phases[j] = phases[j] >= kTwoPi ? phases[j] - kTwoPi : phases[j];
+}
+
+// The phase step from a frame at p0 to the next at p1: a step is always below pi, so a
+// smaller p1 means the cycle ended between them.
+inline float stepBetween(float p0, float p1) { return p1 < p0 ? p1 + kTwoPi - p0 : p1 - p0; }
+
+// The share of the step from p0 to p1 (of length `span`) after which `at` lies, kept in
+// (0, 1] against rounding.
+inline float shareOfStep(float at, float p0, float span) { return std::clamp((at - p0) / span, 0x1p-20f, 1.0f); }
+
+// A corner between two frames: where it lies, as a share (0, 1] of the step from the one
+// before, and how the value, its slope and its second derivative change there.
+struct Corner {
+  float share;
+  float jump;
+  float bend;   // value per frame
+  float curve;  // value per frame squared
+};
+
+// Adds the residual of one corner to the block's values: `base` is the block index of the
+// corner's first tap, `u` how far before the next frame the corner lies (0 .. 1).
+template <class Style>
+inline void addCorner(const CornerTables& tables, float* __restrict values, std::int32_t count, std::int32_t base,
+                      float u, const Corner& corner) {
+  const float q = u * static_cast<float>(kCornerRows);
+  const int row = std::min(static_cast<int>(q), kCornerRows - 1);
+  const auto r0 = static_cast<std::size_t>(row);
+  const float w = q - static_cast<float>(row);
+  // The residual at every tap first (a fixed number of them, one vector loop), then added
+  // where the block holds its frames: nearly always all of them.
+  float residual[kCornerTaps];
+  for (std::size_t k = 0; k < kCornerTaps; ++k) {
+    float add = 0.0f;
+    if constexpr (Style::kHasJumps) {
+      add = corner.jump * (tables.step[r0][k] + w * (tables.step[r0 + 1][k] - tables.step[r0][k]));
+    }
+    if constexpr (Style::kHasBends) {
+      add = add + corner.bend * (tables.slope[r0][k] + w * (tables.slope[r0 + 1][k] - tables.slope[r0][k]));
+    }
+    if constexpr (Style::kHasCurves) {
+      add =
+          add + corner.curve * (tables.curvature[r0][k] + w * (tables.curvature[r0 + 1][k] - tables.curvature[r0][k]));
+    }
+    residual[k] = add;
+  }
+  if (base >= 0 && base + kCornerTaps <= count) {
+    float* at = values + base;
+    for (std::size_t k = 0; k < kCornerTaps; ++k) at[k] = at[k] + residual[k];
+    return;
+  }
+  const std::int32_t from = std::max<std::int32_t>(0, -base);
+  const std::int32_t to = std::min<std::int32_t>(kCornerTaps, count - base);
+  for (std::int32_t m = from; m < to; ++m) values[base + m] = values[base + m] + residual[m];
+}
+
+// The values of a block of a smooth tone at its phases `own` (one more than the block, for
+// the step from its last frame). A style whose partials fade reads each frame's step, unless
+// the tone never reaches a fade (`reachesFades`) or no step of the block does.
+template <class Style>
+inline void smoothValues(const Style style, const float* __restrict own, float* __restrict values, std::int32_t count,
+                         bool reachesFades) {
+  if constexpr (Style::kReadsStep) {
+    if (!reachesFades) {
+      for (std::int32_t j = 0; j < count; ++j) values[j] = style.plainValue(own[j]);
+      return;
+    }
+    float widest = 0.0f;
+    for (std::int32_t j = 0; j < count; ++j) widest = std::max(widest, stepBetween(own[j], own[j + 1]));
+    if (widest > Style::kPlainUpToStep) {
+      for (std::int32_t j = 0; j < count; ++j) values[j] = style.value(own[j], stepBetween(own[j], own[j + 1]));
+      return;
+    }
+  }
+  for (std::int32_t j = 0; j < count; ++j) values[j] = style.plainValue(own[j]);
+}
+
+// The frame walk of a smooth tone. `style` gives the plain value at a phase (it may read the
+// step to the next frame) and, between two phases, its corners.
+template <bool kShaped, class Store, class Style>
+void runSmoothFrames(const FrameLoop& loop, Style style) {
+  constexpr std::int32_t kReach = kCornerReach;
+  const CornerTables& tables = cornerTables();
+  // A tone whose steps all stay below where the style's partials start to fade or take
+  // over is made of plain values throughout.
+  bool reachesFades = false;
+  if constexpr (Style::kReadsStep) reachesFades = loop.widestStep > Style::kPlainUpToStep;
+  // The phases of frames first - kReach .. first + count + kReach.
+  float phases[kFrameBlock + 2 * kReach + 1];
+  float values[kFrameBlock];
+  // One mark a step between neighbouring phases, rounded up to whole groups of eight.
+  constexpr std::int32_t kMarks = (kFrameBlock + 2 * kReach + 7) / 8 * 8;
+  [[maybe_unused]] std::uint8_t marks[kMarks];
+  std::int32_t samples[kFrameBlock];
+  std::uint8_t* out = loop.out;
+  float p = loop.phase;
+  float step = loop.phaseStep;
+  for (std::int32_t first = 0; first < loop.frames; first += kFrameBlock) {
+    const std::int32_t count = std::min(kFrameBlock, loop.frames - first);
+    if (first == 0) {
+      walkPhaseRun<kShaped>(loop, 0, count + kReach + 1, phases + kReach, p, step);
+      turnPhases(phases + kReach, count + kReach + 1);
+      const float back = stepBetween(phases[kReach], phases[kReach + 1]);
+      for (std::int32_t i = 1; i <= kReach; ++i) {
+        float q = phases[kReach] - static_cast<float>(i) * back;
+        while (q < 0.0f) q = q + kTwoPi;
+        phases[kReach - i] = q;
+      }
+      turnPhases(phases, kReach);
+    } else {
+      // Every block before the last is full, so the last 2 kReach + 1 phases of the one
+      // before are the first of this one.
+      std::copy(phases + kFrameBlock, phases + kFrameBlock + 2 * kReach + 1, phases);
+      walkPhaseRun<kShaped>(loop, first + kReach + 1, count, phases + 2 * kReach + 1, p, step);
+      turnPhases(phases + 2 * kReach + 1, count);
+    }
+    smoothValues(style, phases + kReach, values, count, reachesFades);
+    if constexpr (Style::kHasJumps || Style::kHasBends || Style::kHasCurves) {
+      // A corner between the frames at phases[i] and phases[i + 1] touches the block's
+      // frames i + 1 - 2 kReach .. i. The steps that hold one are marked first, in one
+      // vector loop; the marks are then read eight at a time, nearly all of them none.
+      const std::int32_t intervals = count + 2 * kReach - 1;
+      for (std::int32_t i = 0; i < intervals; ++i) marks[i] = style.hasCorner(phases[i], phases[i + 1]) ? 1 : 0;
+      for (std::int32_t i = intervals; i < kMarks; ++i) marks[i] = 0;
+      for (std::int32_t at = 0; at < intervals; at += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, marks + at, sizeof eight);
+        while (eight != 0) {
+          const std::int32_t i = at + std::countr_zero(eight) / 8;
+          eight &= eight - 1;
+          style.corners(phases[i], phases[i + 1], [&](const Corner& corner) {
+            addCorner<Style>(tables, values, count, i + 1 - 2 * kReach, 1.0f - corner.share, corner);
+          });
+        }
+      }
+    }
+    out = finishBlock<kShaped, Store>(loop, first, count, values, samples, out);
+  }
+}
+
+template <class Store, class Style>
+void runSmoothFramesShapedOrNot(const FrameLoop& loop, Style style) {
+  if (loop.levelShaped || loop.pitchShaped) {
+    runSmoothFrames<true, Store>(loop, style);
+  } else {
+    runSmoothFrames<false, Store>(loop, style);
+  }
+}
+
+template <class Style>
+void runSmoothFramesInLayout(const FrameLoop& loop, Style style) {
+  if (loop.channels == 1 && loop.bytesPerSample == 1) {
+    runSmoothFramesShapedOrNot<FrameStore<1, 1>>(loop, style);
+  } else if (loop.channels == 1) {
+    runSmoothFramesShapedOrNot<FrameStore<1, 2>>(loop, style);
+  } else if (loop.bytesPerSample == 1) {
+    runSmoothFramesShapedOrNot<FrameStore<2, 1>>(loop, style);
+  } else {
+    runSmoothFramesShapedOrNot<FrameStore<2, 2>>(loop, style);
+  }
+}
+
+// How much of a partial whose phase advances by `step` a frame is kept: all of it up to
+// 0.45 of the rate, then less in a straight line down to nothing at half the rate, above
+// which it would fold back. A sweep thus fades a partial out instead of cutting it.
+inline float partialShare(float step) { return std::clamp((kPi - step) / (0.1f * kPi), 0.0f, 1.0f); }
+
+// A style's first three partials, each as c_k cos(k p) + s_k sin(k p) in units of the
+// amplitude. From a sixth of the rate up no more than three partials of a tone fit below
+// half the rate, and a tone with corners is made of them there instead: the filter behind
+// the corners' residuals softens the top of the band (it stops at half the rate, so it must
+// start falling below it), and the BuzzSaw's cusp at p = pi, smooth to the third derivative
+// only, folds back from its second partial (-35 dB) on. Below an eighth of the rate the
+// corners do it all, and between the two the tone passes from one to the other in a
+// straight line, so a sweep through them is seamless.
+struct TopPartials {
+  std::array<float, 3> cosine{};
+  std::array<float, 3> sine{};
+
+  float sum(float p, float step) const {
+    float total = 0.0f;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float kp = static_cast<float>(k + 1) * p;
+      const float share = k == 0 ? 1.0f : partialShare(static_cast<float>(k + 1) * step);
+      total = total + share * (cosine[k] * sineOf(kp + kHalfPi) + sine[k] * sineOf(kp));
+    }
+    return total;
+  }
+};
+
+inline constexpr float kTopPartialsFromStep = 0.25f * kPi;  // an eighth of the rate
+inline constexpr float kTopPartialsOnlyStep = kPi / 3.0f;   // a sixth of the rate
+
+inline float topPartialWeight(float step) {
+  return std::clamp((step - kTopPartialsFromStep) / (kTopPartialsOnlyStep - kTopPartialsFromStep), 0.0f, 1.0f);
+}
+
+// What the styles with corners share: the plain value below an eighth of the rate, the
+// partials above a sixth, the corners' residuals weighed down to nothing as the partials
+// take over.
+template <class Style>
+struct WithCorners {
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = kTopPartialsFromStep;
+
+  float value(float p, float step) const {
+    const Style& style = static_cast<const Style&>(*this);
+    const float plain = style.plainValue(p);
+    return plain + topPartialWeight(step) * (style.a * style.top.sum(p, step) - plain);
+  }
+  // The share of a corner's residual that a step of `span` keeps.
+  static float cornerWeight(float span) { return 1.0f - topPartialWeight(span); }
+};
+
+// The BuzzSaw's first three partials: buzz(p) = sum of b_k sin(k p). With x = (p - pi) / pi
+// the BuzzSaw is sign(x) |x|^pi, odd in x, so b_k = (-1)^k 2 integral from 0 to 1 of
+// x^pi sin(k pi x) dx, here by the sine's series integrated term by term (plain arithmetic,
+// so the same on every machine): integral of x^pi (k pi x)^(2n+1) / (2n+1)! is
+// (k pi)^(2n+1) / ((2n+1)! (pi + 2n + 2)).
+TopPartials buzzSawPartials() {
+  static const TopPartials partials = [] {
+    constexpr double kPiD = 3.141592653589793;
+    TopPartials b;
+    for (int k = 1; k <= 3; ++k) {
+      const double w = k * kPiD;
+      double term = w;  // w^(2n+1) / (2n+1)!
+      double sum = 0.0;
+      for (int n = 0; n < 40; ++n) {
+        sum += (n % 2 == 0 ? term : -term) / (kPiD + 2.0 * n + 2.0);
+        term *= w * w / ((2.0 * n + 2.0) * (2.0 * n + 3.0));
+      }
+      b.sine[static_cast<std::size_t>(k - 1)] = static_cast<float>((k % 2 == 0 ? 2.0 : -2.0) * sum);
+    }
+    return b;
+  }();
+  return partials;
+}
+
+// (p - pi) / pi is -(2 / pi) times the sum of sin(k p) / k.
+constexpr TopPartials kSawPartials = {{}, {-2.0f / kPi, -1.0f / kPi, -2.0f / (3.0f * kPi)}};
+
+// The triangle is -(8 / pi^2) times the sum of cos(k p) / k^2 over odd k.
+constexpr TopPartials kTrianglePartials = {{-8.0f / (kPi * kPi), 0.0f, -8.0f / (9.0f * kPi * kPi)}, {}};
+
+// A square at `highLevel` below the duty phase h and at -`lowLevel` above it: its partial k
+// is (J / (pi k)) (sin(k h) cos(k p) + (1 - cos(k h)) sin(k p)), J being the two levels'
+// distance.
+TopPartials squarePartials(float high, float highLevel, float lowLevel) {
+  TopPartials partials;
+  const float distance = highLevel + lowLevel;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float kh = static_cast<float>(k + 1) * high;
+    const float scale = distance / (kPi * static_cast<float>(k + 1));
+    partials.cosine[k] = scale * sineOf(kh);
+    partials.sine[k] = scale * (1.0f - sineOf(kh + kHalfPi));
+  }
+  return partials;
+}
+
+// The smooth styles with corners. Each plain value is the plain style's at the phase, with
+// the value after a jump at the jump itself; `corners` reports each corner between two
+// phases.
+
+// The saw falls by twice the amplitude where the cycle ends.
+struct SmoothSaw : WithCorners<SmoothSaw> {
+  static constexpr bool kHasJumps = true;
+  static constexpr bool kHasBends = false;
+  static constexpr bool kHasCurves = false;
+  float a;
+  TopPartials top;
+  float plainValue(float p) const { return a * (p - kPi) / kPi; }
+  bool hasCorner(float p0, float p1) const { return p1 < p0; }
+  template <class Report>
+  void corners(float p0, float p1, Report report) const {
+    if (p1 < p0) {
+      const float span = p1 + kTwoPi - p0;
+      report(Corner{shareOfStep(kTwoPi, p0, span), -2.0f * a * cornerWeight(span), 0.0f, 0.0f});
+    }
+  }
+};
+
+// The BuzzSaw, a sign(x) |x|^pi with x = (p - pi) / pi, falls as the saw does where the
+// cycle ends, with the same slope on both sides; its second derivative, a pi (pi - 1) / pi^2
+// a radian squared, changes sign there.
+struct SmoothBuzzSaw : WithCorners<SmoothBuzzSaw> {
+  static constexpr bool kHasJumps = true;
+  static constexpr bool kHasBends = false;
+  static constexpr bool kHasCurves = true;
+  float a;
+  TopPartials top;
+  float plainValue(float p) const { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); }
+  bool hasCorner(float p0, float p1) const { return p1 < p0; }
+  template <class Report>
+  void corners(float p0, float p1, Report report) const {
+    if (p1 < p0) {
+      const float span = p1 + kTwoPi - p0;
+      const float kept = cornerWeight(span);
+      const float curve = -2.0f * a * (kPi - 1.0f) / kPi * span * span;
+      report(Corner{shareOfStep(kTwoPi, p0, span), -2.0f * a * kept, 0.0f, curve * kept});
+    }
+  }
+};
+
+// The square falls at the duty phase and rises where the cycle ends; a narrow pulse at a
+// high pitch may do both, or rise and fall again, within one step.
+struct SmoothSquare : WithCorners<SmoothSquare> {
+  static constexpr bool kHasJumps = true;
+  static constexpr bool kHasBends = false;
+  static constexpr bool kHasCurves = false;
+  float a;
+  TopPartials top;
+  float high;  // the duty phase
+  float highLevel;
+  float lowLevel;
+  float plainValue(float p) const { return p < high ? a * highLevel : -a * lowLevel; }
+  bool hasCorner(float p0, float p1) const { return (p1 < p0) | ((p0 < high) & (high <= p1)); }
+  template <class Report>
+  void corners(float p0, float p1, Report report) const {
+    const bool wraps = p1 < p0;
+    const float span = wraps ? p1 + kTwoPi - p0 : p1 - p0;
+    const float drop = a * (highLevel + lowLevel) * cornerWeight(span);
+    if (!wraps) {
+      if (p0 < high && high <= p1) report(Corner{shareOfStep(high, p0, span), -drop, 0.0f, 0.0f});
+      return;
+    }
+    if (p0 < high) report(Corner{shareOfStep(high, p0, span), -drop, 0.0f, 0.0f});
+    report(Corner{shareOfStep(kTwoPi, p0, span), drop, 0.0f, 0.0f});
+    if (p1 >= high) report(Corner{shareOfStep(high + kTwoPi, p0, span), -drop, 0.0f, 0.0f});
+  }
+};
+
+// The triangle turns down at pi and up where the cycle ends: its slope, 2a / pi a radian,
+// changes sign there.
+struct SmoothTriangle : WithCorners<SmoothTriangle> {
+  static constexpr bool kHasJumps = false;
+  static constexpr bool kHasBends = true;
+  static constexpr bool kHasCurves = false;
+  float a;
+  TopPartials top;
+  float plainValue(float p) const { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); }
+  bool hasCorner(float p0, float p1) const { return (p1 < p0) | ((p0 < kPi) & (kPi <= p1)); }
+  template <class Report>
+  void corners(float p0, float p1, Report report) const {
+    const bool wraps = p1 < p0;
+    const float span = wraps ? p1 + kTwoPi - p0 : p1 - p0;
+    const float bend = 4.0f * a / kPi * span * cornerWeight(span);
+    if (p0 < kPi && (wraps || kPi <= p1)) report(Corner{shareOfStep(kPi, p0, span), 0.0f, -bend, 0.0f});
+    if (wraps) report(Corner{shareOfStep(kTwoPi, p0, span), 0.0f, bend, 0.0f});
+  }
+};
+
+// Styles made of sines have no corners; only partials to leave out.
+struct WithoutCorners {
+  static constexpr bool kHasJumps = false;
+  static constexpr bool kHasBends = false;
+  static constexpr bool kHasCurves = false;
+  bool hasCorner(float, float) const { return false; }
+  template <class Report>
+  void corners(float, float, Report) const {}
+};
+
+// sin p sin 2p is (cos p - cos 3p) / 2: its upper partial, at three times the pitch, fades
+// out toward half the rate. Written as the plain product plus what the faded partial gives
+// back, so that where nothing fades the value is the plain one.
+struct SmoothChunosta : WithoutCorners {
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = 0.3f * kPi;  // the third partial fades from 0.9 pi
+  float a;
+  float plainValue(float p) const { return a * sineOf(p) * sineOf(2.0f * p); }
+  float value(float p, float step) const {
+    const float lost = 1.0f - partialShare(3.0f * step);
+    return a * (sineOf(p) * sineOf(2.0f * p) + lost * 0.5f * sineOf(3.0f * p + kHalfPi));
+  }
+};
+
+// The organ's octave and double octave fade out toward half the rate.
+struct SmoothOrgan : WithoutCorners {
+  static constexpr bool kReadsStep = true;
+  static constexpr float kPlainUpToStep = 0.225f * kPi;  // the double octave fades from 0.9 pi
+  float a;
+  float plainValue(float p) const { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); }
+  float value(float p, float step) const {
+    return a *
+           (sineOf(p) + partialShare(2.0f * step) * sineOf(2.0f * p) + partialShare(4.0f * step) * sineOf(4.0f * p));
+  }
+};
+
 }  // namespace
 
 // Each renderer is compiled also for the wider vector units of newer x86-64 processors and
@@ -280,32 +716,47 @@ void sine(const FrameLoop& loop, float a) {
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void saw(const FrameLoop& loop, float a) {
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothSaw{{}, a, kSawPartials});
   runFramesInLayout(loop, [a](float p) { return a * (p - kPi) / kPi; });
 }
 
 // The saw bent by the power pi.
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void buzzSaw(const FrameLoop& loop, float a) {
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothBuzzSaw{{}, a, buzzSawPartials()});
   runFramesInLayout(loop, [a](float p) { return a * sign(p - kPi) * powerOf(std::fabs((p - kPi) / kPi), kPi); });
 }
 
+// At exactly the duty phase the plain square is 0.
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void square(const FrameLoop& loop, float a) {
-  runFramesInLayout(loop, [a, high = loop.dutyPhase](float p) { return a * sign(high - p); });
+  const float high = loop.dutyPhase;
+  const float highLevel = loop.squareHigh;
+  const float lowLevel = loop.squareLow;
+  if (loop.smooth)
+    return runSmoothFramesInLayout(
+        loop, SmoothSquare{{}, a, squarePartials(high, highLevel, lowLevel), high, highLevel, lowLevel});
+  runFramesInLayout(loop, [a, high, highLevel, lowLevel](float p) {
+    const float s = sign(high - p);
+    return a * s * (s > 0.0f ? highLevel : lowLevel);
+  });
 }
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void triangle(const FrameLoop& loop, float a) {
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothTriangle{{}, a, kTrianglePartials});
   runFramesInLayout(loop, [a](float p) { return a * (1.0f + sign(kPi - p) * (p - kPi) / kHalfPi); });
 }
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void chunosta(const FrameLoop& loop, float a) {
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothChunosta{{}, a});
   runFramesInLayout(loop, [a](float p) { return a * sineOf(p) * sineOf(2.0f * p); });
 }
 
 WOBBLE_FOR_EVERY_VECTOR_UNIT
 void organ(const FrameLoop& loop, float a) {
+  if (loop.smooth) return runSmoothFramesInLayout(loop, SmoothOrgan{{}, a});
   runFramesInLayout(loop, [a](float p) { return a * (sineOf(p) + sineOf(2.0f * p) + sineOf(4.0f * p)); });
 }
 
@@ -336,9 +787,30 @@ namespace {
 
 // Puts the tone's shape into the frame walk's terms. A flat shape leaves the loop unshaped.
 void shapeFrameLoop(const ToneShape& shape, float rate, FrameLoop& loop) {
-  // 50 % is the square of an unshaped tone exactly: high below pi.
+  // 50 % is the square of an unshaped tone exactly: high below pi, at +-a. Any other duty
+  // keeps the larger level at the amplitude and sets the smaller so that a cycle's mean is
+  // 0: a pulse high for a share d of the cycle is +a and -a d / (1 - d), and one high for
+  // more than half +a (1 - d) / d and -a.
   const float duty = std::clamp(shape.dutyPercent, 1.0f, 99.0f);
   loop.dutyPhase = duty == 50.0f ? kPi : kTwoPi * duty / 100.0f;
+  const float share = duty / 100.0f;
+  if (duty < 50.0f) {
+    loop.squareLow = share / (1.0f - share);
+  } else if (duty > 50.0f) {
+    loop.squareHigh = (1.0f - share) / share;
+  }
+  loop.smooth = shape.smooth;
+
+  // The widest step a smooth tone may take, a little wide: the sweep's far end (reached a
+  // few frames past the last, which the smooth walk looks at too), times the vibrato's top
+  // and an upward pitch step.
+  const float sweepEnd = loop.startFrequency + loop.frequencyStep * static_cast<float>(loop.frames + kCornerReach + 1);
+  float widest = 1.01f * kTwoPi * std::max(loop.startFrequency, sweepEnd) / rate;
+  if (!shape.pitchIsFlat()) {
+    widest *= static_cast<float>(exp2Of(std::fabs(static_cast<double>(shape.vibratoCents)) / 1200.0 +
+                                        std::max(0.0, static_cast<double>(shape.pitchStepSemitones) / 12.0)));
+  }
+  loop.widestStep = widest;
 
   const auto frames = static_cast<float>(loop.frames);
   if (!shape.levelIsFlat() && frames > 0.0f) {

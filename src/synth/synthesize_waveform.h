@@ -17,6 +17,11 @@ struct ToneShape {
   float stopFrequencyHz = 0.0f;  // read only when sweep is on
   bool fadeIn = false;
   bool fadeOut = false;
+  // Band-limited: the styles with corners (saw, BuzzSaw, square, triangle) have each
+  // corner smoothed so that no tone above half the rate folds back, and from a sixth of the
+  // rate up are made of their first partials; the partials of chunosta and organ that would
+  // lie above half the rate are faded out. Off gives the tone as it always was.
+  bool smooth = false;
 
   // The envelope, whose rules synth/envelope.h holds: a linear rise over the attack, a
   // fall to the sustain level over the decay, and a fall to 0 over the release at the
@@ -31,7 +36,8 @@ struct ToneShape {
   // From pitchStepSec on, the frequency is multiplied by 2^(pitchStepSemitones / 12).
   float pitchStepSemitones = 0.0f;
   float pitchStepSec = 0.1f;
-  // The share of each cycle the square style spends high.
+  // The share of each cycle the square style spends high. Its larger level is the
+  // amplitude, the smaller one such that a cycle's mean is zero.
   float dutyPercent = 50.0f;
 
   // The defaults above leave the tone exactly as it is without them.

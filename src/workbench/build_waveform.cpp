@@ -21,6 +21,7 @@ void synthesizeWithPanel(Workbench& wb, AudioBuffer& target, float frequencyHz, 
   shape.stopFrequencyHz = shape.sweep ? readLeadingNumber(wb.panel.freqStopText) : 0.0f;
   shape.fadeIn = wb.panel.fadeInOn;
   shape.fadeOut = wb.panel.fadeOutOn;
+  shape.smooth = wb.panel.smoothOn;
   readPanelShape(wb.panel, shape);
   const FieldRewrites rewrites =
       synthesizeWaveform(&target, frequencyHz, amplitudePercent, durationSec, style, shape, wb.noise);

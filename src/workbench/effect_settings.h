@@ -117,14 +117,15 @@ inline constexpr std::array kEffectKeywords = {
         EffectNumber{"Peak [%]", 1, 100, 1, 100, stepWalk(5)}),
     effectRow(Effect::Trim, "Trim", "Trim", 0, "Unrecognized trim parameter", 0,
               [](AudioBuffer& b, const OutputFormat& f, const EffectArguments&) { return trimSound(b, f); }),
-    // LUFS in tenths, moved by Mutate by up to 1 LU; -16 is a common level for game
-    // sounds. "L&oudness" keeps L for the low-pass.
+    // LUFS in tenths; -16 is a common level for game sounds. Mutate keeps it: it is the
+    // level a set of sounds shares, not part of one's character. "L&oudness" keeps L for
+    // the low-pass.
     effectRow(
         Effect::Loudness, "Loudness", "Loudness", 1, "Unrecognized loudness parameter", 1,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return loudnessSound(b, f, a.numbers[0]);
         },
-        EffectNumber{"Loudness [LUFS]", -400, -60, 10, -160, stepWalk(10)}),
+        EffectNumber{"Loudness [LUFS]", -400, -60, 10, -160, WalkRule{Walk::Kept, 0}}),
 };
 
 // The first line of the warning when Loudness stops at the peak ceiling short of its

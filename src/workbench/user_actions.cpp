@@ -192,6 +192,13 @@ void clickFadeOut(Workbench& wb) {
   captureLine(wb, wb.panel.fadeOutOn ? "FadeOut On" : "FadeOut Off");
 }
 
+void clickSmooth(Workbench& wb) {
+  wb.panel.smoothOn = !wb.panel.smoothOn;
+  wb.report().panelChanged();
+  rerunAfterInputChange(wb);
+  captureLine(wb, wb.panel.smoothOn ? "Smooth On" : "Smooth Off");
+}
+
 void clickNote(Workbench& wb, int note) {
   if (note < 0 || note >= kNoteCount) return;
   auto& on = wb.panel.notesOn[static_cast<std::size_t>(note)];

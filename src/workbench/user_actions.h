@@ -56,6 +56,7 @@ void clickEraseRecipe(Workbench& workbench);
 void clickSweep(Workbench& workbench);
 void clickFadeIn(Workbench& workbench);
 void clickFadeOut(Workbench& workbench);
+void clickSmooth(Workbench& workbench);
 void clickNote(Workbench& workbench, int note);
 void clickReset(Workbench& workbench);
 

@@ -239,6 +239,7 @@ CONTROLS = [
     ("check box", "Sweep Off", {"enabled", "focusable"}, {"checked"}, None, None),
     ("check box", "Fade In", {"enabled", "focusable"}, {"checked"}, None, None),
     ("check box", "Fade Out", {"enabled", "focusable"}, {"checked"}, None, None),
+    ("check box", "Smooth Off", {"enabled", "focusable"}, {"checked"}, None, None),
     ("check box", "Capture Off", {"enabled", "focusable"}, {"checked"}, None, None),
 ] + [("check box", "Note " + n, {"enabled", "focusable"}, {"checked"}, None, None) for n in NOTES] + [
     ("push button", "Build Chord", {"enabled", "focusable"}, {"checked"}, None, None),
@@ -268,8 +269,8 @@ SHAPE_CONTROLS = [
 ]
 
 # Buttons whose "Toggle" action turns them on and off.
-TOGGLES = {"Single Loop", "Composite Loop", "Build Waveform", "Sweep Off", "Fade In", "Fade Out", "Capture Off",
-           "Build Chord", "DTMF Send"} | {"Note " + n for n in NOTES}
+TOGGLES = {"Single Loop", "Composite Loop", "Build Waveform", "Sweep Off", "Fade In", "Fade Out", "Smooth Off",
+           "Capture Off", "Build Chord", "DTMF Send"} | {"Note " + n for n in NOTES}
 
 
 def close(a, b):

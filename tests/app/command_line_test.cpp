@@ -453,13 +453,13 @@ TEST_F(CommandLineTest, SurprisePipedToRenderTwiceGivesTheSameFileForEveryKind) 
 // The real program, with DISPLAY and QT_QPA_PLATFORM removed from its environment.
 
 TEST_F(CommandLineTest, SurprisePrintsTheRecipeOfItsKindAndSeed) {
-  // Worked through by hand once and kept: a sine falling from 2203 to 330 Hz in a tenth of
-  // a second, low-passed. The text of a seed is the same on every machine and in every
-  // version, so a seed written down keeps its sound.
+  // Recorded once and kept: a band-limited sine falling from 2203 to 330 Hz
+  // in two tenths of a second, low-passed, a light echo, levelled. The text of a seed is the
+  // same on every machine, so a seed written down keeps its sound.
   const std::string laser7 =
-      "< Surprise: laser, seed 7 >\nStyle sine\nFrequency 2203\nSweep On\nFreqStop 330\nDuration 0.1\n"
-      "Amplitude 70\nAttack 0.001\nDecay 0.063\nSustain 9\nRelease 0.013\nBuildWaveform\nAdd\n"
-      "LowPass 6522 0.707\nNormalize 79\n";
+      "< Surprise: laser, seed 7 >\nSmooth On\nStyle sine\nFrequency 2203\nSweep On\nFreqStop 330\n"
+      "Duration 0.2\nAmplitude 70\nAttack 0.002\nDecay 0.11\nSustain 13\nRelease 0.008\nBuildWaveform\nAdd\n"
+      "LowPass 6522 0.707\nEcho 0.065 13\nLoudness -20\n";
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"surprise", "laser", "--seed", "7"},
                                              {"surprise", "--seed=7", "LASER"},

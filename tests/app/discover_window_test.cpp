@@ -92,7 +92,7 @@ class DiscoverWindowTest : public wobble::test::WindowTestBase {
       if (!a->isSeparator()) names << a->text().remove(QLatin1Char('&'));
     }
     QCOMPARE(names, (QStringList{"Pickup", "Laser", "Jump", "Power-up", "Hit", "Explosion", "Blip", "Alarm", "Ring",
-                                 "Chime", "Any"}));
+                                 "Chime", "Click", "Footstep", "Any"}));
     QCOMPARE(w().commandAction(surpriseCommand(SurpriseKind::Laser))->text(), QStringLiteral("&Laser"));
     QCOMPARE(w().commandAction(MainWindow::kSurpriseAgain)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     QCOMPARE(w().commandAction(MainWindow::kMutate)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));

@@ -3,7 +3,7 @@
 // exit status, the messages and the WAV bytes with the table in tests/fixtures/exact/renders.txt. The table was recorded from
 // the program before the tone could be shaped, so a flat shape is proved to change nothing;
 // the shaped renders after it were added when the shape came, the effect renders at its end
-// when the effects came.
+// when the effects came, and the smooth renders last when Smooth came.
 // WOBBLE_RECORD_EXACT=FILE writes the table anew instead of comparing (only ever when an
 // output change is intended and has been listened to).
 
@@ -103,6 +103,17 @@ std::vector<ExactCase> exactCases() {
   for (const char* recipe : {"laser-echo", "lo-fi"}) {
     cases.push_back({std::string("installed_") + recipe, {"--rate", "22050", "--bits", "8"},
                      test::readFileBytes(std::string(test::kSourceTree) + "/resources/Recipes/" + recipe + ".apr")});
+  }
+  // Smooth tones, recorded once their folding, level and DC had been measured (the synth
+  // tests): each style that Smooth changes, shaped, swept through the top of the range and
+  // as a chord, so that a later change to the smooth frame walk cannot pass unseen.
+  for (const char* style : {"saw", "BuzzSaw", "square", "triangle", "chunosta", "organ"}) {
+    const std::string s = style;
+    cases.push_back({"smooth_" + s, {"--seed", "7", "--rate", "22050", "--channels", "2"},
+                     "Style " + s +
+                         "\nSmooth On\nSweep On\nFrequency 300\nFreqStop 9000\nDuty 30\nVibrato 40 5\n"
+                         "Amplitude 70\nDuration 0.5\nFadeOut On\nBuildWaveform\nAdd\nSweep Off\nBuildChord A E\n"
+                         "Append\n"});
   }
   return cases;
 }

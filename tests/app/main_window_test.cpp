@@ -95,6 +95,7 @@ QHash<QString, QWidget*> controlsByName(MainWindow& w) {
       "sweepButton",
       "fadeInButton",
       "fadeOutButton",
+      "smoothButton",
       "singleLoopButton",
       "compositeLoopButton",
       "captureButton",
@@ -311,9 +312,11 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("48") << 48 << "Recipe > Surprise me" << "&Alarm" << false;
     QTest::newRow("49") << 49 << "Recipe > Surprise me" << "&Ring" << false;
     QTest::newRow("50") << 50 << "Recipe > Surprise me" << "&Chime" << false;
-    QTest::newRow("51") << 51 << "Recipe > Surprise me" << "An&y" << false;
-    QTest::newRow("52") << 52 << "Recipe" << "Surprise me &again: Any" << false;
-    QTest::newRow("53") << 53 << "Recipe" << "&Mutate" << false;
+    QTest::newRow("51") << 51 << "Recipe > Surprise me" << "Clic&k" << false;
+    QTest::newRow("52") << 52 << "Recipe > Surprise me" << "&Footstep" << false;
+    QTest::newRow("53") << 53 << "Recipe > Surprise me" << "An&y" << false;
+    QTest::newRow("54") << 54 << "Recipe" << "Surprise me &again: Any" << false;
+    QTest::newRow("55") << 55 << "Recipe" << "&Mutate" << false;
     QTest::newRow("16") << 16 << "Demo" << "Demo 0&1" << false;
     QTest::newRow("17") << 17 << "Demo" << "Demo 0&2" << false;
     QTest::newRow("18") << 18 << "Demo" << "Demo 0&3" << false;
@@ -388,6 +391,9 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(widget<ImageButton>(w(), "sweepButton")->getFaceText(true), QStringLiteral("Sweep On"));
     QVERIFY(!widget<ImageButton>(w(), "sweepButton")->getToggleState());
     QCOMPARE(shownFace(widget<ImageButton>(w(), "sweepButton")), QStringLiteral("off"));
+    QCOMPARE(widget<ImageButton>(w(), "smoothButton")->getFaceText(false), QStringLiteral("Smooth Off"));
+    QCOMPARE(widget<ImageButton>(w(), "smoothButton")->getFaceText(true), QStringLiteral("Smooth On"));
+    QCOMPARE(shownFace(widget<ImageButton>(w(), "smoothButton")), QStringLiteral("off"));
     QCOMPARE(widget<ImageButton>(w(), "captureButton")->getFaceText(false), QStringLiteral("Capture Off"));
     QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(false), QStringLiteral("A#"));
     QCOMPARE(widget<ImageButton>(w(), "noteButton1")->getFaceText(true), QStringLiteral("A#"));
@@ -421,6 +427,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("dtmfSendButton") << "dtmfSendButton"
         << C(0x15E290) << C(0x15679B) << C(0xFFFF68) << C(0xC9FF14) << C(0xFFFFFF);
     QTest::newRow("sweepButton") << "sweepButton"
+        << C(0x6D9447) << C(0x718547) << C(0xFDFFD4) << C(0xF4AA22) << black;
+    QTest::newRow("smoothButton") << "smoothButton"
         << C(0x6D9447) << C(0x718547) << C(0xFDFFD4) << C(0xF4AA22) << black;
     QTest::newRow("captureButton") << "captureButton"
         << C(0x6D9447) << C(0x718547) << C(0xFDFFD4) << C(0xF4AA22) << black;
@@ -524,6 +532,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("amplitudeValueLabel") << "amplitudeValueLabel" << "generatorPanel"
                                          << QRect(10, 125, 35, 25);
     QTest::newRow("sweepButton") << "sweepButton" << "generatorPanel" << QRect(120, 77, 85, 30);
+    QTest::newRow("smoothButton") << "smoothButton" << "generatorPanel" << QRect(210, 197, 85, 30);
     QTest::newRow("buildWaveformButton") << "buildWaveformButton" << "generatorPanel"
                                          << QRect(10, 200, 130, 25);
     QTest::newRow("singlePlayButton") << "singlePlayButton" << "" << QRect(15, 208, 50, 25);
@@ -573,7 +582,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(controlName(w(), QApplication::focusWidget()), QStringLiteral("frequencyField"));
     // freqStopField is disabled and both Play buttons are empty, so Tab passes them by.
     expectSequence(Qt::Key_Tab, {"buildWaveformButton", "styleCombo", "durationSlider", "amplitudeSlider",
-                                 "sweepButton", "fadeInButton", "fadeOutButton", "singleLoopButton",
+                                 "sweepButton", "fadeInButton", "fadeOutButton", "smoothButton", "singleLoopButton",
                                  "compositeLoopButton", "captureButton", "singleStopButton", "compositeStopButton",
                                  "resetButton", "clearButton", "noteButton0", "noteButton1"});
     expectSequence(Qt::Key_Backtab, {"noteButton0", "clearButton"});

@@ -136,6 +136,9 @@ std::map<std::string_view, SettingCase> settingCases() {
       {"fadeOut",
        {[](MainWindow& w) { click(button(w, "fadeOutButton")); }, "on", "on", "off", "off", false,
         [](MainWindow& w) { return toggleFace(w, "fadeOutButton"); }}},
+      {"smooth",
+       {[](MainWindow& w) { click(button(w, "smoothButton")); }, "on", "on", "off", "off", false,
+        [](MainWindow& w) { return toggleFace(w, "smoothButton"); }}},
       {"notes",
        {[](MainWindow& w) {
           click(noteButton(w, 4));
@@ -274,8 +277,9 @@ class SettingsWindowTest : public WindowTestBase {
   // Every toggle's face follows a click on it.
   void everyToggleShowsItsClick_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"sweepButton", "fadeInButton", "fadeOutButton", "singleLoopButton", "compositeLoopButton",
-                             "captureButton", "buildWaveformButton", "buildChordButton", "dtmfSendButton"}) {
+    for (const char* name :
+         {"sweepButton", "fadeInButton", "fadeOutButton", "smoothButton", "singleLoopButton", "compositeLoopButton",
+          "captureButton", "buildWaveformButton", "buildChordButton", "dtmfSendButton"}) {
       QTest::newRow(name) << QString::fromLatin1(name);
     }
     for (int i = 0; i < kNoteCount; ++i) {

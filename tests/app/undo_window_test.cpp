@@ -175,6 +175,15 @@ const std::vector<UndoCase>& undoCases() {
          clickButton(w, "buildWaveformButton");
        },
        button("addButton"), "Add"},
+      // Smooth rebuilds the square and writes its line: one step, which gives back the plain
+      // square, the face and the recipe.
+      {"Smooth captured",
+       [](MainWindow& w) {
+         widget<QComboBox>(w, "styleCombo")->setCurrentIndex(3);
+         clickButton(w, "captureButton");
+         clickButton(w, "buildWaveformButton");
+       },
+       button("smoothButton"), "Build Waveform"},
       // The generator limits the typed frequency and writes the field; undo gives back
       // what the user typed.
       {"Frequency rerun captured",

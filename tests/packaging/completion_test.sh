@@ -24,11 +24,11 @@ fi
 cases=(
   "wobbletone|::LOUD.APR bells.apr mutate render sub surprise"
   "wobbletone|s::sub surprise"
-  "wobbletone|surprise|::alarm any blip chime explosion hit jump laser pickup power-up ring"
+  "wobbletone|surprise|::alarm any blip chime click explosion footstep hit jump laser pickup power-up ring"
   "wobbletone|surprise|p::pickup power-up"
   "wobbletone|surprise|laser|::"
   "wobbletone|surprise|--seed|::"
-  "wobbletone|surprise|--seed|7|::alarm any blip chime explosion hit jump laser pickup power-up ring"
+  "wobbletone|surprise|--seed|7|::alarm any blip chime click explosion footstep hit jump laser pickup power-up ring"
   "wobbletone|surprise|--::-- --help --seed"
   "wobbletone|mutate|::LOUD.APR bells.apr sub"
   "wobbletone|mutate|--::-- --help --lines --seed"

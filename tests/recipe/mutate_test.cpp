@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"Chord", "BuildChord A C# E"}, KeptCase{"Switch", "Sweep On"},
                       KeptCase{"ZeroAttack", "Attack 0"}, KeptCase{"ZeroLevel", "Amplitude 0"},
                       KeptCase{"NoStep", "PitchStep 0 0.1"}, KeptCase{"UnknownKeyword", "Loudness 40"},
-                      KeptCase{"Trim", "Trim"},
+                      KeptCase{"Trim", "Trim"}, KeptCase{"LoudnessTarget", "Loudness -20"},
                       // A pitch step's interval moves with the tone's frequencies, not by
                       // itself; times whose unit is coarser than a time's largest move, 4.4 %,
                       // stay rather than jump.
@@ -372,7 +372,9 @@ TEST(MutateTest, EveryShapeAndEffectRowsNumbersMove) {
     lines.push_back(shapeLine(keyword, panel));
   }
   for (const EffectKeyword& keyword : kEffectKeywords) {
-    if (keyword.count > 0) lines.push_back(effectLine(initialEffectSettings(keyword.effect)));
+    // Loudness alone is kept: it is a level sounds share.
+    if (keyword.count > 0 && keyword.numbers[0].walk.walk() != Walk::Kept)
+      lines.push_back(effectLine(initialEffectSettings(keyword.effect)));
   }
   ASSERT_GT(lines.size(), kShapeKeywords.size());
   for (const std::string& line : lines) {

@@ -97,6 +97,7 @@ void expectDefaultPanel(const PanelState& p) {
   EXPECT_EQ(p.sweepOn, d.sweepOn);
   EXPECT_EQ(p.fadeInOn, d.fadeInOn);
   EXPECT_EQ(p.fadeOutOn, d.fadeOutOn);
+  EXPECT_EQ(p.smoothOn, d.smoothOn);
   EXPECT_EQ(notesOnText(p), "");
   EXPECT_EQ(p.dtmfText, d.dtmfText);
   EXPECT_EQ(p.dtmfSpinValue, d.dtmfSpinValue);
@@ -151,6 +152,7 @@ struct LineCase {
   std::optional<bool> freqStopEnabled = {};
   std::optional<bool> fadeInOn = {};
   std::optional<bool> fadeOutOn = {};
+  std::optional<bool> smoothOn = {};
   std::optional<std::string> notesOn = {};  // captions of the notes that are on
   std::optional<Generator> lastGenerator = {};
   std::optional<std::uint32_t> singleBytes = {};
@@ -214,6 +216,9 @@ TEST_P(RecipeLineTable, EffectWarningsAndDefaultsAfterwards) {
   }
   if (c.fadeOutOn) {
     EXPECT_EQ(p.fadeOutOn, *c.fadeOutOn);
+  }
+  if (c.smoothOn) {
+    EXPECT_EQ(p.smoothOn, *c.smoothOn);
   }
   if (c.notesOn) {
     EXPECT_EQ(notesOnText(p), *c.notesOn);
@@ -302,6 +307,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
              .warnings = {warning(2, kFadeInSwitchWarning, "yes")}, .fadeInOn = true},
     LineCase{.name = "FadeOutWithoutValueWarns", .recipe = "FadeOut On\nFadeOut",
              .warnings = {warning(2, kFadeOutSwitchWarning, "fadeout")}, .fadeOutOn = true},
+    LineCase{.name = "SmoothOn", .recipe = "Smooth On", .smoothOn = true},
+    LineCase{.name = "SmoothOffAgain", .recipe = "Smooth On\nSmooth Off", .smoothOn = false},
+    LineCase{.name = "BadSmoothWarnsAndChangesNothing", .recipe = "Smooth On\nSmooth 1",
+             .warnings = {warning(2, kSmoothSwitchWarning, "1")}, .smoothOn = true},
     LineCase{.name = "FreqStopLeavesItsEnabledState", .recipe = "FreqStop 600", .freqStopText = "600",
              .freqStopEnabled = false},
 
@@ -325,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecipeLineTable, ::testing::Values(
     LineCase{.name = "SendNoKeysLeavesSingleEmpty", .recipe = "Send 1\nSend xyz", .dtmfText = "xyz",
              .singleBytes = 0},
     LineCase{.name = "ResetLine",
-             .recipe = "Frequency 300\nSweep On\nBuildWaveform\nAdd\nReset",
-             .frequencyText = "440", .sweepOn = false, .freqStopEnabled = false,
+             .recipe = "Frequency 300\nSweep On\nSmooth On\nBuildWaveform\nAdd\nReset",
+             .frequencyText = "440", .sweepOn = false, .freqStopEnabled = false, .smoothOn = false,
              .lastGenerator = Generator::None, .singleBytes = 0, .compositeBytes = kOneSecond},
 
     // Operations: the Single buffer, rebuilt when a setting changed, into the Composite.
@@ -444,6 +453,7 @@ TEST(RecipeKeywords, CaptureWritesEachKeywordOfTheTableAsSpelledThere) {
   clickSweep(wb);
   clickFadeIn(wb);
   clickFadeOut(wb);
+  clickSmooth(wb);
   leaveFreqStopField(wb);
   clickBuildWaveform(wb);
   clickBuildChord(wb);

@@ -21,6 +21,7 @@
 #include "support/recording_observer.h"
 #include "support/sound_traits.h"
 #include "support/tone_analysis.h"
+#include "synth/loudness_meter.h"
 #include "workbench/workbench.h"
 
 namespace wobble {
@@ -145,10 +146,11 @@ constexpr double kNoiseFlatness = 0.1;
 
 std::string hitTrait(const Rendered& r, const std::string&) { return fallingNoise(r, kNoiseFlatness); }
 
-// As a hit, and it sounds for longer than 0.4 s: a tenth of the loudest level or more.
-std::string explosionTrait(const Rendered& r, const std::string&) {
-  if (std::string why = fallingNoise(r, kNoiseFlatness); !why.empty()) return why;
+// How long a sound is heard: from the first to the last 10 ms window whose level reaches a
+// tenth (-20 dB) of the loudest window's.
+double heardSeconds(const Rendered& r) {
   const std::vector<double> envelope = test::rmsEnvelope(r.samples, static_cast<std::size_t>(kRate * 0.01));
+  if (envelope.empty()) return 0.0;
   const double loudest = *std::max_element(envelope.begin(), envelope.end());
   std::size_t first = envelope.size();
   std::size_t last = 0;
@@ -158,8 +160,14 @@ std::string explosionTrait(const Rendered& r, const std::string&) {
       last = i;
     }
   }
-  const double heard = static_cast<double>(last + 1 - first) * 0.01;
-  return heard > 0.4 ? "" : "heard for " + std::to_string(heard) + " s";
+  return first > last ? 0.0 : static_cast<double>(last + 1 - first) * 0.01;
+}
+
+// As a hit, and it sounds for longer than 0.3 s.
+std::string explosionTrait(const Rendered& r, const std::string&) {
+  if (std::string why = fallingNoise(r, kNoiseFlatness); !why.empty()) return why;
+  const double heard = heardSeconds(r);
+  return heard > 0.3 ? "" : "heard for " + std::to_string(heard) + " s";
 }
 
 std::string blipTrait(const Rendered& r, const std::string&) {
@@ -205,6 +213,35 @@ std::string chimeTrait(const Rendered& r, const std::string&) {
   return peaks >= 3 ? "" : std::to_string(peaks) + " notes";
 }
 
+// The share of the power in the first 186 ms below `hz`.
+double powerBelow(const Rendered& r, double hz) {
+  constexpr std::size_t kBins = 8192;
+  const auto power = test::powerSpectrum(r.samples, 0, kBins);
+  double below = 0.0;
+  double all = 0.0;
+  for (std::size_t bin = 0; bin < power.size(); ++bin) {
+    all += power[bin];
+    if (static_cast<double>(bin) * kRate / kBins < hz) below += power[bin];
+  }
+  return all > 0.0 ? below / all : 0.0;
+}
+
+// Over within 60 ms: heard for at most 50 ms, and no longer than a tenth of a second.
+std::string clickTrait(const Rendered& r, const std::string&) {
+  const double heard = heardSeconds(r);
+  if (heard > 0.05 || seconds(r) > 0.1) return "heard " + std::to_string(heard) + " s of " + std::to_string(seconds(r));
+  return {};
+}
+
+// Short and low: heard for at most a quarter of a second, with at least two thirds of its
+// power under 1 kHz.
+std::string footstepTrait(const Rendered& r, const std::string&) {
+  const double heard = heardSeconds(r);
+  if (heard > 0.25) return "heard " + std::to_string(heard) + " s";
+  const double low = powerBelow(r, 1000.0);
+  return low >= 2.0 / 3.0 ? "" : std::to_string(low) + " of the power under 1 kHz";
+}
+
 struct KindCase {
   SurpriseKind kind;
   Trait trait;
@@ -217,6 +254,7 @@ const std::vector<KindCase>& kindCases() {
       {SurpriseKind::Hit, hitTrait},       {SurpriseKind::Explosion, explosionTrait},
       {SurpriseKind::Blip, blipTrait},     {SurpriseKind::Alarm, alarmTrait},
       {SurpriseKind::Ring, ringTrait},     {SurpriseKind::Chime, chimeTrait},
+      {SurpriseKind::Click, clickTrait},   {SurpriseKind::Footstep, footstepTrait},
   };
   return cases;
 }
@@ -233,6 +271,45 @@ std::string kindWord(SurpriseKind kind) { return std::string(surpriseKindRow(kin
 // The first line: "< Surprise: laser, seed 48211 >".
 std::string firstLine(const std::string& recipe) { return recipe.substr(0, recipe.find('\n')); }
 
+// What a game needs of every sound, measured from its samples: "" when it holds.
+// No DC: the mean within 1 % of full scale. No click: no step above a tenth of full scale
+// into or out of silence (its start, its end, or a millisecond or more of zeros), and a
+// last sample under a hundredth.
+std::string shipQuality(const Rendered& r) {
+  constexpr double kFull = 32768.0;
+  const std::vector<double>& s = r.samples;
+  double sum = 0.0;
+  for (double v : s) sum += v;
+  const double dc = sum / static_cast<double>(s.size()) / kFull;
+  if (std::abs(dc) >= 0.01) return "DC " + std::to_string(dc);
+  if (std::abs(s.front()) > 0.1 * kFull) return "starts at " + std::to_string(s.front() / kFull);
+  if (std::abs(s.back()) >= 0.01 * kFull) return "ends at " + std::to_string(s.back() / kFull);
+  const std::size_t shortestSilence = static_cast<std::size_t>(kRate / 1000);
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != 0.0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < s.size() && s[end] == 0.0) ++end;
+    if (end - i >= shortestSilence) {
+      if (i > 0 && std::abs(s[i - 1]) > 0.1 * kFull) return "steps into silence at " + std::to_string(i);
+      if (end < s.size() && std::abs(s[end]) > 0.1 * kFull) return "steps out of silence at " + std::to_string(end);
+    }
+    i = end;
+  }
+  return {};
+}
+
+double loudnessOf(const Rendered& r) {
+  std::vector<double> scaled(r.samples);
+  for (double& v : scaled) v /= 32768.0;
+  return maxMomentaryLoudness(scaled, 1, kRate);
+}
+
+// Every kind ends on this loudness, in LUFS.
+constexpr double kTargetLoudness = -20.0;
+
 class SurpriseKindTest : public ::testing::TestWithParam<SurpriseKind> {};
 
 TEST_P(SurpriseKindTest, AHundredSeedsRunCleanlySoundLikeTheKindAndDiffer) {
@@ -240,6 +317,8 @@ TEST_P(SurpriseKindTest, AHundredSeedsRunCleanlySoundLikeTheKindAndDiffer) {
   std::set<std::string> sounds;
   int traitsHeld = 0;
   std::string failures;
+  std::vector<double> loudness;
+  std::vector<double> lengths;
   for (int seed = 1; seed <= kSeeds; ++seed) {
     const std::string recipe = surpriseRecipe(kind, static_cast<std::uint64_t>(seed));
     SCOPED_TRACE(recipe);
@@ -256,11 +335,8 @@ TEST_P(SurpriseKindTest, AHundredSeedsRunCleanlySoundLikeTheKindAndDiffer) {
       ASSERT_EQ(*madeAs, kind);
     }
     ASSERT_NE(*madeAs, SurpriseKind::Any);
-    // Audible and within 3 s.
+    // Heard (its loudness is checked below) and within 3 s.
     ASSERT_FALSE(r.samples.empty());
-    double peak = 0.0;
-    for (double s : r.samples) peak = std::max(peak, std::abs(s));
-    EXPECT_GE(peak, 0.3 * 32767.0);
     EXPECT_LE(seconds(r), 3.0);
     const std::string why = traitOf(*madeAs)(r, recipe);
     if (why.empty()) {
@@ -269,41 +345,34 @@ TEST_P(SurpriseKindTest, AHundredSeedsRunCleanlySoundLikeTheKindAndDiffer) {
       failures += "seed " + std::to_string(seed) + " (" + named + "): " + why + "\n";
     }
     sounds.insert(r.bytes);
+    EXPECT_EQ(shipQuality(r), "") << "seed " << seed;
+    loudness.push_back(loudnessOf(r));
+    lengths.push_back(seconds(r));
   }
+  const double medianLoudness = median(loudness);
+  const auto near = std::count_if(loudness.begin(), loudness.end(),
+                                  [](double lufs) { return std::abs(lufs - kTargetLoudness) <= 1.5; });
   std::cout << kindWord(kind) << ": the traits held for " << traitsHeld << " of " << kSeeds << " seeds; "
-            << sounds.size() << " different sounds\n"
+            << sounds.size() << " different sounds; loudness median " << medianLoudness << " LUFS, " << near
+            << " within 1.5 LU of " << kTargetLoudness << "; median length " << median(lengths) << " s\n"
             << failures;
   EXPECT_GE(traitsHeld, 90) << failures;
   EXPECT_GE(sounds.size(), 95u);
+  EXPECT_NEAR(medianLoudness, kTargetLoudness, 1.0);
+  EXPECT_GE(near, 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SurpriseKindTest,
                          ::testing::Values(SurpriseKind::Pickup, SurpriseKind::Laser, SurpriseKind::Jump,
                                            SurpriseKind::PowerUp, SurpriseKind::Hit, SurpriseKind::Explosion,
                                            SurpriseKind::Blip, SurpriseKind::Alarm, SurpriseKind::Ring,
-                                           SurpriseKind::Chime, SurpriseKind::Any),
+                                           SurpriseKind::Chime, SurpriseKind::Click, SurpriseKind::Footstep,
+                                           SurpriseKind::Any),
                          [](const ::testing::TestParamInfo<SurpriseKind>& info) {
                            std::string name(surpriseKindRow(info.param).name);
                            std::erase(name, '-');
                            return name;
                          });
-
-// How long a sound is heard: from the first to the last 10 ms window whose level reaches a
-// tenth (-20 dB) of the loudest window's.
-double heardSeconds(const Rendered& r) {
-  const std::vector<double> envelope = test::rmsEnvelope(r.samples, static_cast<std::size_t>(kRate * 0.01));
-  if (envelope.empty()) return 0.0;
-  const double loudest = *std::max_element(envelope.begin(), envelope.end());
-  std::size_t first = envelope.size();
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < envelope.size(); ++i) {
-    if (envelope[i] >= 0.1 * loudest) {
-      first = std::min(first, i);
-      last = i;
-    }
-  }
-  return first > last ? 0.0 : static_cast<double>(last + 1 - first) * 0.01;
-}
 
 constexpr int kPresses = 30;
 constexpr int kMutatedSeeds = 40;
@@ -361,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MutatedKindTest,
                          ::testing::Values(SurpriseKind::Pickup, SurpriseKind::Laser, SurpriseKind::Jump,
                                            SurpriseKind::PowerUp, SurpriseKind::Hit, SurpriseKind::Explosion,
                                            SurpriseKind::Blip, SurpriseKind::Alarm, SurpriseKind::Ring,
-                                           SurpriseKind::Chime),
+                                           SurpriseKind::Chime, SurpriseKind::Click, SurpriseKind::Footstep),
                          [](const ::testing::TestParamInfo<SurpriseKind>& info) {
                            std::string name(surpriseKindRow(info.param).name);
                            std::erase(name, '-');

@@ -45,6 +45,30 @@ double goertzelPower(const std::vector<double>& samples, std::size_t begin, std:
   return power / (n * n);
 }
 
+double offHarmonicShare(const std::vector<double>& samples, std::size_t begin, std::size_t n, std::size_t cycles) {
+  double mean = 0.0;
+  for (std::size_t i = 0; i < n; ++i) mean += samples[begin + i];
+  mean /= static_cast<double>(n);
+  // Parseval: the sum of squares is the whole energy of the spectrum.
+  double whole = 0.0;
+  for (std::size_t i = 0; i < n; ++i) whole += (samples[begin + i] - mean) * (samples[begin + i] - mean);
+  double harmonic = 0.0;
+  for (std::size_t bin = cycles; 2 * bin <= n; bin += cycles) {
+    double re = 0.0;
+    double im = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      // The angle reduced exactly in integers before the sine, so that long sums stay exact.
+      const double angle = 2.0 * M_PI * static_cast<double>((bin * i) % n) / static_cast<double>(n);
+      re += samples[begin + i] * std::cos(angle);
+      im -= samples[begin + i] * std::sin(angle);
+    }
+    // A bin below n/2 holds half of its tone's energy; its mirror bin the other half.
+    const double energy = (re * re + im * im) / static_cast<double>(n);
+    harmonic += 2 * bin == n ? energy : 2.0 * energy;
+  }
+  return (whole - harmonic) / whole;
+}
+
 double rms(const std::vector<double>& samples, std::size_t begin, std::size_t end) {
   double sum = 0.0;
   for (std::size_t i = begin; i < end; ++i) sum += samples[i] * samples[i];

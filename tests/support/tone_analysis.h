@@ -24,6 +24,13 @@ int upwardZeroCrossings(const std::vector<double>& samples, std::size_t begin, s
 double goertzelPower(const std::vector<double>& samples, std::size_t begin, std::size_t end, double frequencyHz,
                      double sampleRate);
 
+// The share of the energy of samples [begin, begin + n) that lies off the harmonic series
+// of a tone holding exactly `cycles` cycles in them: the DFT of the n samples (their mean
+// taken out) has the tone's harmonics in bins cycles, 2 cycles, ...; everything else, the
+// energy that folded back from above half the rate among it, is off the series. 1e-6 is
+// -60 dB.
+double offHarmonicShare(const std::vector<double>& samples, std::size_t begin, std::size_t n, std::size_t cycles);
+
 // Root mean square of samples [begin, end).
 double rms(const std::vector<double>& samples, std::size_t begin, std::size_t end);
 

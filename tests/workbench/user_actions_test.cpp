@@ -265,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"Sweep", clickSweep, kEnds, "Sweep On", LineBefore, false},
         ActionCase{"FadeIn", clickFadeIn, kEnds, "FadeIn On", LineAfter, false},
         ActionCase{"FadeOut", clickFadeOut, kEnds, "FadeOut On", LineAfter, false},
+        ActionCase{"Smooth", clickSmooth, kEnds, "Smooth On", LineAfter, false},
         ActionCase{"Add", clickOp<BufferOperation::Add>, kGoesOn, "Add", No, false},
         ActionCase{"Append", clickOp<BufferOperation::Append>, kGoesOn, "Append", No, false},
         ActionCase{"Mult", clickOp<BufferOperation::Mult>, kGoesOn, "Mult", No, false},
@@ -522,6 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DurationOrderCase{"Sweep", clickSweep, "Sweep On\nDTMFduration 0.30"},
                       DurationOrderCase{"FadeIn", clickFadeIn, "DTMFduration 0.30\nFadeIn On"},
                       DurationOrderCase{"FadeOut", clickFadeOut, "DTMFduration 0.30\nFadeOut On"},
+                      DurationOrderCase{"Smooth", clickSmooth, "DTMFduration 0.30\nSmooth On"},
                       DurationOrderCase{"Style", styleGuidedNoise, "DTMFduration 0.30\nStyle guidedNoise"},
                       DurationOrderCase{"Amplitude", releaseAmplitudeAt36, "DTMFduration 0.30\nAmplitude 35"},
                       DurationOrderCase{"DtmfSend", clickDtmfSend, "DTMFduration 0.30\nSend 867-5309"},
@@ -612,7 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, UserActionToggleTest,
     ::testing::Values(ToggleCase{"Sweep", clickSweep, &PanelState::sweepOn, "Sweep On", "Sweep Off", true},
                       ToggleCase{"FadeIn", clickFadeIn, &PanelState::fadeInOn, "FadeIn On", "FadeIn Off", false},
-                      ToggleCase{"FadeOut", clickFadeOut, &PanelState::fadeOutOn, "FadeOut On", "FadeOut Off", false}),
+                      ToggleCase{"FadeOut", clickFadeOut, &PanelState::fadeOutOn, "FadeOut On", "FadeOut Off", false},
+                      ToggleCase{"Smooth", clickSmooth, &PanelState::smoothOn, "Smooth On", "Smooth Off", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LoopCase {
