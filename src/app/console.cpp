@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,5 +21,12 @@ bool DescriptorOutput::write(std::string_view bytes) {
 }
 
 bool DescriptorOutput::isTerminal() const { return ::isatty(fd_) != 0; }
+
+bool DescriptorInput::isFileAt(const std::string& path) const {
+  struct stat input {};
+  struct stat file {};
+  return ::fstat(fd_, &input) == 0 && ::stat(path.c_str(), &file) == 0 && input.st_dev == file.st_dev &&
+         input.st_ino == file.st_ino;
+}
 
 }  // namespace wobble

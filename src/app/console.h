@@ -33,6 +33,9 @@ class ConsoleInput {
   virtual ~ConsoleInput() = default;
   // The rest of the input; a read that fails is !ok with the reason.
   virtual FileReadResult readAll() = 0;
+  // Whether the input is the file at `path` (the same device and inode), so that an
+  // output there would overwrite what is being read.
+  virtual bool isFileAt(const std::string& /*path*/) const { return false; }
 };
 
 // An open descriptor of the process (1 or 2), written directly.
@@ -50,6 +53,7 @@ class DescriptorInput final : public ConsoleInput {
  public:
   explicit DescriptorInput(int fd) : fd_(fd) {}
   FileReadResult readAll() override { return readFromDescriptor(fd_); }
+  bool isFileAt(const std::string& path) const override;
 
  private:
   int fd_;

@@ -1,6 +1,8 @@
 #include "app/discover_commands.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "app/command_options.h"
 #include "app/render_command.h"
@@ -142,6 +144,18 @@ int runMutate(const std::vector<std::string>& args, ConsoleInput& in, ConsoleOut
   if (isBinaryContent(file.bytes)) {
     err << "wobbletone: not a recipe file: " << source << '\n';
     return 2;
+  }
+  // A range that starts past the last line would change nothing: said, not passed over.
+  if (request.lines) {
+    const auto breaks = std::count(file.bytes.begin(), file.bytes.end(), '\n');
+    const auto lineCount = breaks + (file.bytes.empty() || file.bytes.back() == '\n' ? 0 : 1);
+    if (request.lines->first > lineCount) {
+      return usageError(err,
+                        "--lines starts at line " + std::to_string(request.lines->first) + ", past the end of " +
+                            (standardInput ? std::string("standard input") : path) + " (" + std::to_string(lineCount) +
+                            (lineCount == 1 ? " line)" : " lines)"),
+                        false);
+    }
   }
   // The bytes as they are: lines end at LF (a CR before it stays with its line), and every
   // line the mutation leaves, in whatever encoding, comes out byte for byte.

@@ -41,9 +41,10 @@ class WarningPrinter : public WorkbenchObserver {
 };
 
 // Writing the sound over the recipe it came from would lose the recipe (through a link
-// too, so the files are compared, not the names).
-bool outputIsTheRecipe(const RenderRequest& request) {
-  if (request.demo || request.recipePath == "-" || request.outputPath == "-") return false;
+// too, or as standard input redirected from it, so the files are compared, not the names).
+bool outputIsTheRecipe(const RenderRequest& request, const ConsoleInput& in) {
+  if (request.demo || request.outputPath == "-") return false;
+  if (request.recipePath == "-") return in.isFileAt(request.outputPath);
   struct stat recipeFile {};
   struct stat outputFile {};
   return ::stat(request.recipePath.c_str(), &recipeFile) == 0 && ::stat(request.outputPath.c_str(), &outputFile) == 0 &&
@@ -62,7 +63,7 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
     err << "wobbletone: cannot write " << namesOf(fileFormat).label << " files: " << escapeForDisplay(why) << '\n';
     return 2;
   }
-  if (outputIsTheRecipe(request)) {
+  if (outputIsTheRecipe(request, in)) {
     err << "wobbletone: the output " << escapeForDisplay(request.outputPath)
         << " is the recipe file itself; give another -o\n";
     return 2;

@@ -16,7 +16,21 @@
 
 namespace wobble {
 
-enum class SurpriseKind { Pickup, Laser, Jump, PowerUp, Hit, Explosion, Blip, Alarm, Ring, Chime, Click, Footstep, Any };
+enum class SurpriseKind {
+  Pickup,
+  Laser,
+  Jump,
+  PowerUp,
+  Hit,
+  Explosion,
+  Blip,
+  Alarm,
+  Ring,
+  Chime,
+  Click,
+  Footstep,
+  Any
+};
 
 // Writes a kind's recipe, line by line (surprise.cpp has it), from the kind's own stream of
 // the seeded generator.

@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"MutateLineZero", {"mutate", "RECIPE", "--lines", "0-3"}},
     UsageCase{"MutateLinesNotNumbers", {"mutate", "RECIPE", "--lines", "a-b"}},
     UsageCase{"MutateLinesWithoutValue", {"mutate", "RECIPE", "--lines"}},
+    UsageCase{"MutateLinesPastTheEnd", {"mutate", "RECIPE", "--lines", "1000000-2000000"}},
+    UsageCase{"MutateLineOnePastTheEnd", {"mutate", "RECIPE", "--lines", "3"}},
     UsageCase{"MutateMissingFile", {"mutate", "OUT"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -245,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, OptionRangeTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// The recipe itself as the output, by its own name or through a link: refused, and the
-// recipe is left as it was.
+// The recipe itself as the output, by its own name, through a link or as standard input
+// redirected from it: refused, and the recipe is left as it was.
 TEST_F(CommandLineTest, TheRecipeIsNeverItsOwnOutput) {
   const std::string text = "BuildWaveform\nAdd\n";
   const std::string song = recipe(text, "song");
@@ -256,6 +258,15 @@ TEST_F(CommandLineTest, TheRecipeIsNeverItsOwnOutput) {
     SCOPED_TRACE(args.back());
     const CliRun run = runCli(args);
     EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(isOneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("is the recipe file itself"), std::string::npos) << run.err;
+    EXPECT_EQ(test::readFileBytes(song), text);
+  }
+  for (const std::string& output : {song, folder.file("song-link.wav")}) {
+    SCOPED_TRACE("standard input, -o " + output);
+    const test::ProgramRun run =
+        test::runProgram("bash", {"-c", "\"$0\" render - -o \"$2\" < \"$1\"", test::kWobbletoneProgram, song, output});
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_TRUE(isOneLine(run.err)) << run.err;
     EXPECT_NE(run.err.find("is the recipe file itself"), std::string::npos) << run.err;
     EXPECT_EQ(test::readFileBytes(song), text);
