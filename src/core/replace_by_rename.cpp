@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +17,7 @@ namespace wobble::saving {
 namespace {
 
 std::string randomTemporaryName(const std::string &folder) {
-  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name = folder + "/" + kTemporaryFilePrefix + std::to_string(::getpid()) + "-";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
-  return name;
+  return folder + "/" + kTemporaryFilePrefix + std::to_string(::getpid()) + "-" + sixRandomLetters();
 }
 
 // The file being written before it replaces the target. Where the file system

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -21,12 +22,8 @@
 namespace wobble::saving {
 namespace {
 
-// Whether `name` is one of this program's temporary files, ".wobbletone-save-<pid>-<six
-// letters or digits>", and if so the pid of the process that made it.
-bool temporaryWriter(std::string_view name, pid_t &writer) {
-  const std::string_view prefix = kTemporaryFilePrefix;
-  if (!name.starts_with(prefix)) return false;
-  name.remove_prefix(prefix.size());
+// Whether `name` ends in "<pid>-<six letters or digits>", and if so that pid.
+bool writerAndRandomPart(std::string_view name, pid_t &writer) {
   const std::size_t dash = name.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash > 9 || name.size() != dash + 7) return false;
   long long pid = 0;
@@ -39,6 +36,39 @@ bool temporaryWriter(std::string_view name, pid_t &writer) {
   }
   writer = static_cast<pid_t>(pid);
   return pid > 0;
+}
+
+// Whether `name` is one of this program's temporary files, ".wobbletone-save-<pid>-<six
+// letters or digits>", and if so the pid of the process that made it.
+bool temporaryWriter(std::string_view name, pid_t &writer) {
+  const std::string_view prefix = kTemporaryFilePrefix;
+  if (!name.starts_with(prefix)) return false;
+  return writerAndRandomPart(name.substr(prefix.size()), writer);
+}
+
+// Whether `name` is a partial backup, "<file>.wobbletone-partial-<pid>-<six letters or
+// digits>", and if so the pid of the process that made it.
+bool partialBackupWriter(std::string_view name, pid_t &writer) {
+  const std::size_t at = name.rfind(kPartialBackupMarker);
+  if (at == std::string_view::npos || at == 0) return false;
+  return writerAndRandomPart(name.substr(at + kPartialBackupMarker.size()), writer);
+}
+
+// Removes `name` from `dir` when it is provably a leftover of a writer that is gone: that
+// process no longer runs, the name is a regular file (not a link), nobody holds its lock
+// (a writer locks it until it is done), and it is still the file that was checked.
+void removeIfAbandoned(DIR *dir, const char *name, pid_t writer) {
+  if (::kill(writer, 0) == 0 || errno != ESRCH) return;  // the writer may still be at work
+  Descriptor fd(::openat(::dirfd(dir), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+  // Still the same file under that name (not one a new save has just made).
+  struct stat named {};
+  if (::fstatat(::dirfd(dir), name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+      named.st_dev == opened.st_dev) {
+    ::unlinkat(::dirfd(dir), name, 0);
+  }
 }
 
 // The backups failed saves of this process kept, by file identity (a path may name its folder
@@ -58,6 +88,17 @@ bool isKeptBackup(int folder, const char *name) {
 
 }  // namespace
 
+std::string sixRandomLetters() {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mutex lock;
+  static std::mt19937 generator{std::random_device{}()};
+  const std::lock_guard<std::mutex> hold(lock);
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string letters;
+  for (int i = 0; i < 6; ++i) letters += kLetters[pick(generator)];
+  return letters;
+}
+
 void rememberKeptBackup(const std::string &path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return;
@@ -70,18 +111,7 @@ void removeStaleTemporaries(const std::string &folder) {
   if (dir == nullptr) return;
   while (const dirent *entry = ::readdir(dir)) {
     pid_t writer = 0;
-    if (!temporaryWriter(entry->d_name, writer)) continue;
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // the writer may still be at work
-    Descriptor fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Still the same file under that name (not one a new save has just made).
-    struct stat named {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
-        named.st_dev == opened.st_dev) {
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
+    if (temporaryWriter(entry->d_name, writer)) removeIfAbandoned(dir, entry->d_name, writer);
   }
   ::closedir(dir);
 }
@@ -108,8 +138,8 @@ std::string interruptedSaves(const std::string &folder) {
     const pid_t writer = writerAfter(name, marker);
     if (writer > 0 && (gone(writer) || (writer == ::getpid() && isKeptBackup(::dirfd(dir), entry->d_name)))) {
       found.push_back(folder + "/" + std::string(name));
-    } else if (const pid_t copier = writerAfter(name, kPartialBackupMarker); copier > 0 && gone(copier)) {
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);  // its file was never touched
+    } else if (pid_t copier = 0; partialBackupWriter(name, copier)) {
+      removeIfAbandoned(dir, entry->d_name, copier);  // its file was never touched
     }
   }
   ::closedir(dir);

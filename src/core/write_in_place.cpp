@@ -1,6 +1,7 @@
 #include "core/write_in_place.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,10 +51,19 @@ bool makeFolders(const std::string &folder) {
 // written in place. 0 or the errno.
 int writeBackup(int from, const std::string &path) {
   const std::size_t markerAt = path.rfind(kBackupMarker);
-  const std::string partial = path.substr(0, markerAt) + std::string(kPartialBackupMarker) +
-                              path.substr(markerAt + std::string_view(kBackupMarker).size());
-  Descriptor to(::open(partial.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const std::string partialStart = path.substr(0, markerAt) + std::string(kPartialBackupMarker) +
+                                   path.substr(markerAt + std::string_view(kBackupMarker).size()) + "-";
+  // A name no file had before, made here and locked until the copy is done: only such a file
+  // is ever removed as a partial backup.
+  std::string partial;
+  Descriptor to;
+  for (int attempt = 0; attempt < 100 && to.get() < 0; ++attempt) {
+    partial = partialStart + sixRandomLetters();
+    to = Descriptor(::open(partial.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (to.get() < 0 && errno != EEXIST) break;
+  }
   if (to.get() < 0) return errno;
+  ::flock(to.get(), LOCK_EX);
   // Copied by the kernel, file to file; between file systems it cannot, through a buffer.
   int error = 0;
   off_t offset = 0;

@@ -31,6 +31,7 @@
 
 #include "core/fifo_waiting.h"
 #include "core/read_file.h"
+#include "core/save_leftovers.h"
 #include "support/temp_folder.h"
 
 namespace wobble {
@@ -449,6 +450,42 @@ TEST_F(SaveFileTest, NextSaveRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
   EXPECT_EQ(namesIn(folder_), expected);
   for (const std::string &name : kept) EXPECT_EQ(readBytes(folder_ / name), "keep me") << name;
   ::close(busy);
+}
+
+// A partial backup of a killed save goes with the next save into the folder, but only one
+// provably ours: the whole name with its random part, its writer gone, a regular file that
+// nobody holds locked. A user's file that merely ends like one, a link and a folder stay.
+TEST_F(SaveFileTest, NextSaveRemovesOnlyPartialBackupsProvedOurs) {
+  const std::string marker(saving::kPartialBackupMarker);
+  const std::string dead = std::to_string(goneProcess());
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> keptFiles = {
+      "thesis" + marker + "999999",             // a user's name, without the random part
+      "thesis" + marker + dead,                 //
+      "song.wav" + marker + dead + "-toolong",  // not the pattern
+      "song.wav" + marker + alive + "-busy00",  // a living writer, holding its lock
+      "song.wav" + marker + dead + "-Lock00",   // its writer gone, yet someone holds it
+  };
+  const std::string link = "song.wav" + marker + dead + "-Link00";
+  const std::string folder = "song.wav" + marker + dead + "-Fold00";
+  writeBytes(folder_ / ("song.wav" + marker + dead + "-Ab12Cd"), "stale");
+  for (const std::string &name : keptFiles) writeBytes(folder_ / name, "keep me");
+  writeBytes(folder_ / "notes.txt", "keep me");
+  fs::create_symlink("notes.txt", folder_ / link);
+  fs::create_directory(folder_ / folder);
+  const int busy = ::open((folder_ / keptFiles[3]).c_str(), O_RDONLY);
+  const int held = ::open((folder_ / keptFiles[4]).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(saveFile((folder_ / "out.wav").string(), asBytes(kNew)).ok);
+  std::vector<std::string> expected = keptFiles;
+  expected.insert(expected.end(), {link, folder, "notes.txt", "out.wav"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(folder_), expected);
+  for (const std::string &name : keptFiles) EXPECT_EQ(readBytes(folder_ / name), "keep me") << name;
+  EXPECT_EQ(readBytes(folder_ / "notes.txt"), "keep me");
+  ::close(busy);
+  ::close(held);
 }
 
 // A replace keeps what the user set on the file besides its bytes: a user attribute, and a
