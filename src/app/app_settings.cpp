@@ -18,6 +18,8 @@ namespace {
 constexpr char kRecentKey[] = "recent";
 constexpr char kRecipeFolderKey[] = "recipe-folder";
 constexpr char kSoundFolderKey[] = "sound-folder";
+// Written only when off: a file without it, as every file before the setting, means on.
+constexpr char kPlayOnChangeKey[] = "play-on-change";
 
 QByteArray line(const char* key, const QString& value) {
   return QByteArray(key) + '=' + QUrl::toPercentEncoding(value, "/") + '\n';
@@ -41,6 +43,8 @@ AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {
       recipeFolder_ = value;
     } else if (key == kSoundFolderKey) {
       soundFolder_ = value;
+    } else if (key == kPlayOnChangeKey) {
+      playOnChange_ = value != QStringLiteral("off");
     }
   }
 }
@@ -75,12 +79,19 @@ void AppSettings::setLastFolder(Folder kind, const QString& folder) {
   write();
 }
 
+void AppSettings::setPlayOnChange(bool on) {
+  if (playOnChange_ == on) return;
+  playOnChange_ = on;
+  write();
+}
+
 void AppSettings::write() const {
   if (filePath_.isEmpty()) return;
   QByteArray text = "# Wobbletone: the recent recipe files and the folders the file dialogs used last\n";
   for (const QString& path : recent_) text += line(kRecentKey, path);
   if (!recipeFolder_.isEmpty()) text += line(kRecipeFolderKey, recipeFolder_);
   if (!soundFolder_.isEmpty()) text += line(kSoundFolderKey, soundFolder_);
+  if (!playOnChange_) text += line(kPlayOnChangeKey, QStringLiteral("off"));
   // Written at once, through the program's one save routine: a program that is killed keeps
   // what it had done, and a failure only costs the list (it is no work of the user's).
   QDir().mkpath(QFileInfo(filePath_).absolutePath());

@@ -1,7 +1,8 @@
 #pragma once
-// What the window keeps between runs: the recipe files used last (Recipe > Recent) and the
-// folder each kind of file dialog used last. Kept in a small text file of "key=value"
-// lines; without a file (tests, tools) they live for the session only.
+// What the window keeps between runs: the recipe files used last (Recipe > Recent), the
+// folder each kind of file dialog used last and Options > Play on change. Kept in a small
+// text file of "key=value" lines; without a file (tests, tools) they live for the session
+// only.
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ class AppSettings {
   QString lastFolder(Folder kind) const;
   void setLastFolder(Folder kind, const QString& folder);
 
+  // Whether a change of a buffer plays it at once. On until the user turns it off.
+  bool playOnChange() const { return playOnChange_; }
+  void setPlayOnChange(bool on);
+
  private:
   void write() const;
 
@@ -36,6 +41,7 @@ class AppSettings {
   QStringList recent_;
   QString recipeFolder_;
   QString soundFolder_;
+  bool playOnChange_ = true;
 };
 
 }  // namespace wobble

@@ -74,7 +74,7 @@ void MainWindow::buildAndPlay(const std::string& text, int firstSelected, int la
   runRecipe(wb_);
   // As after Build Recipe: the Composite is what this text makes.
   unsaved_.recipeRun(wb_);
-  playBuffer(BufferId::Composite);
+  playCompositeAfterStep_ = true;
 }
 
 }  // namespace wobble

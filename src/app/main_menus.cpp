@@ -32,10 +32,10 @@ int demoAccessLetter(int number) {
 // Every command id, each meaning one thing: the format items, the named commands and the
 // ranges of the demos, the effects and the Surprise me kinds.
 constexpr std::array kNamedCommands{
-    MainWindow::kSaveSingle,    MainWindow::kSaveComposite, MainWindow::kExit,  MainWindow::kLoadRecipe,
-    MainWindow::kSaveRecipe,    MainWindow::kHelp,          MainWindow::kAbout, MainWindow::kHelpKey,
-    MainWindow::kEnterKey,      MainWindow::kUndo,          MainWindow::kRedo,  MainWindow::kShape,
-    MainWindow::kSurpriseAgain, MainWindow::kMutate,
+    MainWindow::kSaveSingle,    MainWindow::kSaveComposite, MainWindow::kExit,         MainWindow::kLoadRecipe,
+    MainWindow::kSaveRecipe,    MainWindow::kHelp,          MainWindow::kAbout,        MainWindow::kHelpKey,
+    MainWindow::kEnterKey,      MainWindow::kUndo,          MainWindow::kRedo,         MainWindow::kShape,
+    MainWindow::kSurpriseAgain, MainWindow::kMutate,        MainWindow::kPlayOnChange,
 };
 constexpr bool commandIdsAreDistinct() {
   for (std::size_t i = 0; i < kNamedCommands.size(); ++i) {
@@ -110,6 +110,7 @@ void MainWindow::createMenus() {
   addCommand(options, kShape, QStringLiteral("S&hape..."), [this] {
     shape_->open();
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  createPlayOnChangeItem(options);
   wb_.formatStatusTexts = {startupChannelsText(wb_.format), startupResolutionText(wb_.format),
                            startupSampleRateText(wb_.format)};
   showFormatStatus();

@@ -4,7 +4,8 @@
 // user's input as its actions; what an action does to the window comes back through the
 // WorkbenchObserver interface. Its parts live in files of their own: the menu bar in
 // main_menus.cpp, the Effects menu in effects_menu.cpp, Surprise me and Mutate in
-// discover_menu.cpp, the keys in window_keys.cpp, the observer in window_observer.cpp, and
+// discover_menu.cpp, Options > Play on change and what plays after an action in
+// play_on_change.cpp, the keys in window_keys.cpp, the observer in window_observer.cpp, and
 // Recipe > Recent is a RecentMenu.
 
 #include <QAction>
@@ -91,13 +92,15 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kLastSurprise = kFirstSurprise + kSurpriseKindCount - 1,
     kSurpriseAgain = kLastSurprise + 1,
     kMutate = kSurpriseAgain + 1,
+    kPlayOnChange = kMutate + 1,
   };
   // Surprise me: a new recipe of `kind` in the editor, built as Build Recipe builds it and
-  // played; one undoable step. Its seed comes from `surpriseSeed`.
+  // played (with Play on change off too); one undoable step. Its seed comes from
+  // `surpriseSeed`.
   void surprise(SurpriseKind kind);
   // Mutate: the recipe's numbers moved a little, on the lines the selection touches when
-  // there is one, then built and played; one undoable step. Its seed comes from
-  // `surpriseSeed` too.
+  // there is one, then built and played (with Play on change off too); one undoable step.
+  // Its seed comes from `surpriseSeed` too.
   void mutateRecipeInEditor();
   // Where Surprise me and Mutate take their seeds: a new one each time. Tests replace it.
   std::function<std::uint64_t()> surpriseSeed;
@@ -213,8 +216,12 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   bool saveRecipe();
   void createDiscoverItems(QMenu* recipe);
   // Puts `text` into the editor as the recipe, with its lines first..last selected when
-  // first > 0, builds it as Build Recipe does and plays the Composite.
+  // first > 0, and builds it as Build Recipe does; the Composite plays once the step ends.
   void buildAndPlay(const std::string& text, int firstSelected = 0, int lastSelected = 0);
+  void createPlayOnChangeItem(QMenu* options);
+  // After a user action, Undo or Redo: plays what it changed while Options > Play on
+  // change is on, and the Composite after Surprise me and Mutate.
+  void playChangedBuffer(const BufferChanges& changed);
   void openEffect(Effect effect);
   BufferPane& pane(BufferId id) { return *panes_[static_cast<std::size_t>(id)]; }
   ImageButton* blinkTarget(BlinkButton button) const;
@@ -251,6 +258,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // The kind Surprise me again (Ctrl+R) makes: the last one asked for, Any at first.
   SurpriseKind lastSurpriseKind_ = SurpriseKind::Any;
   QAction* surpriseAgain_ = nullptr;
+  // Set by Surprise me and Mutate during their step: the Composite plays after it.
+  bool playCompositeAfterStep_ = false;
 
   SettingFaces faces_;
   std::array<std::unique_ptr<BufferPane>, 2> panes_;

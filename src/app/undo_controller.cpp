@@ -64,6 +64,7 @@ void UndoController::step(const std::string& stepName, const std::function<void(
                       named ? UndoHistory::ActionKind::Command : UndoHistory::ActionKind::Setting)) {
     updateEditMenu();
   }
+  buffersChanged(history_.changedBuffers());
 }
 
 void UndoController::undo() {
@@ -71,12 +72,14 @@ void UndoController::undo() {
   if (depth_ > 0 || !history_.canUndo()) return;
   history_.undo(wb_);
   updateEditMenu();
+  buffersChanged(history_.changedBuffers());
 }
 
 void UndoController::redo() {
   if (depth_ > 0 || !history_.canRedo()) return;
   history_.redo(wb_);
   updateEditMenu();
+  buffersChanged(history_.changedBuffers());
 }
 
 void UndoController::updateEditMenu() {

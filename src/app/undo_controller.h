@@ -1,7 +1,8 @@
 #pragma once
 // Undo in the window: every user action runs as one step of the history, Edit > Undo and
 // Redo name the steps they act on, and Ctrl+Z in a text field undoes the typing there while
-// it has typing to undo, the sound otherwise.
+// it has typing to undo, the sound otherwise. Every step, Undo and Redo then says which
+// buffers it changed.
 
 #include <QAction>
 #include <QMenu>
@@ -29,6 +30,10 @@ class UndoController : public QObject {
   // Sends the undo and redo keys pressed in `field` on to Edit > Undo and Redo whenever
   // the field has no typing of its own to undo or redo.
   void routeUndoKeys(QWidget* field);
+
+  // Called after each outermost step, and after each Undo and Redo, with the buffers it
+  // changed: where the window learns that a user action changed a sound.
+  std::function<void(const BufferChanges&)> buffersChanged = [](const BufferChanges&) {};
 
   UndoHistory& history() { return history_; }
   QAction* undoAction() const { return undoAction_; }

@@ -44,6 +44,12 @@ void toStereo16(const AudioBuffer& buffer, std::size_t frames, std::int16_t* out
 
 }  // namespace
 
+int deviceBufferFrames(int rate) {
+  int frames = 1;
+  while (static_cast<long long>(frames) * 2 * 1000 <= static_cast<long long>(rate) * kMaxDeviceBufferMs) frames *= 2;
+  return frames;
+}
+
 SdlSoundSlots::~SdlSoundSlots() { close(); }
 
 bool SdlSoundSlots::open(int deviceRate) {
@@ -56,8 +62,9 @@ bool SdlSoundSlots::open(int deviceRate) {
     return false;
   }
   // No format changes allowed: SDL converts to whatever the hardware wants, so the
-  // chunks can be prepared once in this format.
-  if (Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  // chunks can be prepared once in this format. The buffer is sized by time, not frames:
+  // a fixed count would make a Play wait eight times longer at 5512.5/s than at 44100/s.
+  if (Mix_OpenAudioDevice(deviceRate, AUDIO_S16SYS, 2, deviceBufferFrames(deviceRate), nullptr, 0) != 0) {
     error_ = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -14,6 +14,14 @@ struct Mix_Chunk;
 
 namespace wobble {
 
+// The longest device buffer, in milliseconds. A sound starts at the next buffer the device
+// asks for, so a Play is heard within about this long at every rate.
+inline constexpr int kMaxDeviceBufferMs = 6;
+
+// The device buffer for `rate` frames per second: the largest power of two frames (SDL's
+// backends expect one) that lasts at most kMaxDeviceBufferMs.
+int deviceBufferFrames(int rate);
+
 class SdlSoundSlots : public SoundSlots {
  public:
   static constexpr int kSlotCount = 2;

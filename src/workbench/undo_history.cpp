@@ -63,7 +63,7 @@ bool restoreBuffer(Workbench& wb, BufferId id, const SharedSnapshot& to) {
   return true;
 }
 
-void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchState& to) {
+BufferChanges moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchState& to) {
   WorkbenchObserver& report = wb.report();
   const bool formatChanged = wb.format != to.looks.format;
   static_cast<SoundLooks&>(wb) = to.looks;
@@ -108,6 +108,7 @@ void moveWorkbench(Workbench& wb, const WorkbenchState& from, const WorkbenchSta
   }
   wb.noise = to.noise;
   report.panelChanged();
+  return {singleChanged, compositeChanged};
 }
 
 }  // namespace
@@ -129,6 +130,7 @@ WorkbenchState takeState(const Workbench& wb, const WorkbenchState* previous) {
 void UndoHistory::reset(const Workbench& wb) {
   steps_.clear();
   done_ = 0;
+  changed_ = {};
   current_ = takeState(wb, nullptr);
 }
 
@@ -139,8 +141,8 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
   const WorkbenchState& before = pending_;
   // A command counts any write; a setting's rerun only one that changed the bytes.
   const auto same = kind == ActionKind::Command ? sameBuffer : sameSound;
-  const bool soundChanged = !same(before.single, after.single) || !same(before.composite, after.composite) ||
-                            before.looks != after.looks;
+  changed_ = {!same(before.single, after.single), !same(before.composite, after.composite)};
+  const bool soundChanged = changed_.single || changed_.composite || before.looks != after.looks;
   const bool textChanged = after.recipeText != before.recipeText || before.recipeEncoding != after.recipeEncoding;
   const bool textReplaced = textChanged && !startsWith(*after.recipeText, *before.recipeText);
   const bool settingsChanged = before.settings != after.settings;
@@ -158,16 +160,18 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
 }
 
 void UndoHistory::undo(Workbench& wb) {
+  changed_ = {};
   if (!canUndo()) return;
   const Step& step = steps_[--done_];
-  moveWorkbench(wb, step.after, step.before);
+  changed_ = moveWorkbench(wb, step.after, step.before);
   current_ = takeState(wb, &step.before);
 }
 
 void UndoHistory::redo(Workbench& wb) {
+  changed_ = {};
   if (!canRedo()) return;
   const Step& step = steps_[done_++];
-  moveWorkbench(wb, step.before, step.after);
+  changed_ = moveWorkbench(wb, step.before, step.after);
   current_ = takeState(wb, &step.after);
 }
 

@@ -34,6 +34,12 @@ struct WorkbenchState {
   NoiseGenerator noise;
 };
 
+// Which of the two buffers with a view a user action or an undo changed.
+struct BufferChanges {
+  bool single = false;
+  bool composite = false;
+};
+
 // The workbench's state now. A buffer whose version equals that of the same buffer in
 // `previous`, and a recipe text equal to its text, share what `previous` holds instead of
 // being copied.
@@ -58,6 +64,10 @@ class UndoHistory {
   // the steps that were undone. Returns whether a step was recorded.
   void begin(const Workbench& workbench);
   bool finish(const Workbench& workbench, const std::string& name, ActionKind kind);
+
+  // The buffers the last finish, undo or redo changed. For finish, judged as the step is: a
+  // command's write counts, a setting's rerun only when it changed the bytes.
+  const BufferChanges& changedBuffers() const { return changed_; }
 
   bool canUndo() const { return done_ > 0; }
   bool canRedo() const { return done_ < steps_.size(); }
@@ -88,6 +98,7 @@ class UndoHistory {
   std::size_t done_ = 0;  // steps_[0, done_) stand; the rest were undone
   WorkbenchState current_;
   WorkbenchState pending_;  // the state at `begin`
+  BufferChanges changed_;
 };
 
 }  // namespace wobble

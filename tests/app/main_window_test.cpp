@@ -25,10 +25,6 @@ using wobble::Generator;
 using wobble::ImageButton;
 using wobble::MainWindow;
 using wobble::SdlSoundSlots;
-using wobble::test::ScriptedDialogs;
-using wobble::test::SndfileContent;
-using wobble::test::TempFolder;
-using wobble::test::readWithSndfile;
 using wobble::test::buildBuzzSawAt220AndAdd;
 using wobble::test::click;
 using wobble::test::colourAt;
@@ -37,9 +33,13 @@ using wobble::test::downwardCrossings;
 using wobble::test::firstPixelNotIn;
 using wobble::test::noteButton;
 using wobble::test::pressEnter;
+using wobble::test::readWithSndfile;
 using wobble::test::row16;
+using wobble::test::ScriptedDialogs;
 using wobble::test::shownFace;
 using wobble::test::sliderPoint;
+using wobble::test::SndfileContent;
+using wobble::test::TempFolder;
 using wobble::test::turnWheelDown;
 using wobble::test::typeInto;
 using wobble::test::watchOnFaceTop;
@@ -267,8 +267,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QCOMPARE(titles, (QStringList{"File", "Edit", "Options", "Effects", "Recipe", "Demo", "Help"}));
     QStringList options;
     for (QAction* a : w().menuBar()->actions().at(2)->menu()->actions()) options << a->text();
-    // The format submenus, then, apart from them, the Shape window.
-    QCOMPARE(options, (QStringList{"&channels", "&resolution", "&sample rate", "", "S&hape..."}));
+    // The format submenus, then, apart from them, the Shape window and Play on change.
+    QCOMPARE(options, (QStringList{"&channels", "&resolution", "&sample rate", "", "S&hape...", "&Play on change"}));
     QVERIFY(w().commandAction(15) == nullptr);
   }
 
@@ -293,6 +293,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("7") << 7 << "Options > sample rate" << "&44100" << true;
     QTest::newRow("8") << 8 << "Options > sample rate" << "4&8000" << false;
     QTest::newRow("33") << 33 << "Options" << "S&hape..." << false;
+    QTest::newRow("56") << 56 << "Options" << "&Play on change" << true;
     QTest::newRow("34") << 34 << "Effects" << "&Low-pass..." << false;
     QTest::newRow("35") << 35 << "Effects" << "&High-pass..." << false;
     QTest::newRow("36") << 36 << "Effects" << "&Echo..." << false;
@@ -1399,6 +1400,8 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QFETCH(bool, composite);
     QFETCH(bool, loop);
     QFETCH(QStringList, calls);
+    // The first Play of each buffer: Build Waveform and Add must leave the slots empty.
+    w().runCommand(MainWindow::kPlayOnChange);
     click(widget<ImageButton>(w(), "buildWaveformButton"));
     click(widget<ImageButton>(w(), "addButton"));
     if (loop)

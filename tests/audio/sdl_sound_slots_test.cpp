@@ -15,9 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "core/output_format.h"
 #include "support/temp_folder.h"
 #include "support/tone_analysis.h"
 #include "synth/combine_buffers.h"
@@ -143,8 +145,8 @@ TEST_F(DiskPlaybackTest, PlayAgainRestartsFromTheBeginning) {
   // Noise: no run of frames repeats by chance, so a restart shows as a repeat.
   const AudioBuffer b = tone(1, 2, 44100, 440.0f, 2.0f, WaveStyle::noise);
   ASSERT_TRUE(slots.loadSoundSlot(0, b));
-  // A few of the device's buffers of 1 024 frames of 16-bit stereo each time, so both
-  // beginnings are written before the next step, however busy the machine is.
+  // A few thousand frames of 16-bit stereo each time, so both beginnings are written
+  // before the next step, however busy the machine is.
   constexpr std::uintmax_t kSomeBuffers = 3 * 1024 * 4;
   slots.playSoundSlot(0, false);
   waitForOutput(kSomeBuffers);
@@ -185,6 +187,53 @@ TEST_F(DiskPlaybackTest, RewritingTheBufferWhilePlayingChangesNothingHeard) {
     ASSERT_EQ(out[start + i].left, test::sampleAt(before, i)) << i;
   }
 }
+
+// The device buffer at each rate the program offers: short enough that a Play starts within
+// a few milliseconds, a power of two frames, and no shorter than it needs to be (each halving
+// doubles the device's wake-ups and the risk of a gap on a busy machine).
+TEST(DeviceBufferTest, LastsAtMostSixMillisecondsAtEveryRate) {
+  for (const SampleRateChoice& choice : kSampleRates) {
+    const int frames = deviceBufferFrames(choice.rate);
+    SCOPED_TRACE(choice.text);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(frames & (frames - 1), 0) << frames;
+    const double ms = 1000.0 * frames / choice.rate;
+    EXPECT_LE(ms, 6.0) << frames;
+    EXPECT_GT(2.0 * ms, 6.0) << frames;
+  }
+}
+
+class LongPlayTest : public DiskPlaybackTest, public testing::WithParamInterface<SampleRateChoice> {};
+
+// A long sound through many short device buffers: every frame is written once, in order,
+// with nothing left out or repeated between buffers. Noise, so any slip shows.
+TEST_P(LongPlayTest, WritesEveryFrameWithoutAGap) {
+  const int rate = GetParam().rate;
+  SdlSoundSlots slots;
+  ASSERT_TRUE(slots.useSampleRate(rate)) << slots.error();
+  const AudioBuffer b = tone(1, 2, rate, 440.0f, 3.0f, WaveStyle::noise);
+  ASSERT_TRUE(slots.loadSoundSlot(0, b));
+  slots.playSoundSlot(0, false);
+  for (int i = 0; i < 20000 && slots.isPlaying(0); ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_FALSE(slots.isPlaying(0));
+  const auto out = finish(slots);
+
+  const std::size_t frames = b.dataSize() / 2;
+  const std::size_t start = firstSound(out);
+  // The noise's first sample is not 0, so its first sound is where it begins.
+  ASSERT_NE(test::sampleAt(b, 0), 0);
+  ASSERT_LE(start + frames, out.size());
+  for (std::size_t i = 0; i < frames; ++i) {
+    ASSERT_EQ(out[start + i].left, test::sampleAt(b, i)) << "frame " << i << " of " << frames;
+    ASSERT_EQ(out[start + i].right, test::sampleAt(b, i)) << "frame " << i << " of " << frames;
+  }
+  EXPECT_EQ(firstSound(out, start + frames), out.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRate, LongPlayTest, testing::ValuesIn(kSampleRates),
+                         [](const testing::TestParamInfo<SampleRateChoice>& info) {
+                           return "At" + std::to_string(info.param.rate);
+                         });
 
 struct RateCase {
   const char* name;
