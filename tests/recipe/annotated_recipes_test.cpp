@@ -27,8 +27,8 @@
 #include "support/recording_observer.h"
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
-#include "support/test_paths.h"
 #include "workbench/workbench.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {

@@ -23,8 +23,8 @@
 #include "support/run_program.h"
 #include "support/sndfile_reader.h"
 #include "support/started_workbench.h"
-#include "support/test_paths.h"
 #include "workbench/workbench.h"
+#include "support/test_paths.h"
 
 namespace wobble {
 namespace {
@@ -128,7 +128,7 @@ TEST_P(DemoRenderTest, WavHoldsTheDemoLength) {
   const std::string out = folder.file("demo.wav");
   const test::ProgramRun run = test::runProgram(
       test::kWobbletoneProgram, {"render", "--demo", std::to_string(demo.number), "--channels",
-                                 std::to_string(layout.channels), "--bits", std::to_string(layout.bits), "-o", out});
+                           std::to_string(layout.channels), "--bits", std::to_string(layout.bits), "-o", out});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
