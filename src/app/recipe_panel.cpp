@@ -1,7 +1,6 @@
 #include "app/recipe_panel.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAccessible>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -129,7 +128,6 @@ bool RecipePanel::turnNumberAt(const QTextCursor& at, bool up, bool fine) {
 
   const int start = block.position() + unitColumn(bytes, turned->start);
   const int length = unitColumn(bytes, turned->start + turned->length) - unitColumn(bytes, turned->start);
-  const QString was = line.mid(start - block.position(), length);
   const QString now = QString::fromStdString(turned->text);
   // The text cursor stays where it stood in the number, or at its end when it got shorter.
   const int cursorAt = start + std::min(column - (start - block.position()), static_cast<int>(now.size()));
@@ -138,6 +136,8 @@ bool RecipePanel::turnNumberAt(const QTextCursor& at, bool up, bool fine) {
   turnEvent_(
       [&] {
         {
+          // Only the number is replaced, so the editor tells assistive technology of the
+          // new number alone, as text put in its place, and a screen reader says it.
           const QSignalBlocker blocker(editor);
           QTextDocument* document = editor->document();
           // As a recipe the program writes, the turn is no typing to undo in the editor:
@@ -155,9 +155,6 @@ bool RecipePanel::turnNumberAt(const QTextCursor& at, bool up, bool fine) {
         runRecipe(wb_);
       },
       std::string(turned->keyword), run);
-  // A screen reader says the new number, as it says a slider's new value.
-  QAccessibleTextUpdateEvent update(editor, start, was, now);
-  QAccessible::updateAccessibility(&update);
   return true;
 }
 
