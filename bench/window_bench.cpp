@@ -1,11 +1,13 @@
 // The window's costs: start-up to the shown window, a Build Waveform click and a Demo menu
-// item through to the redrawn views, and a redraw of a full buffer's view. Offscreen, so
-// no display is needed.
+// item through to the redrawn views, a number of a recipe turned with Alt+Up through to the
+// rebuilt and redrawn window, and a redraw of a full buffer's view. Offscreen, so no display
+// is needed.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
+#include <QTextEdit>
 
 #include "app/main_window.h"
 #include "synth/synthesize_waveform.h"
@@ -61,6 +63,38 @@ void BM_DemoMenuClick(benchmark::State& state) {
       static_cast<double>(window.workbench().compositeBuffer.dataSize()) / (44100.0 * 2.0);
 }
 BENCHMARK(BM_DemoMenuClick)->Unit(benchmark::kMillisecond);
+
+// A frequency of a 20-line recipe of a 1 s sound turned a semitone with Alt+Up (and back
+// with Alt+Down, so each press rebuilds the same sound): the recipe run again, both views
+// and the editor painted.
+void BM_TurnNumberInRecipe(benchmark::State& state) {
+  bench::ShownWindow shown;
+  MainWindow& window = shown.window;
+  auto* editor = bench::control<QTextEdit>(window, "recipeEditor");
+  auto* singleView = bench::control<WaveformView>(window, "singleView");
+  auto* compositeView = bench::control<WaveformView>(window, "compositeView");
+  // Five notes of 0.2 s, shaped, filtered and levelled.
+  editor->setPlainText(QStringLiteral(
+      "< A rising arpeggio of five notes, 1 s >\nSmooth On\nStyle square\nFrequency 440\nDuration 0.2\n"
+      "Amplitude 60\nAttack 0.01\nRelease 0.05\nBuildWaveform\nAdd\nFrequency 554\nAppend\nFrequency 659\n"
+      "Append\nFrequency 880\nAppend\nFrequency 1109\nAppend\nLowPass 4000 0.707\nLoudness -20"));
+  QTextCursor cursor = editor->textCursor();
+  cursor.setPosition(static_cast<int>(editor->toPlainText().indexOf(QStringLiteral("440")) + 3));
+  editor->setTextCursor(cursor);
+  editor->setFocus();
+  bool up = true;
+  for (auto _ : state) {
+    QTest::keyClick(editor, up ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+    up = !up;
+    singleView->repaint();
+    compositeView->repaint();
+    editor->viewport()->repaint();
+  }
+  state.counters["composite_seconds"] =
+      static_cast<double>(window.workbench().compositeBuffer.dataSize()) / (44100.0 * 2.0);
+  state.counters["recipe_lines"] = editor->document()->blockCount();
+}
+BENCHMARK(BM_TurnNumberInRecipe)->Unit(benchmark::kMillisecond);
 
 // drawBufferView of a full 20 s buffer (48000/s stereo) at span 1, 6 and 17, painted.
 void BM_DrawBufferView(benchmark::State& state) {

@@ -8,9 +8,12 @@
 // questions (the boxes before quitting, overwriting and creating the Recipes folder),
 // surprise (Recipe > Surprise me > Laser five times through the real sound output, e.g.
 // SDL_AUDIODRIVER=disk: each window, sound as WAV and recipe), mutate (two lines of a
-// surprise selected with the keyboard and Ctrl+M pressed in the editor five times) and dark
+// surprise selected with the keyboard and Ctrl+M pressed in the editor five times), recipe
+// (the recipe editor's colours: a recipe with a comment and a line that warns, built, and
+// its frequency turned up with Alt+Up; the editor alone in recipe-editor.png), dark
 // (chord-add under a dark desktop palette, with the Shape window, the Edit menu and the
-// help window beside it). Run it with QT_SCALE_FACTOR=2 to see the window at twice the size.
+// help window beside it) and dark-recipe (the recipe scene under that palette). Run it with QT_SCALE_FACTOR=2 to see
+// the window at twice the size.
 
 #include <QApplication>
 #include <QDialog>
@@ -104,14 +107,33 @@ T* control(QWidget& window, const char* name) {
   return found;
 }
 
+// A recipe of every colour in the editor, a line of it warned, built, and its frequency
+// turned a semitone up from the keyboard; the editor saved as `name`.
+void showRecipeColours(wobble::MainWindow& window, const QString& name) {
+  auto* editor = control<QTextEdit>(window, "recipeEditor");
+  editor->setPlainText(
+      QStringLiteral("< A laser, its cutoff too high >\nStyle sine\nFrequency 2203\nDuration 0.2\n"
+                     "LowPass 30000 0.707\nBuildWaveform\nAdd\nEcho 0.065 13"));
+  QTest::mouseClick(control(window, "buildRecipeButton"), Qt::LeftButton);
+  QTextCursor cursor = editor->textCursor();
+  cursor.setPosition(static_cast<int>(editor->toPlainText().indexOf(QStringLiteral("2203")) + 4));
+  editor->setTextCursor(cursor);
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Up, Qt::AltModifier);
+  QTest::qWait(20);
+  editor->grab().save(name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: screenshot OUT_DIR "
-                 "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions|surprise|mutate|dark]...\n");
+    std::fprintf(
+        stderr,
+        "usage: screenshot OUT_DIR "
+        "[startup|waveform|no-sound|chord-add|stereo8|sweep-dtmf|shape|effects|effect-dialog|questions|surprise|mutate|"
+        "recipe|dark|dark-recipe]...\n");
     return 2;
   }
   const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -122,7 +144,7 @@ int main(int argc, char** argv) {
 
   const QPalette desktopPalette = QApplication::palette();
   for (const QString& scenario : scenarios) {
-    QApplication::setPalette(scenario == "dark" ? darkPalette() : desktopPalette);
+    QApplication::setPalette(scenario.startsWith("dark") ? darkPalette() : desktopPalette);
     SilentSoundSlots silent(scenario == "no-sound");
     // The scenes that are listened to play through the real output.
     const bool audible = scenario == "surprise" || scenario == "mutate";
@@ -376,6 +398,8 @@ int main(int argc, char** argv) {
         wobble::writeWavFile(window.workbench().compositeBuffer,
                              QStringLiteral("%1/mutate-%2.wav").arg(outDir).arg(i).toLocal8Bit().toStdString());
       }
+    } else if (scenario == "recipe" || scenario == "dark-recipe") {
+      showRecipeColours(window, outDir + "/" + scenario + "-editor.png");
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

@@ -188,7 +188,13 @@ void MainWindow::createControls() {
   captureButton_ = makeCaptureButton(client_, context);
   music_ = std::make_unique<MusicPanel>(client_, context);
   dtmf_ = std::make_unique<DtmfPanel>(client_, context);
-  recipe_ = std::make_unique<RecipePanel>(client_, context, [this](const std::string& path) { openRecipeFile(path); });
+  recipe_ = std::make_unique<RecipePanel>(
+      client_, context, [this](const std::string& path) { openRecipeFile(path); },
+      [this](const std::function<void()>& action, const std::string& stepName, const std::string& run) {
+        controlEvent(action, stepName, run);
+        // As after Build Recipe: the Composite is what this text makes.
+        unsaved_.recipeRun(wb_);
+      });
   // After the panel's own handler has run the recipe: the Composite is what this text makes.
   connect(findChild<ImageButton*>(QStringLiteral("buildRecipeButton")), &QAbstractButton::clicked, this,
           [this] { unsaved_.recipeRun(wb_); });
@@ -219,17 +225,22 @@ void MainWindow::setTabChain() {
   }
 }
 
-void MainWindow::controlEvent(const std::function<void()>& action, const std::string& stepName) {
+void MainWindow::controlEvent(const std::function<void()>& action, const std::string& stepName,
+                              const std::string& run) {
   if (shuttingDown_) return;
   maintainEnterShortcut();
-  undoableStep(stepName, [&] {
-    action();
-    faces_.showAll(wb_);
-  });
+  undoableStep(
+      stepName,
+      [&] {
+        action();
+        faces_.showAll(wb_);
+      },
+      run);
 }
 
-void MainWindow::undoableStep(const std::string& stepName, const std::function<void()>& action) {
-  undo_->step(stepName, action);
+void MainWindow::undoableStep(const std::string& stepName, const std::function<void()>& action,
+                              const std::string& run) {
+  undo_->step(stepName, action, run);
 }
 
 void MainWindow::playBuffer(BufferId id) {
@@ -267,10 +278,16 @@ void MainWindow::openHelpWindow() {
   helpWindow_->activateWindow();
 }
 
-void MainWindow::recipeWarning(int, const std::string& firstLine, const std::string& quoted) {
-  dialogs_.showMessage(QStringLiteral("Warning!"),
-                       QString::fromStdString(escapeForDisplay(firstLine)) + QStringLiteral("\r\n\"") +
-                           QString::fromStdString(escapeForDisplay(quoted)) + QStringLiteral("\""));
+void MainWindow::recipeRunStarted() {
+  if (recipe_) recipe_->highlighter->clearWarnings();
+}
+
+void MainWindow::recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) {
+  const QString first = QString::fromStdString(escapeForDisplay(firstLine));
+  const QString second = QStringLiteral("\"") + QString::fromStdString(escapeForDisplay(quoted)) + QStringLiteral("\"");
+  // The line is marked before the message waits for its OK.
+  if (lineNumber > 0 && recipe_) recipe_->highlighter->markWarning(lineNumber, first + u'\n' + second);
+  dialogs_.showMessage(QStringLiteral("Warning!"), first + QStringLiteral("\r\n") + second);
 }
 
 void MainWindow::showAbout() {

@@ -66,8 +66,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void openRecipeFile(const std::string& systemPath);
   void openRecipeFile(const QString& path);
   // Runs `action` as one undoable step named `stepName` (nested calls are part of the
-  // outer one); an empty name makes it a setting change named after the generator.
-  void undoableStep(const std::string& stepName, const std::function<void()>& action);
+  // outer one); an empty name makes it a setting change named after the generator. Steps of
+  // one non-empty `run` in a row are one step.
+  void undoableStep(const std::string& stepName, const std::function<void()>& action, const std::string& run = {});
 
   // The ids of the commands, by which tests and tools reach them: the format items are
   // 0 to kLastFormatCommand (format_menu.h), then these.
@@ -171,6 +172,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void recipeTextAppended(const std::string& inserted) override;
   void recipeTextReplaced() override;
   void discardPendingEvents() override;
+  void recipeRunStarted() override;
   void recipeWarning(int lineNumber, const std::string& firstLine, const std::string& quoted) override;
 
  protected:
@@ -191,8 +193,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QAction* addCommand(QMenu* menu, int id, const QString& text, std::function<void()> handler);
 
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
-  // then the window shows what the action changed.
-  void controlEvent(const std::function<void()>& action, const std::string& stepName = "");
+  // then the window shows what the action changed. Events of one non-empty `run` in a row
+  // are one undo step.
+  void controlEvent(const std::function<void()>& action, const std::string& stepName = "", const std::string& run = {});
   void showFormatStatus();
   void maintainEnterShortcut();
   void enterAction();

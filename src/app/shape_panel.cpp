@@ -14,33 +14,33 @@
 namespace wobble {
 namespace {
 
+// Each control's caption is its number's, from the keyword's row.
 struct FieldRow {
   const char* name;  // object names <name>Field and <name>Caption
-  const char* caption;
   ShapeSetting setting;
   int numberIndex;
 };
 
 // The envelope's column, then the pitch's, top to bottom.
 constexpr std::array<FieldRow, 6> kFieldRows{{
-    {"attack", "Attack [s]", ShapeSetting::Attack, 0},
-    {"decay", "Decay [s]", ShapeSetting::Decay, 0},
-    {"release", "Release [s]", ShapeSetting::Release, 0},
-    {"vibratoDepth", "Vibrato depth [cents]", ShapeSetting::Vibrato, 0},
-    {"vibratoRate", "Vibrato rate [Hz]", ShapeSetting::Vibrato, 1},
-    {"stepTime", "Step time [s]", ShapeSetting::PitchStep, 1},
+    {"attack", ShapeSetting::Attack, 0},
+    {"decay", ShapeSetting::Decay, 0},
+    {"release", ShapeSetting::Release, 0},
+    {"vibratoDepth", ShapeSetting::Vibrato, 0},
+    {"vibratoRate", ShapeSetting::Vibrato, 1},
+    {"stepTime", ShapeSetting::PitchStep, 1},
 }};
 
+// A slider sets its keyword's first number.
 struct SliderRow {
   const char* name;  // object names <name>Slider, <name>ValueLabel and <name>Caption
-  const char* caption;
   ShapeSetting setting;
 };
 
 constexpr std::array<SliderRow, 3> kSliderRows{{
-    {"sustain", "Sustain [%]", ShapeSetting::Sustain},
-    {"pitchStep", "Pitch step [semitones]", ShapeSetting::PitchStep},
-    {"duty", "Duty [%]", ShapeSetting::Duty},
+    {"sustain", ShapeSetting::Sustain},
+    {"pitchStep", ShapeSetting::PitchStep},
+    {"duty", ShapeSetting::Duty},
 }};
 
 // The window's layout in pixels: the picture across the top, the envelope's and the
@@ -63,6 +63,11 @@ int settingValueOf(const ShapeNumber& number, int sliderValue) { return sliderVa
 
 QString numberText(const ShapeNumber& number, int value) {
   return QString::fromStdString(shapeNumberText(number, value));
+}
+
+QString captionOf(ShapeSetting setting, int index) {
+  const std::string_view caption = numberOf(setting, index).caption;
+  return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 }  // namespace
@@ -92,7 +97,7 @@ ShapePanel::ShapePanel(QWidget* owner, const PanelContext& context, const QFont&
   const int sliderCaptionY = 24 + 3 * kRowHeight;
   for (std::size_t i = 0; i < 2; ++i) {
     QWidget* column = i == 0 ? envelope : pitch;
-    named(makeCaption(column, 5, sliderCaptionY, 176, 20, QString::fromUtf8(kSliderRows[i].caption)),
+    named(makeCaption(column, 5, sliderCaptionY, 176, 20, captionOf(kSliderRows[i].setting, 0)),
           (std::string(kSliderRows[i].name) + "Caption").c_str());
     sliders[i] = makeSlider(column, i, 5, sliderCaptionY + 19, 125);
   }
@@ -100,13 +105,14 @@ ShapePanel::ShapePanel(QWidget* owner, const PanelContext& context, const QFont&
   named(frame, "dutyPanel");
   sliders[2] = makeSlider(duty, 2, 5, 3, 145);
   sliders[2]->setToolTip(QStringLiteral("the share of each cycle a square spends high"));
-  named(makeCaption(duty, 200, 8, 85, 20, QString::fromUtf8(kSliderRows[2].caption)), "dutyCaption");
+  named(makeCaption(duty, 200, 8, 85, 20, captionOf(kSliderRows[2].setting, 0)), "dutyCaption");
 
   flatButton = named(context.button(window, 310, kDutyTop + 5, 80, 25, "Flat"), "flatButton");
   flatButton->setToolTip(QStringLiteral("every shape setting back to flat"));
   setPushColours(flatButton, 0xCDD2C5, 0xEA244C);  // as Reset, which it is for the shape
   Workbench& wb = context.wb;
-  context.onClick(flatButton, [&wb] { clickFlatShape(wb); }, "Flat");
+  context.onClick(
+      flatButton, [&wb] { clickFlatShape(wb); }, "Flat");
 
   // Tab goes down the envelope's column, then the pitch's, then duty and Flat.
   QWidget* previous = fields[0].edit;
@@ -131,7 +137,7 @@ ShapePanel::ShapePanel(QWidget* owner, const PanelContext& context, const QFont&
 void ShapePanel::makeField(QWidget* parent, std::size_t index, int y) {
   const FieldRow& row = kFieldRows[index];
   const std::string name(row.name);
-  named(makeCaption(parent, 5, y, 176, 18, QString::fromUtf8(row.caption)), (name + "Caption").c_str());
+  named(makeCaption(parent, 5, y, 176, 18, captionOf(row.setting, row.numberIndex)), (name + "Caption").c_str());
   Field& field = fields[index];
   field.edit = named(makeTextField(parent, 5, y + 17, 100, 25, QString()), (name + "Field").c_str());
   field.setting = row.setting;

@@ -55,13 +55,13 @@ void UndoController::reset() {
   updateEditMenu();
 }
 
-void UndoController::step(const std::string& stepName, const std::function<void()>& action) {
+void UndoController::step(const std::string& stepName, const std::function<void()>& action, const std::string& run) {
   if (depth_++ == 0) history_.begin(wb_);
   action();
   if (--depth_ > 0) return;
   const bool named = !stepName.empty();
   if (history_.finish(wb_, named ? stepName : generatorStepName(wb_.lastGenerator),
-                      named ? UndoHistory::ActionKind::Command : UndoHistory::ActionKind::Setting)) {
+                      named ? UndoHistory::ActionKind::Command : UndoHistory::ActionKind::Setting, run)) {
     updateEditMenu();
   }
   buffersChanged(history_.changedBuffers());

@@ -21,8 +21,9 @@ class UndoController : public QObject {
   UndoController(Workbench& wb, QMenu* editMenu);
 
   // Runs `action` as one undoable step named `stepName` (nested calls are part of the outer
-  // one); an empty name makes it a setting change named after the generator.
-  void step(const std::string& stepName, const std::function<void()>& action);
+  // one); an empty name makes it a setting change named after the generator. Steps of one
+  // non-empty `run` in a row are one step (UndoHistory::finish).
+  void step(const std::string& stepName, const std::function<void()>& action, const std::string& run = {});
   void undo();
   void redo();
   // Starts the history at the Workbench's state now: nothing to undo.

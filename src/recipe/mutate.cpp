@@ -10,27 +10,13 @@
 
 #include "core/number_text.h"
 #include "core/walk_rule.h"
+#include "recipe/number_rules.h"
 #include "recipe/recipe_random.h"
 #include "recipe/recipe_text.h"
-#include "synth/random_source.h"
 #include "synth/wave_style.h"
-#include "workbench/effect_settings.h"
-#include "workbench/shape_settings.h"
 
 namespace wobble {
 namespace {
-
-struct NumberRule {
-  std::int64_t min;
-  std::int64_t max;
-  int unitsPerRecipeUnit;
-  WalkRule walk;
-  // 0 switches the setting off (no attack, no level, no step): it stays 0, and the number
-  // walks among the values that keep it on.
-  bool zeroStays = false;
-  // Read as the interpreter reads a seed: decimal digits alone, up to 18 of them.
-  bool digitsOnly = false;
-};
 
 // 2^(i/48) for i = 0..47 in millionths: the walk works in whole numbers, so a seed moves a
 // number the same way on every machine.
@@ -103,46 +89,6 @@ std::vector<std::int64_t> reachableValues(const NumberRule& rule, std::int64_t v
     if (moved != magnitude) values.push_back(span.negative ? -moved : moved);
   }
   return values;
-}
-
-// A keyword whose numbers Mutate moves, with their rules. The unused second number of a
-// keyword of one number has no units.
-struct KeywordRules {
-  std::string_view word;
-  std::array<std::optional<NumberRule>, 2> numbers;
-};
-
-std::vector<KeywordRules> numberRules(int sampleRate) {
-  const int highestHz = sampleRate / 2 - 1;  // where the synthesis clamps a frequency
-  std::vector<KeywordRules> rules = {
-      {"Frequency", {NumberRule{20, highestHz, 1, kPitchWalk}}},
-      {"FreqStop", {NumberRule{20, highestHz, 1, kPitchWalk}}},
-      {"Duration", {NumberRule{1, kDurationSliderMax, 10, kLengthWalk}}},
-      {"Amplitude", {NumberRule{0, 100, 1, stepWalk(6), true}}},
-      {"DTMFduration", {NumberRule{kDtmfSpinMin, kDtmfSpinMax, 10, kLengthWalk}}},
-      // Any other seed is another noise altogether, so a step of a few dozen gives a new
-      // variation at nearly every press and keeps the number near the one written.
-      {"Seed", {NumberRule{0, static_cast<std::int64_t>(kLargestUserSeed), 1, stepWalk(99), false, true}}},
-  };
-  // Each shape number walks by its row's rule; one whose range holds 0 is switched off there.
-  for (const ShapeKeyword& keyword : kShapeKeywords) {
-    KeywordRules row{keyword.word, {}};
-    for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
-      const ShapeNumber& number = keyword.numbers[i];
-      row.numbers[i] = NumberRule{number.min, number.max, number.unitsPerRecipeUnit, number.walk, number.min <= 0};
-    }
-    rules.push_back(row);
-  }
-  for (const EffectKeyword& keyword : kEffectKeywords) {
-    KeywordRules row{keyword.word, {}};
-    for (std::size_t i = 0; i < static_cast<std::size_t>(keyword.count); ++i) {
-      const EffectNumber& number = keyword.numbers[i];
-      row.numbers[i] =
-          NumberRule{number.min, effectNumberMax(number, sampleRate), number.unitsPerRecipeUnit, number.walk};
-    }
-    rules.push_back(row);
-  }
-  return rules;
 }
 
 // A tone's style changes now and then for another of its family, whose partials lie alike,

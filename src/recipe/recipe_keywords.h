@@ -17,9 +17,14 @@ namespace wobble {
 // knows its insides.
 struct RecipeStep;
 
+// What a line takes after its keyword, for a hint in the recipe editor. The numbers of the
+// keywords that take them are described by their rules (recipe/number_rules.h).
+enum class RecipeArgument { None, Numbers, Switch, Style, Notes, Keys };
+
 struct RecipeKeyword {
   std::string_view word;  // as the help and captured lines write it; a recipe may use any case
   void (*run)(RecipeStep& step);
+  RecipeArgument argument = RecipeArgument::None;
 };
 
 // In the order the README lists them: the panel's and the generators' keywords, the
@@ -44,9 +49,8 @@ inline constexpr std::string_view kUnknownKeywordWarning = "Unrecognized recipe 
 // ceiling, then each shape keyword's and each effect's.
 inline constexpr auto kRecipeWarnings = [] {
   constexpr std::array<std::string_view, 9> kFixed = {
-      kUnknownStyleWarning, kSweepSwitchWarning,    kFadeInSwitchWarning,   kFadeOutSwitchWarning,
-      kSmoothSwitchWarning, kChordNoteWarning,      kSeedWarning,           kUnknownKeywordWarning,
-      kLoudnessCeilingWarning};
+      kUnknownStyleWarning, kSweepSwitchWarning, kFadeInSwitchWarning,   kFadeOutSwitchWarning,  kSmoothSwitchWarning,
+      kChordNoteWarning,    kSeedWarning,        kUnknownKeywordWarning, kLoudnessCeilingWarning};
   std::array<std::string_view, kFixed.size() + kShapeKeywords.size() + kEffectKeywords.size()> all{};
   std::size_t i = 0;
   for (std::string_view text : kFixed) all[i++] = text;

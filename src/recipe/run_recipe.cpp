@@ -230,19 +230,19 @@ void seedNoise(RecipeStep& step) {
 // operations, Reset, the shape's keywords and the effects follow, each made from its own
 // table's rows, and Seed last.
 constexpr std::array kPanelKeywords = std::to_array<RecipeKeyword>({
-    {"Frequency", setFrequency},
-    {"Style", setStyle},
-    {"Duration", setDuration},
-    {"Amplitude", setAmplitude},
-    {"DTMFduration", setDtmfDuration},
-    {"Sweep", setSweep},
-    {"FadeIn", setFadeIn},
-    {"FadeOut", setFadeOut},
-    {"FreqStop", setFreqStop},
-    {"Smooth", setSmooth},
+    {"Frequency", setFrequency, RecipeArgument::Numbers},
+    {"Style", setStyle, RecipeArgument::Style},
+    {"Duration", setDuration, RecipeArgument::Numbers},
+    {"Amplitude", setAmplitude, RecipeArgument::Numbers},
+    {"DTMFduration", setDtmfDuration, RecipeArgument::Numbers},
+    {"Sweep", setSweep, RecipeArgument::Switch},
+    {"FadeIn", setFadeIn, RecipeArgument::Switch},
+    {"FadeOut", setFadeOut, RecipeArgument::Switch},
+    {"FreqStop", setFreqStop, RecipeArgument::Numbers},
+    {"Smooth", setSmooth, RecipeArgument::Switch},
     {"BuildWaveform", selectWaveform},
-    {"BuildChord", buildChordFromLine},
-    {"Send", sendKeys},
+    {"BuildChord", buildChordFromLine, RecipeArgument::Notes},
+    {"Send", sendKeys, RecipeArgument::Keys},
 });
 
 template <std::size_t... I>
@@ -253,13 +253,15 @@ constexpr auto operationKeywords(std::index_sequence<I...>) {
 
 template <std::size_t... I>
 constexpr auto shapeKeywords(std::index_sequence<I...>) {
-  return std::array<RecipeKeyword, sizeof...(I)>{{{kShapeKeywords[I].word, setShape<kShapeKeywords[I].setting>}...}};
+  return std::array<RecipeKeyword, sizeof...(I)>{
+      {{kShapeKeywords[I].word, setShape<kShapeKeywords[I].setting>, RecipeArgument::Numbers}...}};
 }
 
 template <std::size_t... I>
 constexpr auto effectKeywords(std::index_sequence<I...>) {
   return std::array<RecipeKeyword, sizeof...(I)>{
-      {{kEffectKeywords[I].word, applyEffectLine<kEffectKeywords[I].effect>}...}};
+      {{kEffectKeywords[I].word, applyEffectLine<kEffectKeywords[I].effect>,
+        kEffectKeywords[I].count > 0 ? RecipeArgument::Numbers : RecipeArgument::None}...}};
 }
 
 template <std::size_t... N>
@@ -275,7 +277,7 @@ constexpr auto kAllRecipeKeywords =
            std::to_array<RecipeKeyword>({{"Reset", resetPanel}}),
            shapeKeywords(std::make_index_sequence<kShapeKeywords.size()>()),
            effectKeywords(std::make_index_sequence<kEffectKeywords.size()>()),
-           std::to_array<RecipeKeyword>({{"Seed", seedNoise}}));
+           std::to_array<RecipeKeyword>({{"Seed", seedNoise, RecipeArgument::Numbers}}));
 
 }  // namespace
 
@@ -295,6 +297,7 @@ const RecipeKeyword* findRecipeKeyword(std::string_view keyword) {
 }
 
 void runRecipe(Workbench& wb) {
+  wb.report().recipeRunStarted();
   const std::vector<std::string> lines = recipeLines(wb.recipeText);
   if (lines.empty()) return;
   resetToDefaults(wb);

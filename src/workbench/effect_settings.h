@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/access_letters.h"
+#include "core/turn_step.h"
 #include "core/walk_rule.h"
 #include "synth/buffer_effects.h"
 
@@ -26,7 +27,7 @@ inline constexpr int kBelowHalfRate = -1;
 // One number of an effect line, held in whole units of its own: how many of those make one
 // unit of the recipe's number (1000 thousandths make the Q a recipe writes), its range in
 // them, the value the dialog first shows, which a line that leaves the number out takes,
-// and how Mutate moves it.
+// how Mutate moves it and how a key of the recipe editor turns it.
 struct EffectNumber {
   std::string_view caption;  // the dialog's label for it, unit included
   int min;
@@ -34,6 +35,7 @@ struct EffectNumber {
   int unitsPerRecipeUnit;
   int initial;
   WalkRule walk;
+  TurnStep turn;
 };
 
 // An effect's numbers as its function takes them: in recipe units (hertz, seconds,
@@ -64,7 +66,7 @@ template <class... Numbers>
 constexpr EffectKeyword effectRow(Effect effect, std::string_view word, std::string_view name, int accessLetter,
                                   std::string_view warning, int required, EffectFunction apply, Numbers... numbers) {
   static_assert(sizeof...(Numbers) <= 2, "an effect line has at most two numbers");
-  constexpr EffectNumber kUnused{"", 0, 0, 1, 0, WalkRule{Walk::Step, 1}};
+  constexpr EffectNumber kUnused{"", 0, 0, 1, 0, WalkRule{Walk::Step, 1}, unitTurn(1)};
   EffectKeyword row{effect,
                     word,
                     name,
@@ -79,8 +81,9 @@ constexpr EffectKeyword effectRow(Effect effect, std::string_view word, std::str
   return row;
 }
 
-// The filters' Q, 0.5 to 10; 0.707 gives the flattest pass band (Butterworth's).
-inline constexpr EffectNumber kQNumber{"Q", 500, 10000, 1000, 707, ratioWalk(6)};
+// The filters' Q, 0.5 to 10; 0.707 gives the flattest pass band (Butterworth's). A key
+// turns it by a tenth.
+inline constexpr EffectNumber kQNumber{"Q", 500, 10000, 1000, 707, ratioWalk(6), unitTurn(100)};
 
 inline constexpr std::array kEffectKeywords = {
     effectRow(
@@ -88,44 +91,45 @@ inline constexpr std::array kEffectKeywords = {
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return filterSound(b, f, FilterResponse::LowPass, a.numbers[0], a.numbers[1]);
         },
-        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 1200, kCutoffWalk}, kQNumber),
+        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 1200, kCutoffWalk, semitoneTurn(1)}, kQNumber),
     effectRow(
         Effect::HighPass, "HighPass", "High-pass", 0, "Unrecognized highpass parameter", 1,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return filterSound(b, f, FilterResponse::HighPass, a.numbers[0], a.numbers[1]);
         },
-        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 300, kCutoffWalk}, kQNumber),
+        EffectNumber{"Cutoff [Hz]", 20, kBelowHalfRate, 1, 300, kCutoffWalk, semitoneTurn(1)}, kQNumber),
     effectRow(
         Effect::Echo, "Echo", "Echo", 0, "Unrecognized echo parameter", 2,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return echoSound(b, f, a.numbers[0], a.numbers[1] / 100.0);
         },
-        EffectNumber{"Delay [s]", 10, 2000, 1000, 250, kLengthWalk},
-        EffectNumber{"Each repeat [%]", 1, 90, 1, 40, kLengthWalk}),
+        EffectNumber{"Delay [s]", 10, 2000, 1000, 250, kLengthWalk, kShareTurn},
+        EffectNumber{"Each repeat [%]", 1, 90, 1, 40, kLengthWalk, unitTurn(1)}),
     // "Bit &crush" keeps B free.
     effectRow(
         Effect::Crush, "Crush", "Bit crush", 4, "Unrecognized crush parameter", 2,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return crushSound(b, f, a.units[0], a.units[1]);
         },
-        EffectNumber{"Bits", 1, 15, 1, 4, stepWalk(1)}, EffectNumber{"Hold [samples]", 1, 16, 1, 2, stepWalk(1)}),
+        EffectNumber{"Bits", 1, 15, 1, 4, stepWalk(1), unitTurn(1)},
+        EffectNumber{"Hold [samples]", 1, 16, 1, 2, stepWalk(1), unitTurn(1)}),
     effectRow(
         Effect::Normalize, "Normalize", "Normalize", 0, "Unrecognized normalize parameter", 0,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return normalizeSound(b, f, a.units[0]);
         },
-        EffectNumber{"Peak [%]", 1, 100, 1, 100, stepWalk(5)}),
+        EffectNumber{"Peak [%]", 1, 100, 1, 100, stepWalk(5), unitTurn(1)}),
     effectRow(Effect::Trim, "Trim", "Trim", 0, "Unrecognized trim parameter", 0,
               [](AudioBuffer& b, const OutputFormat& f, const EffectArguments&) { return trimSound(b, f); }),
     // LUFS in tenths; -16 is a common level for game sounds. Mutate keeps it: it is the
-    // level a set of sounds shares, not part of one's character. "L&oudness" keeps L for
-    // the low-pass.
+    // level a set of sounds shares, not part of one's character; a key turns it by one LU.
+    // "L&oudness" keeps L for the low-pass.
     effectRow(
         Effect::Loudness, "Loudness", "Loudness", 1, "Unrecognized loudness parameter", 1,
         [](AudioBuffer& b, const OutputFormat& f, const EffectArguments& a) {
           return loudnessSound(b, f, a.numbers[0]);
         },
-        EffectNumber{"Loudness [LUFS]", -400, -60, 10, -160, WalkRule{Walk::Kept, 0}}),
+        EffectNumber{"Loudness [LUFS]", -400, -60, 10, -160, WalkRule{Walk::Kept, 0}, unitTurn(10)}),
 };
 
 // The first line of the warning when Loudness stops at the peak ceiling short of its

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/panel_state.h"
+#include "core/turn_step.h"
 #include "core/walk_rule.h"
 #include "synth/synthesize_waveform.h"
 
@@ -20,17 +21,19 @@ namespace wobble {
 // In the order of kShapeKeywords below, for code that names one.
 enum class ShapeSetting { Attack, Decay, Sustain, Release, Vibrato, PitchStep, Duty };
 
-// One number of a shape line: the setting it sets, its range in the setting's units, and
-// how many of those units make one unit of the recipe's number (1000 milliseconds make
-// the second a recipe writes); how Mutate moves it; and the value of the tone's shape it
-// gives, with how many of the setting's units make one of that value's (100 percent make
-// a sustain level of 1).
+// One number of a shape line: its caption, the setting it sets, its range in the setting's
+// units, and how many of those units make one unit of the recipe's number (1000
+// milliseconds make the second a recipe writes); how Mutate moves it and how a key of the
+// recipe editor turns it; and the value of the tone's shape it gives, with how many of the
+// setting's units make one of that value's (100 percent make a sustain level of 1).
 struct ShapeNumber {
+  std::string_view caption;  // the Shape window's label for it, unit included
   int PanelState::*member;
   int min;
   int max;
   int unitsPerRecipeUnit;
   WalkRule walk;
+  TurnStep turn;
   float ToneShape::*tone;
   int unitsPerToneUnit;
 };
@@ -48,7 +51,7 @@ template <class... Numbers>
 consteval ShapeKeyword shapeRow(ShapeSetting setting, std::string_view word, std::string_view warning,
                                 Numbers... numbers) {
   static_assert(sizeof...(Numbers) >= 1 && sizeof...(Numbers) <= 2, "a shape line has one or two numbers");
-  const ShapeNumber unused{nullptr, 0, 0, 1, WalkRule{Walk::Step, 1}, nullptr, 1};
+  const ShapeNumber unused{"", nullptr, 0, 0, 1, WalkRule{Walk::Step, 1}, unitTurn(1), nullptr, 1};
   ShapeKeyword row{setting, word, warning, static_cast<int>(sizeof...(Numbers)), {unused, unused}};
   std::size_t i = 0;
   ((row.numbers[i++] = numbers), ...);
@@ -57,29 +60,33 @@ consteval ShapeKeyword shapeRow(ShapeSetting setting, std::string_view word, std
 
 inline constexpr int kShapeTimeMaxMs = 10000;
 
-// A time in milliseconds, written in seconds; it walks as times do.
-consteval ShapeNumber shapeTime(int PanelState::*member, float ToneShape::*tone) {
-  return {member, 0, kShapeTimeMaxMs, 1000, kLengthWalk, tone, 1000};
+// A time in milliseconds, written in seconds; it walks and turns as times do.
+consteval ShapeNumber shapeTime(std::string_view caption, int PanelState::*member, float ToneShape::*tone) {
+  return {caption, member, 0, kShapeTimeMaxMs, 1000, kLengthWalk, kShareTurn, tone, 1000};
 }
 
 inline constexpr std::array kShapeKeywords = {
     shapeRow(ShapeSetting::Attack, "Attack", "Unrecognized attack parameter",
-             shapeTime(&PanelState::attackMs, &ToneShape::attackSec)),
+             shapeTime("Attack [s]", &PanelState::attackMs, &ToneShape::attackSec)),
     shapeRow(ShapeSetting::Decay, "Decay", "Unrecognized decay parameter",
-             shapeTime(&PanelState::decayMs, &ToneShape::decaySec)),
+             shapeTime("Decay [s]", &PanelState::decayMs, &ToneShape::decaySec)),
     shapeRow(ShapeSetting::Sustain, "Sustain", "Unrecognized sustain parameter",
-             ShapeNumber{&PanelState::sustainPercent, 0, 100, 1, kLengthWalk, &ToneShape::sustainLevel, 100}),
+             ShapeNumber{"Sustain [%]", &PanelState::sustainPercent, 0, 100, 1, kLengthWalk, unitTurn(1),
+                         &ToneShape::sustainLevel, 100}),
     shapeRow(ShapeSetting::Release, "Release", "Unrecognized release parameter",
-             shapeTime(&PanelState::releaseMs, &ToneShape::releaseSec)),
+             shapeTime("Release [s]", &PanelState::releaseMs, &ToneShape::releaseSec)),
     shapeRow(ShapeSetting::Vibrato, "Vibrato", "Unrecognized vibrato parameter",
-             ShapeNumber{&PanelState::vibratoCents, 0, 1200, 1, kRatioWalk, &ToneShape::vibratoCents, 1},
-             ShapeNumber{&PanelState::vibratoRateTenths, 1, 500, 10, kRatioWalk, &ToneShape::vibratoRateHz, 10}),
-    shapeRow(
-        ShapeSetting::PitchStep, "PitchStep", "Unrecognized pitchstep parameter",
-        ShapeNumber{&PanelState::pitchStepSemitones, -24, 24, 1, kKeptWithThePitch, &ToneShape::pitchStepSemitones, 1},
-        shapeTime(&PanelState::pitchStepMs, &ToneShape::pitchStepSec)),
+             ShapeNumber{"Vibrato depth [cents]", &PanelState::vibratoCents, 0, 1200, 1, kRatioWalk, kShareTurn,
+                         &ToneShape::vibratoCents, 1},
+             ShapeNumber{"Vibrato rate [Hz]", &PanelState::vibratoRateTenths, 1, 500, 10, kRatioWalk, kShareTurn,
+                         &ToneShape::vibratoRateHz, 10}),
+    shapeRow(ShapeSetting::PitchStep, "PitchStep", "Unrecognized pitchstep parameter",
+             ShapeNumber{"Pitch step [semitones]", &PanelState::pitchStepSemitones, -24, 24, 1, kKeptWithThePitch,
+                         unitTurn(1), &ToneShape::pitchStepSemitones, 1},
+             shapeTime("Step time [s]", &PanelState::pitchStepMs, &ToneShape::pitchStepSec)),
     shapeRow(ShapeSetting::Duty, "Duty", "Unrecognized duty parameter",
-             ShapeNumber{&PanelState::dutyPercent, 1, 99, 1, stepWalk(5), &ToneShape::dutyPercent, 1}),
+             ShapeNumber{"Duty [%]", &PanelState::dutyPercent, 1, 99, 1, stepWalk(5), unitTurn(1),
+                         &ToneShape::dutyPercent, 1}),
 };
 
 inline constexpr int kShapeKeywordCount = static_cast<int>(kShapeKeywords.size());

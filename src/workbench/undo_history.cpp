@@ -21,6 +21,12 @@ bool sameSound(const SharedSnapshot& a, const SharedSnapshot& b) {
   return a->version() == b->version() || a->sameBytes(*b);
 }
 
+// Nothing happened between two states: the same buffers, text and settings.
+bool sameState(const WorkbenchState& a, const WorkbenchState& b) {
+  return sameBuffer(a.single, b.single) && sameBuffer(a.composite, b.composite) && a.looks == b.looks &&
+         *a.recipeText == *b.recipeText && a.recipeEncoding == b.recipeEncoding && a.settings == b.settings;
+}
+
 bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 // The recipe text after moving from a step's `from` text to its `to` text. Lines that
@@ -128,6 +134,7 @@ WorkbenchState takeState(const Workbench& wb, const WorkbenchState* previous) {
 }
 
 void UndoHistory::reset(const Workbench& wb) {
+  runGoesOn_ = false;
   steps_.clear();
   done_ = 0;
   changed_ = {};
@@ -136,7 +143,7 @@ void UndoHistory::reset(const Workbench& wb) {
 
 void UndoHistory::begin(const Workbench& wb) { pending_ = takeState(wb, &current_); }
 
-bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKind kind) {
+bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKind kind, const std::string& run) {
   WorkbenchState after = takeState(wb, &pending_);
   const WorkbenchState& before = pending_;
   // A command counts any write; a setting's rerun only one that changed the bytes.
@@ -148,12 +155,18 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
   const bool settingsChanged = before.settings != after.settings;
   const bool isStep =
       kind == ActionKind::Command ? soundChanged || textChanged || settingsChanged : soundChanged || textReplaced;
-  if (isStep) {
+  const bool continuesRun = isStep && runGoesOn_ && !run.empty() && done_ == steps_.size() && !steps_.empty() &&
+                            steps_.back().run == run && sameState(steps_.back().after, before);
+  if (continuesRun) {
+    steps_.back().after = after;
+    trim();
+  } else if (isStep) {
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
-    steps_.push_back(Step{name, std::move(pending_), after});
+    steps_.push_back(Step{name, std::move(pending_), after, run});
     done_ = steps_.size();
     trim();
   }
+  if (isStep) runGoesOn_ = !run.empty();
   current_ = std::move(after);
   pending_ = WorkbenchState();
   return isStep;
@@ -161,6 +174,7 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
 
 void UndoHistory::undo(Workbench& wb) {
   changed_ = {};
+  runGoesOn_ = false;
   if (!canUndo()) return;
   const Step& step = steps_[--done_];
   changed_ = moveWorkbench(wb, step.after, step.before);
@@ -169,6 +183,7 @@ void UndoHistory::undo(Workbench& wb) {
 
 void UndoHistory::redo(Workbench& wb) {
   changed_ = {};
+  runGoesOn_ = false;
   if (!canRedo()) return;
   const Step& step = steps_[done_++];
   changed_ = moveWorkbench(wb, step.before, step.after);

@@ -62,8 +62,11 @@ class UndoHistory {
   // only when it changed a buffer's bytes or the output format (a rerun), since the setting and
   // the line capture wrote for it are the user's to change back. A recorded step drops
   // the steps that were undone. Returns whether a step was recorded.
+  // A step of a named `run` (a number turned again and again) that follows a step of the
+  // same run, with nothing changed, undone or redone in between, joins it: one Undo takes
+  // the whole run back.
   void begin(const Workbench& workbench);
-  bool finish(const Workbench& workbench, const std::string& name, ActionKind kind);
+  bool finish(const Workbench& workbench, const std::string& name, ActionKind kind, const std::string& run = {});
 
   // The buffers the last finish, undo or redo changed. For finish, judged as the step is: a
   // command's write counts, a setting's rerun only when it changed the bytes.
@@ -91,11 +94,13 @@ class UndoHistory {
     std::string name;
     WorkbenchState before;
     WorkbenchState after;
+    std::string run;
   };
   void trim();
 
   std::deque<Step> steps_;
-  std::size_t done_ = 0;  // steps_[0, done_) stand; the rest were undone
+  std::size_t done_ = 0;    // steps_[0, done_) stand; the rest were undone
+  bool runGoesOn_ = false;  // the last step recorded may be joined by the next of its run
   WorkbenchState current_;
   WorkbenchState pending_;  // the state at `begin`
   BufferChanges changed_;

@@ -46,6 +46,8 @@ class WorkbenchObserver {
   virtual void recipeTextReplaced() {}
   // Discard every pending window event without handling it.
   virtual void discardPendingEvents() {}
+  // A run of the recipe text begins: the warnings of the last run are over.
+  virtual void recipeRunStarted() {}
   // A recipe line could not be carried out as written; the run goes on. `lineNumber`
   // counts from 1; `quoted` is shown in double quotes on a second line. An effect from the
   // Effects menu or the command line that could not do all it was asked (Loudness stopped

@@ -6,6 +6,7 @@ Usage: atspi_tree_test.py WINDOW_PROGRAM
 Starts its own Xvfb, session bus and accessibility bus, starts the program on them, and
 walks the accessible tree with pyatspi: the name, role and states of every control, the
 caption that labels each field, the slider values, and a toggle before and after a press;
+a number of the recipe editor turned with Alt+Up from the keyboard and told to the bus;
 then the same for the Shape window, opened through its menu item; the help window's name
 and its page; and the window class against the desktop entry's StartupWMClass.
 Everything it started is stopped again, also on failure or timeout.
@@ -401,6 +402,57 @@ def check_slider_setting(frame, problems):
     wait_for("the duration label 2.5", lambda: find_one(frame, "label", "2.5") is not None)
 
 
+# Keys of Xvfb's keyboard map (evdev): the left Alt and the Up arrow.
+KEYCODE_ALT_L = 64
+KEYCODE_UP = 111
+
+
+def check_recipe_turn(frame, problems):
+    """Alt+Up from the keyboard on the frequency of a recipe in the editor moves it up a
+    semitone, and the bus is told the number that took the old one's place, once: what a
+    screen reader says."""
+    import pyatspi
+    from gi.repository import GLib
+
+    editor = find_one(frame, "text", "Recipe")
+    editor.queryEditableText().setTextContents("Frequency 440")
+    text = editor.queryText()
+    wait_for("the recipe in the editor", lambda: text.getText(0, -1) == "Frequency 440")
+    # A click into it, as a user gives it the keyboard; the pointer stays there, so the keys
+    # reach its window on a display without a window manager.
+    extents = editor.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(extents.x + extents.width // 2, extents.y + extents.height // 2, "b1c")
+    wait_for("the editor focused", lambda: "focused" in states(editor))
+    text.setCaretOffset(13)
+    inserted = []
+
+    def heard(event):
+        if event.source == editor:
+            inserted.append(str(event.any_data))
+
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
+    try:
+        pyatspi.Registry.generateKeyboardEvent(KEYCODE_ALT_L, None, pyatspi.KEY_PRESS)
+        pyatspi.Registry.generateKeyboardEvent(KEYCODE_UP, None, pyatspi.KEY_PRESSRELEASE)
+        pyatspi.Registry.generateKeyboardEvent(KEYCODE_ALT_L, None, pyatspi.KEY_RELEASE)
+
+        def told():
+            context = GLib.MainContext.default()
+            while context.iteration(False):
+                pass
+            return "466" in inserted
+
+        wait_for("Frequency 466 in the editor", lambda: text.getText(0, -1) == "Frequency 466")
+        wait_for("the new number told to the bus", told)
+        # Once, and the number alone: not the whole text again.
+        time.sleep(0.5)
+        told()
+        if inserted != ["466"]:
+            problems.append("the bus was told of text inserted %r, not ['466']" % inserted)
+    finally:
+        pyatspi.Registry.deregisterEventListener(heard, "object:text-changed:insert")
+
+
 def check_shape_window(frame, problems):
     """Options > Shape... pressed through its menu item opens the Shape window, whose
     controls are named, labelled and valued like the main window's, and whose sliders take
@@ -536,7 +588,7 @@ def run(program):
         frame = frames[0]
         problems = []
         for check in (check_tree, check_toggles, check_style_list, check_span_setting, check_slider_setting,
-                      check_shape_window, check_help_window):
+                      check_recipe_turn, check_shape_window, check_help_window):
             try:
                 check(frame, problems)
             except Failed as failure:  # the later checks still run
@@ -571,7 +623,8 @@ def main():
     for problem in problems:
         print("FAILED: " + problem)
     if not problems:
-        print("passed: every control named, labelled and in the right state; toggles and sliders answer")
+        print("passed: every control named, labelled and in the right state; toggles, sliders and the recipe's "
+              "numbers answer")
     return 1 if problems else 0
 
 

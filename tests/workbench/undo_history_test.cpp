@@ -130,7 +130,8 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
          commitShapeSetting(w, ShapeSetting::Sustain);
        },
        Kind::Setting, true},
-      {"Flat after a shaped build", [](Workbench& w) {
+      {"Flat after a shaped build",
+       [](Workbench& w) {
          setShapeNumber(w, ShapeSetting::Duty, 0, 20);
          w.panel.styleIndex = 3;  // square
          clickBuildWaveform(w);
@@ -141,7 +142,10 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
        Kind::Command, true},
       {"a command that changes nothing", nothing, nothing, Kind::Command, false},
       {"an effect that changes the Composite", toneInComposite,
-       [](Workbench& w) { clickEffect(w, {Effect::Echo, {100, 50}}); }, Kind::Command, true},
+       [](Workbench& w) {
+         clickEffect(w, {Effect::Echo, {100, 50}});
+       },
+       Kind::Command, true},
       {"an effect on an empty Composite, captured",
        [](Workbench& w) {
          clickClear(w);
@@ -154,7 +158,10 @@ TEST_F(UndoHistoryTest, WhatMakesAStep) {
          clickEffect(w, {Effect::Normalize, {80, 0}});
          w.captureOn = true;
        },
-       [](Workbench& w) { clickEffect(w, {Effect::Normalize, {80, 0}}); }, Kind::Command, false},
+       [](Workbench& w) {
+         clickEffect(w, {Effect::Normalize, {80, 0}});
+       },
+       Kind::Command, false},
   };
   for (const Row& row : rows) {
     wb.captureOn = false;
@@ -242,6 +249,55 @@ TEST_F(UndoHistoryTest, NewStepDropsTheUndoneOnes) {
   EXPECT_EQ(history.stepCount(), 2u);
   EXPECT_FALSE(history.canRedo());
   EXPECT_EQ(history.undoName(), "Mirror");
+}
+
+// A number turned again and again: the steps of one run in a row are one step, which gives
+// back the text before the first of them; anything between two of them starts a new step.
+TEST_F(UndoHistoryTest, StepsOfOneRunInARowAreOneStep) {
+  const auto turn = [&](const std::string& text, const std::string& run) {
+    history.begin(wb);
+    wb.recipeText = text;
+    return history.finish(wb, "Frequency", Kind::Command, run);
+  };
+  wb.recipeText = "Frequency 440";
+  history.reset(wb);
+  for (const char* text : {"Frequency 466", "Frequency 494", "Frequency 523"}) ASSERT_TRUE(turn(text, "0:0"));
+  EXPECT_EQ(history.stepCount(), 1u);
+  history.undo(wb);
+  EXPECT_EQ(wb.recipeText, "Frequency 440");
+  EXPECT_FALSE(history.canUndo());
+  history.redo(wb);
+  EXPECT_EQ(wb.recipeText, "Frequency 523");
+
+  struct Row {
+    const char* between;
+    std::function<void()> action;
+    std::string run;
+  };
+  const std::vector<Row> rows = {
+      {"another number", [] {}, "1:0"},
+      {"typing", [&] { wb.recipeText += "\nAdd"; }, "0:0"},
+      {"an undo and a redo",
+       [&] {
+         history.undo(wb);
+         history.redo(wb);
+       },
+       "0:0"},
+      {"another step", [&] { step("Build Waveform", [&] { clickBuildWaveform(wb); }); }, "0:0"},
+  };
+  for (const Row& row : rows) {
+    history.reset(wb);
+    ASSERT_TRUE(turn(wb.recipeText + " ", "0:0"));
+    row.action();
+    const std::size_t before = history.stepCount();
+    ASSERT_TRUE(turn(wb.recipeText + " ", row.run)) << row.between;
+    EXPECT_EQ(history.stepCount(), before + 1) << row.between;
+  }
+  // A step without a run never joins one.
+  history.reset(wb);
+  turn("Frequency 466", "0:0");
+  turn("Frequency 494", "");
+  EXPECT_EQ(history.stepCount(), 2u);
 }
 
 TEST_F(UndoHistoryTest, AStepCopiesOnlyTheBufferItChanged) {
