@@ -5,9 +5,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextCursor>
 #include <QTest>
 #include <QTextEdit>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -377,6 +379,113 @@ class PlayOnChangeTest : public QObject {
       QCOMPARE(written[2 * (start + i)], expected);
       QCOMPARE(written[2 * (start + i) + 1], expected);
     }
+  }
+
+  // A Surprise, then five Alt+Up presses on its first frequency, through the real mixer on the
+  // disk driver: six sounds each a semitone above the one before, and the one Undo that takes
+  // the five turns back plays the first pitch again.
+  void turnsOfASurpriseAreHeardRisingBySemitones() {
+    wobble::test::TempFolder folder;
+    const std::string output = folder.file("device.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(output));
+    qputenv("SDL_DISKAUDIODELAY", "1");
+    QString surprised;
+    {
+      wobble::SdlSoundSlots sound;
+      wobble::test::ScriptedDialogs dialogs;
+      AppSettings settings;
+      MainWindow window(sound, dialogs, &settings);
+      window.exitProcess = [] {};
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(!window.soundOff());
+      // A blip: a steady triangle for its first 34 ms, so its pitch reads cleanly there.
+      window.surpriseSeed = [] { return std::uint64_t{3}; };
+      auto waitForQuiet = [&sound] {
+        for (int i = 0; i < 4000 && (sound.isPlaying(0) || sound.isPlaying(1)); ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Room of silence between two sounds, so they are told apart in what was written.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      };
+      window.surprise(wobble::SurpriseKind::Blip);
+      waitForQuiet();
+      auto* editor = widget<QTextEdit>(window, "recipeEditor");
+      surprised = editor->toPlainText();
+      QVERIFY2(surprised.contains(QStringLiteral("\nFrequency 1053\n")), qPrintable(surprised));
+      QTextCursor at = editor->textCursor();
+      at.setPosition(static_cast<int>(surprised.indexOf(QStringLiteral("Frequency 1053")) + 11));
+      editor->setTextCursor(at);
+      editor->setFocus();
+      for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(editor, Qt::Key_Up, Qt::AltModifier);
+        waitForQuiet();
+      }
+      QVERIFY2(editor->toPlainText().contains(QStringLiteral("\nFrequency 1405\n")),
+               qPrintable(editor->toPlainText()));
+      window.commandAction(MainWindow::kUndo)->trigger();
+      waitForQuiet();
+      QCOMPARE(editor->toPlainText(), surprised);
+      sound.close();
+    }
+    qunsetenv("SDL_AUDIODRIVER");
+    qunsetenv("SDL_DISKAUDIOFILE");
+    qunsetenv("SDL_DISKAUDIODELAY");
+
+    std::ifstream in(output, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The left channel of the 16-bit stereo the device received.
+    std::vector<double> left(bytes.size() / 4);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      std::int16_t sample;
+      std::memcpy(&sample, bytes.data() + 4 * i, 2);
+      left[i] = sample;
+    }
+    const std::vector<double> pitches = pitchesOfSounds(left, 44100.0);
+    for (const double hz : pitches) qInfo("a sound at %.2f Hz", hz);
+    QCOMPARE(pitches.size(), std::size_t{7});
+    // Each turn writes the frequency a semitone up, rounded to a whole hertz; the tone then
+    // sounds at the nearest whole number of cycles in its 0.2 s, so at a multiple of 5 Hz.
+    double written = 1053.0;
+    for (std::size_t i = 0; i < 7; ++i) {
+      const double heard = std::round(written * 0.2) / 0.2;
+      QVERIFY2(std::abs(pitches[i] - heard) < 0.5,
+               qPrintable(QStringLiteral("sound %1 is %2 Hz, not %3 Hz").arg(i).arg(pitches[i]).arg(heard)));
+      written = i < 5 ? std::round(written * std::pow(2.0, 1.0 / 12.0)) : 1053.0;
+    }
+  }
+
+ private:
+  // The sounds in what the device received, told apart by at least 5 ms of exact silence,
+  // and each one's pitch over its first steady stretch (from 3 ms to 30 ms), read from the
+  // rising zero crossings placed between samples.
+  static std::vector<double> pitchesOfSounds(const std::vector<double>& left, double rate) {
+    const auto gap = static_cast<std::size_t>(0.005 * rate);
+    std::vector<double> pitches;
+    std::size_t i = 0;
+    while (i < left.size()) {
+      while (i < left.size() && left[i] == 0.0) ++i;
+      if (i == left.size()) break;
+      const std::size_t start = i;
+      std::size_t zeros = 0;
+      while (i < left.size() && zeros < gap) zeros = left[i++] == 0.0 ? zeros + 1 : 0;
+      const auto from = start + static_cast<std::size_t>(0.003 * rate);
+      const auto to = std::min(i, start + static_cast<std::size_t>(0.030 * rate));
+      double first = -1.0;
+      double last = -1.0;
+      int crossings = 0;
+      for (std::size_t k = from + 1; k < to; ++k) {
+        if (left[k - 1] < 0.0 && left[k] >= 0.0) {
+          const double at = static_cast<double>(k - 1) + left[k - 1] / (left[k - 1] - left[k]);
+          if (first < 0.0) first = at;
+          last = at;
+          ++crossings;
+        }
+      }
+      if (crossings >= 2) pitches.push_back(rate * (crossings - 1) / (last - first));
+    }
+    return pitches;
   }
 };
 
