@@ -5,8 +5,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <chrono>
 #include <cmath>
@@ -422,8 +422,7 @@ class PlayOnChangeTest : public QObject {
         QTest::keyClick(editor, Qt::Key_Up, Qt::AltModifier);
         waitForQuiet();
       }
-      QVERIFY2(editor->toPlainText().contains(QStringLiteral("\nFrequency 1405\n")),
-               qPrintable(editor->toPlainText()));
+      QVERIFY2(editor->toPlainText().contains(QStringLiteral("\nFrequency 1405\n")), qPrintable(editor->toPlainText()));
       window.commandAction(MainWindow::kUndo)->trigger();
       waitForQuiet();
       QCOMPARE(editor->toPlainText(), surprised);
