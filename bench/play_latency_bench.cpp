@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 // What the audio thread reports to the benchmark's thread.
 struct OutputWatch {
   std::atomic<bool> armed{false};
+  std::atomic<int> quietBuffers{0};
   std::atomic<Clock::rep> firstSound{0};
   std::atomic<int> bufferBytes{0};
 };
@@ -40,9 +43,9 @@ struct OutputWatch {
 void SDLCALL watchOutput(void* context, Uint8* stream, int len) {
   auto* watch = static_cast<OutputWatch*>(context);
   watch->bufferBytes.store(len, std::memory_order_relaxed);
-  if (!watch->armed.load(std::memory_order_acquire)) return;
   const bool sound = std::any_of(stream, stream + len, [](Uint8 byte) { return byte != 0; });
-  if (!sound) return;
+  if (!sound) watch->quietBuffers.fetch_add(1, std::memory_order_relaxed);
+  if (!watch->armed.load(std::memory_order_acquire) || !sound) return;
   watch->firstSound.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   watch->armed.store(false, std::memory_order_release);
 }
@@ -117,6 +120,83 @@ void BM_PlayToFirstSample(benchmark::State& state) {
   state.counters["device_frames"] = bufferFrames;
 }
 BENCHMARK(BM_PlayToFirstSample)->Arg(44100)->Arg(5513)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// A number of a 20-line recipe of a 1 s sound turned with Alt+Up (and back with Alt+Down)
+// in the shown window, Play on change on: from the key to the new sound's first buffer
+// handed to the device and both views and the editor painted, whichever comes last. The
+// sound before is stopped and the device heard silent before each press, so the first
+// sound is the new one.
+void BM_TurnToFirstSample(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QByteArray output = (folder.path() + QStringLiteral("/device.raw")).toLocal8Bit();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.constData(), 1);
+  unsetenv("SDL_DISKAUDIODELAY");
+
+  SdlSoundSlots sound;
+  bench::NoDialogs dialogs;
+  AppSettings settings;
+  settings.setPlayOnChange(true);
+  MainWindow window(sound, dialogs, &settings);
+  window.exitProcess = [] {};
+  window.show();
+  QCoreApplication::processEvents();
+  if (window.soundOff()) {
+    state.SkipWithError("no disk sound output");
+    return;
+  }
+  auto* editor = bench::control<QTextEdit>(window, "recipeEditor");
+  auto* singleView = bench::control<WaveformView>(window, "singleView");
+  auto* compositeView = bench::control<WaveformView>(window, "compositeView");
+  auto* stop = bench::control<ImageButton>(window, "compositeStopButton");
+  editor->setPlainText(QString::fromUtf8(bench::kTwentyLineRecipe));
+  QTest::mouseClick(bench::control<ImageButton>(window, "buildRecipeButton"), Qt::LeftButton);
+  QTextCursor cursor = editor->textCursor();
+  cursor.setPosition(static_cast<int>(editor->toPlainText().indexOf(QStringLiteral("440")) + 3));
+  editor->setTextCursor(cursor);
+  editor->setFocus();
+
+  OutputWatch watch;
+  Mix_SetPostMix(watchOutput, &watch);
+  auto waitForSilence = [&watch] {
+    const int seen = watch.quietBuffers.load();
+    while (watch.quietBuffers.load() < seen + 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  };
+  std::vector<double> latenciesMs;
+  bool up = true;
+  for (auto _ : state) {
+    QTest::mouseClick(stop, Qt::LeftButton);
+    waitForSilence();
+    watch.firstSound.store(0);
+    watch.armed.store(true, std::memory_order_release);
+    const Clock::time_point pressed = Clock::now();
+    QTest::keyClick(editor, up ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+    up = !up;
+    singleView->repaint();
+    compositeView->repaint();
+    editor->viewport()->repaint();
+    const Clock::time_point painted = Clock::now();
+    const Clock::time_point giveUp = pressed + std::chrono::seconds(2);
+    while (watch.armed.load(std::memory_order_acquire) && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (watch.armed.exchange(false)) {
+      state.SkipWithError("the turned sound never reached the device");
+      break;
+    }
+    const Clock::time_point heard(Clock::duration(watch.firstSound.load()));
+    const std::chrono::duration<double> latency = std::max(heard, painted) - pressed;
+    state.SetIterationTime(latency.count());
+    latenciesMs.push_back(latency.count() * 1000.0);
+  }
+  Mix_SetPostMix(nullptr, nullptr);
+  if (latenciesMs.empty()) return;
+  std::sort(latenciesMs.begin(), latenciesMs.end());
+  state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
+  state.counters["max_ms"] = latenciesMs.back();
+  state.counters["recipe_lines"] = editor->document()->blockCount();
+}
+BENCHMARK(BM_TurnToFirstSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wobble

@@ -73,11 +73,7 @@ void BM_TurnNumberInRecipe(benchmark::State& state) {
   auto* editor = bench::control<QTextEdit>(window, "recipeEditor");
   auto* singleView = bench::control<WaveformView>(window, "singleView");
   auto* compositeView = bench::control<WaveformView>(window, "compositeView");
-  // Five notes of 0.2 s, shaped, filtered and levelled.
-  editor->setPlainText(QStringLiteral(
-      "< A rising arpeggio of five notes, 1 s >\nSmooth On\nStyle square\nFrequency 440\nDuration 0.2\n"
-      "Amplitude 60\nAttack 0.01\nRelease 0.05\nBuildWaveform\nAdd\nFrequency 554\nAppend\nFrequency 659\n"
-      "Append\nFrequency 880\nAppend\nFrequency 1109\nAppend\nLowPass 4000 0.707\nLoudness -20"));
+  editor->setPlainText(QString::fromUtf8(bench::kTwentyLineRecipe));
   QTextCursor cursor = editor->textCursor();
   cursor.setPosition(static_cast<int>(editor->toPlainText().indexOf(QStringLiteral("440")) + 3));
   editor->setTextCursor(cursor);

@@ -44,6 +44,13 @@ T* control(QWidget& window, const char* name) {
   return found;
 }
 
+// A 20-line recipe of a 1 s sound: five notes of 0.2 s, shaped, filtered and levelled. Its
+// first frequency, 440, is the number the turning benchmarks move.
+inline const char* const kTwentyLineRecipe =
+    "< A rising arpeggio of five notes, 1 s >\nSmooth On\nStyle square\nFrequency 440\nDuration 0.2\n"
+    "Amplitude 60\nAttack 0.01\nRelease 0.05\nBuildWaveform\nAdd\nFrequency 554\nAppend\nFrequency 659\n"
+    "Append\nFrequency 880\nAppend\nFrequency 1109\nAppend\nLowPass 4000 0.707\nLoudness -20";
+
 // The main window, built and shown as at start-up, with nothing behind its sound and
 // dialogs.
 struct ShownWindow {
