@@ -20,6 +20,7 @@
 #include "recipe/recipe_file.h"
 #include "recipe/run_recipe.h"
 #include "recipe/turn_number.h"
+#include "ui/accessible_controls.h"
 #include "workbench/user_actions.h"
 
 namespace wobble {
@@ -155,6 +156,10 @@ bool RecipePanel::turnNumberAt(const QTextCursor& at, bool up, bool fine) {
         runRecipe(wb_);
       },
       std::string(turned->keyword), run);
+  // The new number alone, put in the old one's place, is not read aloud by Orca: it says the
+  // keyword and the number.
+  announce(*editor, QString::fromUtf8(turned->keyword.data(), static_cast<int>(turned->keyword.size())) +
+                        QLatin1Char(' ') + now);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QString>
+#include <QWidget>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,6 +20,9 @@
 
 namespace wobble {
 namespace {
+
+// The unseen notification whose name a screen reader speaks as it appears.
+const QLatin1String kNoticeName("spokenNotice");
 
 // A button named by the face it shows unless the window gave it a fuller name ("Single
 // Loop" for a face that only says "Loop"). A switch is a check box: Qt's bridge to the
@@ -283,6 +288,9 @@ class DropDownListInterface : public QAccessibleWidget, public QAccessibleTextIn
 };
 
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+  if (object->isWidgetType() && object->objectName() == kNoticeName) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+  }
   if (className == QLatin1String(ImageButton::staticMetaObject.className())) {
     return new ImageButtonInterface(static_cast<ImageButton*>(object));
   }
@@ -311,6 +319,22 @@ void announceChoice(DropDownList& list) {
   if (item == nullptr) return;
   QAccessibleEvent event(item, QAccessible::Focus);
   QAccessible::updateAccessibility(&event);
+}
+
+void announce(QWidget& inWindow, const QString& words) {
+  if (!QAccessible::isActive()) return;
+  QWidget* window = inWindow.window();
+  auto* notice = window->findChild<QWidget*>(kNoticeName, Qt::FindDirectChildrenOnly);
+  if (notice == nullptr) {
+    notice = new QWidget(window);
+    notice->setObjectName(kNoticeName);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setGeometry(0, 0, 0, 0);
+  }
+  notice->hide();
+  notice->setAccessibleName(words);
+  notice->show();
 }
 
 void installAccessibleControls() {

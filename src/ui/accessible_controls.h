@@ -7,6 +7,9 @@
 // bars give milliseconds and seconds instead of their step numbers, and the drop-down list
 // gives its own name, its chosen item as value and text, and its items as children.
 
+class QString;
+class QWidget;
+
 namespace wobble {
 
 class DropDownList;
@@ -18,5 +21,11 @@ void installAccessibleControls();
 // Tells assistive technology that a drop-down list with the keyboard focus now shows another
 // item, so a screen reader says it.
 void announceChoice(DropDownList& list);
+
+// Has a screen reader say `words` now, when nothing the controls tell the bus would be
+// spoken (Qt of this version has no announcement event, and the description and name
+// changes it sends carry no text). The words are the name of a notification that appears,
+// unseen, in the window of `inWindow`: screen readers speak a notification as it appears.
+void announce(QWidget& inWindow, const QString& words);
 
 }  // namespace wobble

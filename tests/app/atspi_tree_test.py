@@ -425,12 +425,20 @@ def check_recipe_turn(frame, problems):
     wait_for("the editor focused", lambda: "focused" in states(editor))
     text.setCaretOffset(13)
     inserted = []
+    notices = []
 
     def heard(event):
         if event.source == editor:
             inserted.append(str(event.any_data))
 
+    # The new number alone is not read aloud by a screen reader; a notification that appears
+    # with the keyword and the number is.
+    def shown(event):
+        if event.detail1 and event.source.getRoleName() == "notification":
+            notices.append(event.source.name)
+
     pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
+    pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
     try:
         pyatspi.Registry.generateKeyboardEvent(KEYCODE_ALT_L, None, pyatspi.KEY_PRESS)
         pyatspi.Registry.generateKeyboardEvent(KEYCODE_UP, None, pyatspi.KEY_PRESSRELEASE)
@@ -440,17 +448,20 @@ def check_recipe_turn(frame, problems):
             context = GLib.MainContext.default()
             while context.iteration(False):
                 pass
-            return "466" in inserted
+            return "466" in inserted and "Frequency 466" in notices
 
         wait_for("Frequency 466 in the editor", lambda: text.getText(0, -1) == "Frequency 466")
-        wait_for("the new number told to the bus", told)
+        wait_for("the new number told to the bus and announced", told)
         # Once, and the number alone: not the whole text again.
         time.sleep(0.5)
         told()
         if inserted != ["466"]:
             problems.append("the bus was told of text inserted %r, not ['466']" % inserted)
+        if notices != ["Frequency 466"]:
+            problems.append("notifications %r appeared, not ['Frequency 466']" % notices)
     finally:
         pyatspi.Registry.deregisterEventListener(heard, "object:text-changed:insert")
+        pyatspi.Registry.deregisterEventListener(shown, "object:state-changed:showing")
 
 
 def check_shape_window(frame, problems):
