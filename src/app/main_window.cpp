@@ -15,6 +15,7 @@
 
 #include "app/audio_export.h"
 #include "app/control_descriptions.h"
+#include "app/file_wait.h"
 #include "app/recipe_commands.h"
 #include "app/recipe_drop.h"
 #include "app/window_controls.h"
@@ -47,6 +48,7 @@ MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs, AppSettings* set
   };
   surpriseSeed = [] { return randomSurpriseSeed(); };
   wb_.observer = this;
+  fileWait_ = std::make_unique<FileWaitBox>(this, [this] { runCommand(kExit); });
   startUp();
 }
 
@@ -55,6 +57,7 @@ MainWindow::~MainWindow() {
   static WorkbenchObserver detached;
   wb_.observer = &detached;
   shuttingDown_ = true;
+  fileWait_.reset();
   // The base destructor hides a window that is still shown, which moves the focus; the
   // shortcuts that the focus handler switches are gone by then.
   disconnect(qApp, nullptr, this, nullptr);

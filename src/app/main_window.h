@@ -45,6 +45,8 @@
 
 namespace wobble {
 
+class FileWaitBox;
+
 class MainWindow : public QMainWindow, public WorkbenchObserver {
   Q_OBJECT
 
@@ -253,6 +255,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   UnsavedWork unsaved_;
   QString shownFile_;
   std::unique_ptr<RecentMenu> recent_;
+  std::unique_ptr<FileWaitBox> fileWait_;
   QBasicTimer blinkTimer_;
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;

@@ -1,6 +1,7 @@
 #include "core/read_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,14 +14,19 @@
 
 namespace wobble {
 
-FileReadResult readFromDescriptor(int fd) {
+FileReadResult readFromDescriptor(int fd, const std::string &path) {
   FileReadResult result;
   std::array<char, 65536> piece{};
   while (true) {
     const ssize_t n = ::read(fd, piece.data(), piece.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = std::strerror(errno);
+      int error = errno;
+      if (error == EAGAIN) {
+        error = waitUntilReady(fd, POLLIN, path);
+        if (error == 0) continue;
+      }
+      result.error = error == ECANCELED ? kWaitGivenUp : std::strerror(error);
       result.bytes.clear();
       return result;
     }
@@ -66,10 +72,10 @@ FileReadResult readFile(const std::string &path) {
     } else if (n < 0 && errno != EAGAIN) {
       result.error = std::strerror(errno);
     } else {
-      // A writer is there: read the rest as from any descriptor.
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      // A writer is there: read the rest as from any descriptor, still without blocking,
+      // so a writer that sends nothing is a wait the window can give up.
       if (n > 0) first.assign(piece.data(), static_cast<std::size_t>(n));
-      result = readFromDescriptor(fd);
+      result = readFromDescriptor(fd, path);
       if (result.ok) {
         if (first.size() + result.bytes.size() > kLargestRecipeBytes) {
           result = {false, {}, kTooLargeMessage};
@@ -79,8 +85,10 @@ FileReadResult readFile(const std::string &path) {
       }
     }
   } else {
-    if (!mayWait) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    result = readFromDescriptor(fd);
+    // A device (a terminal) stays non-blocking where opens may not wait: a wait for it is
+    // one the window can give up too.
+    if (!mayWait && S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    result = readFromDescriptor(fd, path);
   }
   ::close(fd);
   return result;

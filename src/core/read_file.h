@@ -23,6 +23,7 @@ inline constexpr const char *kTooLargeMessage = "larger than 64 MB, the most a r
 FileReadResult readFile(const std::string &path);
 
 // The rest of an open descriptor (standard input for `render -`), up to kLargestRecipeBytes.
-FileReadResult readFromDescriptor(int fd);
+// A non-blocking one that has nothing yet is waited on as `path`.
+FileReadResult readFromDescriptor(int fd, const std::string &path = {});
 
 }  // namespace wobble

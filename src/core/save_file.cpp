@@ -59,7 +59,9 @@ FileWriteResult writeDirectly(const std::string &path, const FileContent &bytes)
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (mayWait ? 0 : O_NONBLOCK)));
   if (fd.get() < 0 && errno == ENXIO && !mayWait) return {false, kNoFifoReader, {}};
   if (fd.get() < 0) return failure(errno);
-  if (const int error = writeAll(fd.get(), bytes); error != 0) return failure(error);
+  if (const int error = writeAll(fd.get(), bytes, path); error != 0) {
+    return error == ECANCELED ? FileWriteResult{false, kWaitGivenUp, {}} : failure(error);
+  }
   if (const int error = fd.close(); error != 0) return failure(error);
   return {true, {}, {}};
 }

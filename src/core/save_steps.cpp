@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/fifo_waiting.h"
+
 namespace wobble::saving {
 
 std::function<bool(std::size_t)> &writeFailureHook() {
@@ -22,7 +24,7 @@ std::string folderOf(const std::string &path) {
   return path.substr(0, slash);
 }
 
-int writeAll(int fd, const FileContent &content) {
+int writeAll(int fd, const FileContent &content, const std::string &path) {
   std::size_t before = 0;  // bytes of the earlier pieces
   for (const std::span<const std::uint8_t> bytes : content) {
     std::size_t written = 0;
@@ -34,8 +36,7 @@ int writeAll(int fd, const FileContent &content) {
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN) {  // a non-blocking pipe that is full: wait until it drains
-          pollfd waiting{fd, POLLOUT, 0};
-          if (::poll(&waiting, 1, -1) < 0 && errno != EINTR) return errno;
+          if (const int error = waitUntilReady(fd, POLLOUT, path); error != 0) return error;
           continue;
         }
         return errno;

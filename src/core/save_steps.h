@@ -42,9 +42,9 @@ class Descriptor {
 std::string folderOf(const std::string &path);
 
 // Writes all of the content at the descriptor's position, waiting out interruptions, short
-// writes and a full non-blocking pipe; returns 0 or the errno. The write-failure hook for
-// tests is asked before each write.
-int writeAll(int fd, const FileContent &content);
+// writes and a full non-blocking pipe (as `path`, which the window may give up: ECANCELED);
+// returns 0 or the errno. The write-failure hook for tests is asked before each write.
+int writeAll(int fd, const FileContent &content, const std::string &path = {});
 
 // Flushes a folder's entries, so a rename in it survives a crash. Some file systems
 // refuse: nothing more can be done there.
