@@ -301,7 +301,9 @@ TEST_F(CommandLineTest, ALeftBackupIsNamedByTheNextRender) {
   const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", out});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(isOneLine(run.err)) << run.err;
-  EXPECT_TRUE(run.err.starts_with("wobbletone: warning: An earlier save was cut short")) << run.err;
+  EXPECT_TRUE(run.err.starts_with("wobbletone: warning: An earlier save of " + folder.file("song.wav") +
+                                  " was cut short; its old content, copied at "))
+      << run.err;
   EXPECT_NE(run.err.find(backup), std::string::npos) << run.err;
   EXPECT_EQ(test::readFileBytes(backup), "the old song");
 }
