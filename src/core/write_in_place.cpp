@@ -110,14 +110,14 @@ std::string backUp(int from, off_t size, const std::string &target, const struct
   std::string beside = target + suffix;
   const int besideError = writeBackup(from, size, beside, target, identity);
   if (besideError == 0) return beside;
-  why = std::strerror(besideError);
+  why = std::string("beside it: ") + std::strerror(besideError);
   const std::string folder = backupStateFolder();
   if (folder.empty()) {
     why += "; no folder for backups: HOME is not set";
     return {};
   }
   if (!makeFolders(folder)) {
-    why += "; " + folder + ": " + std::strerror(errno);
+    why += "; in " + folder + ": " + std::strerror(errno);
     return {};
   }
   // The file's name, shortened to leave room for the marker within a name's 255 bytes.
@@ -126,7 +126,7 @@ std::string backUp(int from, off_t size, const std::string &target, const struct
   const std::string kept = folder + "/" + name + suffix;
   const int stateError = writeBackup(from, size, kept, target, identity);
   if (stateError == 0) return kept;
-  if (std::strerror(stateError) != why) why += "; " + folder + ": " + std::strerror(stateError);
+  why += "; in " + folder + ": " + std::strerror(stateError);
   return {};
 }
 
