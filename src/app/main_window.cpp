@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,12 +13,14 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <cerrno>
 #include <cstdlib>
 
 #include "app/audio_export.h"
 #include "app/control_descriptions.h"
 #include "app/recipe_commands.h"
 #include "app/recipe_drop.h"
+#include "app/system_path.h"
 #include "app/window_controls.h"
 #include "core/display_text.h"
 #include "core/output_format.h"
@@ -307,7 +311,7 @@ void MainWindow::openRecipeFile(const std::string& systemPath) {
   if (shuttingDown_) return;
   bool loaded = false;
   undoableStep("load recipe", [&] { loaded = loadRecipeFromPath(wb_, dialogs_, systemPath); });
-  if (loaded) recipeFileUsed(QFileInfo(QFile::decodeName(QByteArray::fromStdString(systemPath))).absoluteFilePath());
+  if (loaded) recipeFileUsed(QFileInfo(pathFromSystem(QByteArray::fromStdString(systemPath))).absoluteFilePath());
 }
 
 bool MainWindow::saveComposite() {
@@ -354,11 +358,11 @@ void MainWindow::showFileInTitle(const QString& path) {
 void MainWindow::openRecentRecipe(const QString& path) {
   if (shuttingDown_) return;
   bool loaded = false;
-  undoableStep("load recipe",
-               [&] { loaded = loadRecipeFromPath(wb_, dialogs_, QFile::encodeName(path).toStdString()); });
+  undoableStep("load recipe", [&] { loaded = loadRecipeFromPath(wb_, dialogs_, systemPathOf(path).toStdString()); });
+  struct stat file {};
   if (loaded) {
     recipeFileUsed(path);
-  } else if (!QFileInfo::exists(path)) {
+  } else if (::stat(systemPathOf(path).constData(), &file) != 0 && errno == ENOENT) {
     // Gone since: the alert said so, and the list forgets it.
     recent_->forget(path);
   }
@@ -381,7 +385,7 @@ bool MainWindow::mayQuit() {
   return !unsavedWork().any();
 }
 
-void MainWindow::openRecipeFile(const QString& path) { openRecipeFile(QFile::encodeName(path).toStdString()); }
+void MainWindow::openRecipeFile(const QString& path) { openRecipeFile(systemPathOf(path).toStdString()); }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!draggedRecipe(event->mimeData()).empty()) event->acceptProposedAction();
