@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 
@@ -311,7 +313,15 @@ void MainWindow::openRecipeFile(const std::string& systemPath) {
   if (shuttingDown_) return;
   bool loaded = false;
   undoableStep("load recipe", [&] { loaded = loadRecipeFromPath(wb_, dialogs_, systemPath); });
-  if (loaded) recipeFileUsed(QFileInfo(pathFromSystem(QByteArray::fromStdString(systemPath))).absoluteFilePath());
+  if (!loaded) return;
+  // Made absolute in the system's bytes: the toolkit would turn a name that is not UTF-8 into
+  // another while it looks up the current folder.
+  QByteArray absolute = QByteArray::fromStdString(systemPath);
+  if (!absolute.startsWith('/')) {
+    std::array<char, 4096> here{};
+    if (::getcwd(here.data(), here.size()) != nullptr) absolute = QByteArray(here.data()) + '/' + absolute;
+  }
+  recipeFileUsed(QFileInfo(pathFromSystem(absolute)).absoluteFilePath());
 }
 
 bool MainWindow::saveComposite() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -123,8 +124,14 @@ struct BackupLabel {
   std::string file;
 };
 
+// The file's path is kept whole, so a run started in another folder names it rightly.
 std::string labelText(const std::string &target, const struct stat &identity) {
-  return std::to_string(identity.st_dev) + " " + std::to_string(identity.st_ino) + " " + target;
+  std::string path = target;
+  if (!path.empty() && path.front() != '/') {
+    std::array<char, 4096> here{};
+    if (::getcwd(here.data(), here.size()) != nullptr) path = std::string(here.data()) + "/" + path;
+  }
+  return std::to_string(identity.st_dev) + " " + std::to_string(identity.st_ino) + " " + path;
 }
 
 // A regular file's label (no link is followed); `status` gets what it is.

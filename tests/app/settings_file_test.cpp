@@ -230,9 +230,13 @@ class SettingsFileTest : public QObject {
     writeFileBytes(name, "Frequency 550");
     const QString conf = QString::fromStdString(folder.file("wobbletone.conf"));
     {
+      // Named from its own folder, as on the command line.
+      const QString here = QDir::currentPath();
+      QVERIFY(QDir::setCurrent(QString::fromStdString(folder.path().string())));
       AppSettings settings(conf);
       WindowSession first(&settings);
-      first.window.openRecipeFile(name);
+      first.window.openRecipeFile(std::string("caf\xe9.apr"));
+      QDir::setCurrent(here);
     }
     QVERIFY2(readFileBytes(conf.toStdString()).find("caf%E9.apr\n") != std::string::npos,
              readFileBytes(conf.toStdString()).c_str());
