@@ -51,7 +51,8 @@ FileState readSettings(const std::string& path, Values& values, QString& why) {
   }
   const FileReadResult file = readFile(path);
   if (!file.ok) {
-    why = QString::fromLocal8Bit(file.error.c_str());
+    why = file.error == kTooLargeMessage ? QStringLiteral("larger than 64 MB")
+                                         : QString::fromLocal8Bit(file.error.c_str());
     return FileState::Unusable;
   }
   values = Values{};
