@@ -24,10 +24,11 @@ PACKAGE_CHECK_PACKAGES=(
 # Packages the tests need beyond the build: the accessibility test runs the window under
 # Xvfb with its own session bus and AT-SPI bus, reads the tree with pyatspi, and the
 # window's class with xprop (x11-utils); the dark-theme test also reads the window under the
-# Adwaita-Dark style; the loudness test checks our meter against ffmpeg's ebur128 filter.
+# Adwaita-Dark style; the loudness test checks our meter against ffmpeg's ebur128 filter;
+# the stopped-save test kills saves at each of their system calls with strace.
 TEST_PACKAGES=(
   xvfb dbus-daemon at-spi2-core python3-pyatspi qt6-qpa-plugins python3-mutagen x11-utils adwaita-qt6
-  ffmpeg
+  ffmpeg strace
 )
 
 # Installs the named Debian packages that are not installed yet, saying which first.

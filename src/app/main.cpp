@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStatusBar>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
   wobble::MainWindow window(sound, dialogs, &settings);
   dialogs.setParent(&window);
   window.show();
+  // A settings file that cannot be read whole is said once, here and in the status bar.
+  if (!settings.problem().isEmpty()) {
+    std::cerr << "wobbletone: " << settings.problem().toLocal8Bit().constData() << '\n';
+    window.statusBar()->showMessage(settings.problem(), 15000);
+  }
   // `wobbletone FILE.apr`, as a file manager starts it: the toolkit has taken its own
   // options out of argv, so what is left is the recipe file, in the system's bytes (a name
   // that is not UTF-8 loads as `render` reads it).

@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,6 +14,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 
 #include "app/audio_export.h"
@@ -18,6 +23,7 @@
 #include "app/file_wait.h"
 #include "app/recipe_commands.h"
 #include "app/recipe_drop.h"
+#include "app/system_path.h"
 #include "app/window_controls.h"
 #include "core/display_text.h"
 #include "core/output_format.h"
@@ -310,7 +316,15 @@ void MainWindow::openRecipeFile(const std::string& systemPath) {
   if (shuttingDown_) return;
   bool loaded = false;
   undoableStep("load recipe", [&] { loaded = loadRecipeFromPath(wb_, dialogs_, systemPath); });
-  if (loaded) recipeFileUsed(QFileInfo(QFile::decodeName(QByteArray::fromStdString(systemPath))).absoluteFilePath());
+  if (!loaded) return;
+  // Made absolute in the system's bytes: the toolkit would turn a name that is not UTF-8 into
+  // another while it looks up the current folder.
+  QByteArray absolute = QByteArray::fromStdString(systemPath);
+  if (!absolute.startsWith('/')) {
+    std::array<char, 4096> here{};
+    if (::getcwd(here.data(), here.size()) != nullptr) absolute = QByteArray(here.data()) + '/' + absolute;
+  }
+  recipeFileUsed(QFileInfo(pathFromSystem(absolute)).absoluteFilePath());
 }
 
 bool MainWindow::saveComposite() {
@@ -357,11 +371,11 @@ void MainWindow::showFileInTitle(const QString& path) {
 void MainWindow::openRecentRecipe(const QString& path) {
   if (shuttingDown_) return;
   bool loaded = false;
-  undoableStep("load recipe",
-               [&] { loaded = loadRecipeFromPath(wb_, dialogs_, QFile::encodeName(path).toStdString()); });
+  undoableStep("load recipe", [&] { loaded = loadRecipeFromPath(wb_, dialogs_, systemPathOf(path).toStdString()); });
+  struct stat file {};
   if (loaded) {
     recipeFileUsed(path);
-  } else if (!QFileInfo::exists(path)) {
+  } else if (::stat(systemPathOf(path).constData(), &file) != 0 && errno == ENOENT) {
     // Gone since: the alert said so, and the list forgets it.
     recent_->forget(path);
   }
@@ -384,7 +398,7 @@ bool MainWindow::mayQuit() {
   return !unsavedWork().any();
 }
 
-void MainWindow::openRecipeFile(const QString& path) { openRecipeFile(QFile::encodeName(path).toStdString()); }
+void MainWindow::openRecipeFile(const QString& path) { openRecipeFile(systemPathOf(path).toStdString()); }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!draggedRecipe(event->mimeData()).empty()) event->acceptProposedAction();

@@ -12,9 +12,10 @@
 //    temporary file can be made, or whose owner or attributes a new file could
 //    not be given, is overwritten in place, keeping its inode;
 //  - a regular file without any write permission bit is refused, for root too;
-//  - a file written in place is backed up first, and its first bytes are
-//    written last, so a kill part-way leaves its old content on disk and no
-//    file that passes for whole;
+//  - a file written in place has its old content copied whole and flushed
+//    before it is touched, or is not saved at all; its first bytes are written
+//    last, so a kill part-way leaves its old content on disk and no file that
+//    passes for whole;
 //  - anything else gets a temporary file in the same folder, written, flushed
 //  and renamed
 //    over the target, so a crash, a kill or a full disk leaves the old file or
@@ -54,10 +55,12 @@ struct FileWriteResult {
 
 // A file written in place (a hard link, a read-only folder) first has its old content
 // copied to "<file>.wobbletone-backup-<pid>" beside it, or in
-// ~/.local/state/wobbletone/backups when nothing can be made beside it; the copy is removed
-// once the new content is whole, or once a failed save has put the old content back. One
-// left behind by a killed save, or by a failed one that could not, is reported by every
-// later save into that folder, and is never removed by the program.
+// ~/.local/state/wobbletone/backups when nothing can be made beside it; when neither can be
+// made the save is refused. The copy is removed once the new content is whole, or once a
+// failed save has put the old content back. One left behind by a killed save, or by a failed
+// one that could not, is the file's only backup: later saves of the file keep it as it is
+// and make none of their own; the next save into that folder names it once in a run, with
+// its file and when it was made; the program never removes it.
 inline constexpr const char* kBackupMarker = ".wobbletone-backup-";
 
 FileWriteResult saveFile(const std::string& path, const FileContent& content);

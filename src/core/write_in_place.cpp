@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,10 @@ bool makeFolders(const std::string &folder) {
   return true;
 }
 
-// Copies the whole of `from` (read from its start) into a new file `path`, by way of a
-// partial one beside it, flushed with its folder: the old content of a file about to be
-// written in place. 0 or the errno.
-int writeBackup(int from, const std::string &path) {
+// Copies the whole of `from` (read from its start, `size` bytes) into a new file `path`, by
+// way of a partial one beside it, flushed with its folder: the old content of a file about
+// to be written in place. 0 or the errno.
+int writeBackup(int from, off_t size, const std::string &path, const std::string &target, const struct stat &identity) {
   const std::size_t markerAt = path.rfind(kBackupMarker);
   const std::string partialStart = path.substr(0, markerAt) + std::string(kPartialBackupMarker) +
                                    path.substr(markerAt + std::string_view(kBackupMarker).size()) + "-";
@@ -64,6 +65,7 @@ int writeBackup(int from, const std::string &path) {
   }
   if (to.get() < 0) return errno;
   ::flock(to.get(), LOCK_EX);
+  markBackupOf(to.get(), target, identity);
   // Copied by the kernel, file to file; between file systems it cannot, through a buffer.
   int error = 0;
   off_t offset = 0;
@@ -89,6 +91,8 @@ int writeBackup(int from, const std::string &path) {
     if (n < 0) error = errno;
     if (n <= 0) break;
   }
+  // Only a copy of every byte is a backup (the file is locked: nothing of ours changed it).
+  if (error == 0 && offset != size) error = EIO;
   if (error == 0 && ::fsync(to.get()) != 0) error = errno;
   if (const int closeError = to.close(); error == 0) error = closeError;
   if (error == 0 && ::link(partial.c_str(), path.c_str()) != 0) error = errno;  // never over another file
@@ -100,18 +104,44 @@ int writeBackup(int from, const std::string &path) {
 
 // The backup of `target`: beside it as "<name>.wobbletone-backup-<pid>", where the user
 // will see it; else, in a folder where nothing can be made, in the state folder. Empty
-// when neither could be written: the save goes on, its target marked while torn.
-std::string backUp(int from, const std::string &target) {
+// when neither could be written, with `why` saying what stopped each.
+std::string backUp(int from, off_t size, const std::string &target, const struct stat &identity, std::string &why) {
   const std::string suffix = kBackupMarker + std::to_string(::getpid());
   std::string beside = target + suffix;
-  if (writeBackup(from, beside) == 0) return beside;
+  const int besideError = writeBackup(from, size, beside, target, identity);
+  if (besideError == 0) return beside;
+  why = std::string("beside it: ") + std::strerror(besideError);
   const std::string folder = backupStateFolder();
-  if (folder.empty() || !makeFolders(folder)) return {};
+  if (folder.empty()) {
+    why += "; no folder for backups: HOME is not set";
+    return {};
+  }
+  if (!makeFolders(folder)) {
+    why += "; in " + folder + ": " + std::strerror(errno);
+    return {};
+  }
   // The file's name, shortened to leave room for the marker within a name's 255 bytes.
   std::string name = target.substr(target.find_last_of('/') + 1);
   name.resize(std::min<std::size_t>(name.size(), 200));
   const std::string kept = folder + "/" + name + suffix;
-  return writeBackup(from, kept) == 0 ? kept : std::string();
+  const int stateError = writeBackup(from, size, kept, target, identity);
+  if (stateError == 0) return kept;
+  why += "; in " + folder + ": " + std::strerror(stateError);
+  return {};
+}
+
+// Takes the file's lock, which every in-place save of it holds from before it looks for a
+// backup until its backup is gone: two saves of one file never both copy it, nor one copy
+// what the other is writing. A lock someone else holds for long is waited out for a while,
+// then the save is refused rather than made unguarded.
+int lockFile(int fd) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return 0;  // a file system without locks: nothing to wait for
+    ::usleep(20000);
+  }
+  return EWOULDBLOCK;
 }
 
 // The first bytes of a file written in place are written last and held at zero until then:
@@ -138,22 +168,35 @@ std::string backupStateFolder() {
 
 FileWriteResult overwriteInPlace(const std::string &path, const FileContent &bytes, std::string &keptBackup) {
   Descriptor fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) fd = Descriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 && errno == EACCES && ::access(path.c_str(), W_OK) == 0) {
+    // Writable but not readable: its old content cannot be copied.
+    return {false, "its old content cannot be read for a backup, so it was left as it was", {}};
+  }
   if (fd.get() < 0) return failure(errno);
+  if (lockFile(fd.get()) != 0) return {false, "another program is writing it, so it was left as it was", {}};
+  struct stat identity {};
+  if (::fstat(fd.get(), &identity) != 0) return failure(errno);
   constexpr std::size_t kLargestKeptForRestore = std::size_t{64} << 20;
   std::string old;
   const bool canRestore = readUpTo(fd.get(), kLargestKeptForRestore, old);
-  if (bytes.size() != 0 && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
-      errno != ENOSYS) {
-    const int error = errno;
-    if (canRestore) [[maybe_unused]]
-      const int ignored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
-    return failure(error);
-  }
-  const std::string backup = backUp(fd.get(), path);
 
-  // The content, its signature held back: zeros over the old one first, then the rest,
-  // then the signature.
+  // A backup an earlier save left holds the content the file had before that save was cut
+  // short: it stays as it is, and the file (perhaps torn since) is never copied over it.
+  // Otherwise the old content is copied whole and flushed before the file is touched at all.
+  const std::string state = backupStateFolder();
+  std::string backup = earlierBackup(path, identity, state);
+  const bool backupMadeNow = backup.empty();
+  if (backupMadeNow) {
+    std::string why;
+    backup = backUp(fd.get(), identity.st_size, path, identity, why);
+    if (backup.empty()) {
+      return {false, "no backup of its old content could be made (" + why + "), so it was left as it was", {}};
+    }
+  }
+
+  // The content, its signature held back: zeros over the old one first, flushed, so from
+  // here on a kill leaves a file no reader takes for whole; then room for the rest (a full
+  // disk met before the old content is overwritten), the rest, and the signature last.
   std::vector<std::uint8_t> signature;
   for (const std::span<const std::uint8_t> piece : bytes) {
     for (std::size_t i = 0; i < piece.size() && signature.size() < kSignatureBytes; ++i) signature.push_back(piece[i]);
@@ -172,6 +215,10 @@ FileWriteResult overwriteInPlace(const std::string &path, const FileContent &byt
     error = errno != 0 ? errno : EIO;
   }
   if (error == 0 && ::fdatasync(fd.get()) != 0) error = errno;
+  if (error == 0 && bytes.size() != 0 && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    error = errno;
+  }
   if (error == 0 && ::lseek(fd.get(), static_cast<off_t>(signature.size()), SEEK_SET) < 0) error = errno;
   if (error == 0) error = writeAll(fd.get(), FileContent(rest[0], rest[1]));
   if (error == 0 && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) error = errno;
@@ -182,25 +229,25 @@ FileWriteResult overwriteInPlace(const std::string &path, const FileContent &byt
   }
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (error != 0) {
-    // The backup goes only once the old content is back whole; a file too large to keep in
-    // memory, or a restore that fails too, leaves it torn and the backup for the user.
+    // This save's backup goes only once the old content is back whole; a file too large to
+    // keep in memory, or a restore that fails too, leaves it torn and the backup for the user.
     const bool restored = canRestore &&
                           ::pwrite(fd.get(), old.data(), old.size(), 0) == static_cast<ssize_t>(old.size()) &&
                           ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 && ::fsync(fd.get()) == 0;
-    if (!backup.empty()) {
-      if (restored) {
-        ::unlink(backup.c_str());
-      } else {
-        keptBackup = backup;
-      }
+    if (restored && backupMadeNow) {
+      ::unlink(backup.c_str());
+    } else if (!restored) {
+      keptBackup = backup;
     }
     return failure(error);
   }
-  if (const int closeError = fd.close(); closeError != 0) return failure(closeError);
-  if (!backup.empty()) {
+  // The backup this save made goes once the new content is whole; one an earlier save left
+  // is the user's to look at and to remove.
+  if (backupMadeNow) {
     ::unlink(backup.c_str());
     flushFolder(folderOf(backup));
   }
+  if (const int closeError = fd.close(); closeError != 0) return failure(closeError);
   return {true, {}, {}};
 }
 

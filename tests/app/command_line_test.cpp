@@ -301,7 +301,9 @@ TEST_F(CommandLineTest, ALeftBackupIsNamedByTheNextRender) {
   const CliRun run = runCli({"render", recipe("BuildWaveform\nAdd\n"), "-o", out});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(isOneLine(run.err)) << run.err;
-  EXPECT_TRUE(run.err.starts_with("wobbletone: warning: An earlier save was cut short")) << run.err;
+  EXPECT_TRUE(run.err.starts_with("wobbletone: warning: An earlier save of " + folder.file("song.wav") +
+                                  " was cut short; its old content, copied at "))
+      << run.err;
   EXPECT_NE(run.err.find(backup), std::string::npos) << run.err;
   EXPECT_EQ(test::readFileBytes(backup), "the old song");
 }
@@ -697,30 +699,37 @@ TEST_P(RenderTargetTest, KeepsWhatTheUserPointedAt) {
 INSTANTIATE_TEST_SUITE_P(Targets, RenderTargetTest, ::testing::ValuesIn(kTargetCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A writable file in a folder where the user may not create files: saved in place. Root
-// ignores folder permissions, so the program runs as an unprivileged user then.
+// A writable file in a folder where the user may not create files: saved in place, its
+// backup in the user's state folder while it is written. Root ignores folder permissions, so
+// the program runs as an unprivileged user then.
 TEST_F(CommandLineTest, WritableFileInReadOnlyFolderIsSavedInPlace) {
   // The unprivileged user must reach the folder, which mkdtemp made for its owner only.
   fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
   const fs::path ro = folder.path() / "ro";
+  const fs::path state = folder.path() / "state";
   fs::create_directory(ro);
+  fs::create_directory(state);
   const std::string song = (ro / "song.wav").string();
   test::writeFileBytes(song, "old");
   std::vector<std::string> command = {"render", "--demo", "2", "-o", song};
   std::string program = test::kWobbletoneProgram;
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(song.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
     command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
     program = "setpriv";
   }
   const ino_t inode = statusOf(song).st_ino;
   ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
-  const test::ProgramRun run = test::runProgram(program, command);
+  test::ProgramSetting setting;
+  setting.environment = {"XDG_STATE_HOME=" + state.string()};
+  const test::ProgramRun run = test::runProgram(program, command, setting);
   ::chmod(ro.c_str(), 0755);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(test::readFileBytes(song) == demoTwoBytes());
   EXPECT_EQ(statusOf(song).st_ino, inode);
   EXPECT_EQ(namesIn(ro), std::vector<std::string>{"song.wav"});
+  EXPECT_EQ(namesIn(state / "wobbletone" / "backups"), std::vector<std::string>{});
 }
 
 // "-o -": the WAV goes to standard output, here a pipe into another program, and nothing

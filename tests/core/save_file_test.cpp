@@ -293,10 +293,10 @@ TEST_F(SaveFileTest, FailedLargeInPlaceSaveKeepsItsBackup) {
   std::ifstream(target, std::ios::binary).read(torn.data(), 4);
   EXPECT_EQ(torn, std::string(4, '\0'));
   EXPECT_NE(result.notice.find(backup.string()), std::string::npos) << result.notice;
-  // Until the user deals with it, later saves into the folder name it too.
+  // Told once: later saves of this run into the folder do not repeat it.
   const FileWriteResult next = saveFile((folder_ / "next.wav").string(), asBytes(kNew));
   EXPECT_TRUE(next.ok);
-  EXPECT_NE(next.notice.find(backup.string()), std::string::npos) << next.notice;
+  EXPECT_EQ(next.notice, "");
 }
 
 // Runs `body` as an unprivileged user in a child process when the test runs as
@@ -312,38 +312,6 @@ int runUnprivileged(const std::function<int()> &body) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
-// A writable file in a folder where no temporary file can be made is
-// overwritten in place; a file that may not be written is refused and left as
-// it was.
-TEST_F(SaveFileTest, ReadOnlyFolderWritableFileIsOverwrittenInPlace) {
-  const fs::path ro = folder_ / "ro";
-  fs::create_directory(ro);
-  writeBytes(ro / "song.wav", kOld);
-  writeBytes(ro / "locked.wav", kOld);
-  ::chmod((ro / "song.wav").c_str(), 0644);
-  ::chmod((ro / "locked.wav").c_str(), 0444);
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown((ro / "song.wav").c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chown((ro / "locked.wav").c_str(), kNobody, kNobody), 0);
-  }
-  const ino_t inode = statusOf(ro / "song.wav").st_ino;
-  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
-
-  // 0: saved in place; 1: the locked file was refused with the system's reason.
-  const int saved = runUnprivileged([&] { return saveFile((ro / "song.wav").string(), asBytes(kNew)).ok ? 0 : 1; });
-  const int refused = runUnprivileged([&] {
-    const FileWriteResult r = saveFile((ro / "locked.wav").string(), asBytes(kNew));
-    return !r.ok && r.error == "Permission denied" ? 0 : 1;
-  });
-  ::chmod(ro.c_str(), 0755);
-  EXPECT_EQ(saved, 0);
-  EXPECT_EQ(refused, 0);
-  EXPECT_EQ(readBytes(ro / "song.wav"), kNew);
-  EXPECT_EQ(statusOf(ro / "song.wav").st_ino, inode);
-  EXPECT_EQ(readBytes(ro / "locked.wav"), kOld);
-  EXPECT_EQ(namesIn(ro), (std::vector<std::string>{"locked.wav", "song.wav"}));
 }
 
 // Sets an environment variable for the life of a scope.
@@ -365,6 +333,45 @@ class ScopedEnvironment {
   const char *name_;
   std::optional<std::string> old_;
 };
+
+// A writable file in a folder where no temporary file can be made is
+// overwritten in place; a file that may not be written is refused and left as
+// it was.
+TEST_F(SaveFileTest, ReadOnlyFolderWritableFileIsOverwrittenInPlace) {
+  const fs::path ro = folder_ / "ro";
+  fs::create_directory(ro);
+  writeBytes(ro / "song.wav", kOld);
+  writeBytes(ro / "locked.wav", kOld);
+  ::chmod((ro / "song.wav").c_str(), 0644);
+  ::chmod((ro / "locked.wav").c_str(), 0444);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((ro / "song.wav").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((ro / "locked.wav").c_str(), kNobody, kNobody), 0);
+  }
+  const ino_t inode = statusOf(ro / "song.wav").st_ino;
+  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+  // Its backup goes to a state folder the user may write.
+  const fs::path state = folder_ / "state";
+  fs::create_directory(state);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(state.c_str(), kNobody, kNobody), 0);
+  }
+  const ScopedEnvironment stateHome("XDG_STATE_HOME", state.string());
+
+  // 0: saved in place; 1: the locked file was refused with the system's reason.
+  const int saved = runUnprivileged([&] { return saveFile((ro / "song.wav").string(), asBytes(kNew)).ok ? 0 : 1; });
+  const int refused = runUnprivileged([&] {
+    const FileWriteResult r = saveFile((ro / "locked.wav").string(), asBytes(kNew));
+    return !r.ok && r.error == "Permission denied" ? 0 : 1;
+  });
+  ::chmod(ro.c_str(), 0755);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(readBytes(ro / "song.wav"), kNew);
+  EXPECT_EQ(statusOf(ro / "song.wav").st_ino, inode);
+  EXPECT_EQ(readBytes(ro / "locked.wav"), kOld);
+  EXPECT_EQ(namesIn(ro), (std::vector<std::string>{"locked.wav", "song.wav"}));
+}
 
 // Where nothing can be made beside the file, its old content is backed up in the state
 // folder while the file is written in place, and the copy goes once the new content is whole.

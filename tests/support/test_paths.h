@@ -12,5 +12,6 @@ extern const char* const kSourceTree;         // the top of the source tree
 extern const char* const kFixturesFolder;     // tests/fixtures
 extern const char* const kTestRecipesFolder;  // tests/recipes
 extern const char* const kTestBuildFolder;    // the tests' folder in the build tree
+extern const char* const kSaveProbe;          // one save in a process of its own
 
 }  // namespace wobble::test
