@@ -140,6 +140,7 @@ int runItems(const std::vector<SetItem>& items, const std::vector<std::string>& 
                       [&](std::size_t done, std::size_t total) { reporter.progress(done, total); }});
     reporter.clearProgress();
   }
+  if (!result.folderNotice.empty()) err << "wobbletone: warning: " << escapeForDisplay(result.folderNotice) << '\n';
   int status = 0;
   const std::size_t failed = result.count(SetItemOutcome::Failed);
   if (failed > 0) {

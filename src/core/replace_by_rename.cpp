@@ -111,10 +111,10 @@ bool copyExtendedAttributes(const std::string &from, int to) {
 }  // namespace
 
 FileWriteResult replaceByRename(const std::string &target, const struct stat *existing, const FileContent &bytes,
-                                bool &inPlaceInstead) {
+                                bool &inPlaceInstead, bool folderChecked) {
   inPlaceInstead = false;
   const std::string folder = folderOf(target);
-  removeStaleTemporaries(folder);
+  if (!folderChecked) removeStaleTemporaries(folder);
   TemporaryFile temp;
   if (const int error = temp.create(folder); error != 0) {
     inPlaceInstead = true;
@@ -140,7 +140,7 @@ FileWriteResult replaceByRename(const std::string &target, const struct stat *ex
   if (const int error = temp.name(folder); error != 0) return failure(error);
   if (::rename(temp.path().c_str(), target.c_str()) != 0) return failure(errno);
   temp.renamed();
-  flushFolder(folder);
+  if (!folderChecked) flushFolder(folder);
   return {true, {}, {}};
 }
 

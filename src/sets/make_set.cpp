@@ -139,8 +139,8 @@ SetItemResult makeOne(const SetItem& item, const SetOptions& options, const Mani
   // The recipe first, so the sound is the newer of the two.
   if (item.writeRecipe) {
     const std::string bytes = encodeRecipeText(recipeFileBytes(item.recipeText), TextEncoding::Utf8).bytes;
-    const FileWriteResult written =
-        saveFile(paths.recipe, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const FileWriteResult written = saveFile(
+        paths.recipe, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), FolderChecks::Once);
     if (!written.notice.empty()) result.notice = written.notice;
     if (!written.ok) {
       result.failure = "cannot write " + paths.recipe + ": " + written.error;
@@ -148,7 +148,12 @@ SetItemResult makeOne(const SetItem& item, const SetOptions& options, const Mani
     }
   }
   const AudioBuffer& sound = wb.compositeBuffer;
-  const FileWriteResult written = writeAudioFile(sound, options.fileFormat, paths.sound, fileTags(item.title));
+  const AudioFileImage image(sound, options.fileFormat, fileTags(item.title));
+  if (!image.ok()) {
+    result.failure = "cannot write " + paths.sound + ": " + image.error();
+    return result;
+  }
+  const FileWriteResult written = saveFile(paths.sound, image.content(), FolderChecks::Once);
   if (!written.notice.empty()) result.notice = written.notice;
   if (!written.ok) {
     result.failure = "cannot write " + paths.sound + ": " + written.error;
@@ -206,6 +211,8 @@ SetResult makeSet(const std::vector<SetItem>& items, const SetOptions& options, 
   const std::string folder = options.folder.ends_with('/') ? options.folder : options.folder + '/';
   const std::string manifestPath = folder + kManifestName;
 
+  // The folder's leftovers are looked for once, not at each of its many saves.
+  result.folderNotice = prepareFolderForSaves(options.folder);
   const FileReadResult oldFile = readFile(manifestPath);
   const std::string oldText = oldFile.ok ? oldFile.bytes : std::string();
   std::map<std::string, ManifestRow> rows;
@@ -268,10 +275,11 @@ SetResult makeSet(const std::vector<SetItem>& items, const SetOptions& options, 
   }
   const std::string text = manifestText(std::move(kept));
   if (text != oldText) {
-    const FileWriteResult written =
-        saveFile(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const FileWriteResult written = saveFile(
+        manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), FolderChecks::Once);
     if (!written.ok) result.manifestError = "cannot write " + manifestPath + ": " + written.error;
   }
+  finishFolderOfSaves(options.folder);
   return result;
 }
 

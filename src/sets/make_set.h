@@ -55,7 +55,7 @@ struct SetItemResult {
   SetItemOutcome outcome = SetItemOutcome::NotStarted;
   std::vector<SetWarning> warnings;
   std::string failure;  // why it failed, in a few words: "made no sound", "cannot write X: why"
-  std::string notice;   // the save's notice of backups left in the folder, if any
+  std::string notice;   // the save's notice of its own backup left in the folder, if any
   ManifestRow row;      // for Made and Skipped
 };
 
@@ -71,6 +71,7 @@ struct SetResult {
   std::vector<SetItemResult> items;
   bool cancelled = false;     // stopped by `cancel`: items not started are NotStarted
   std::string manifestError;  // the manifest could not be written, and why
+  std::string folderNotice;   // backups that saves cut short left in the folder, if any
   std::size_t count(SetItemOutcome outcome) const;
 };
 
