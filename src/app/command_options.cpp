@@ -324,7 +324,9 @@ std::string usageText() {
          "  wobbletone FILE.apr             open the window with a recipe file\n"
          "  wobbletone render RECIPE -o OUT.wav [options]\n"
          "  wobbletone render --demo N -o OUT.wav [options]\n"
+         "  wobbletone render RECIPE... -d FOLDER [options]\n"
          "  wobbletone surprise [KIND] [--seed N]\n"
+         "  wobbletone surprise [KIND] --count N -d FOLDER [--seed N] [options]\n"
          "  wobbletone mutate RECIPE [--seed N] [--lines A-B]\n"
          "  wobbletone --help | --version\n"
          "\n"
@@ -342,6 +344,17 @@ std::string usageText() {
          "FLAC keeps every sample exactly; Ogg Vorbis, Opus and MP3 are lossy. Opus files are\n"
          "always 48000/s (other rates are resampled), and MP3 resamples 5512.5/s to 8000/s.\n"
          "\n"
+         "With -d FOLDER, render makes each RECIPE into FOLDER/NAME.EXT (NAME the recipe's\n"
+         "file name, EXT the format's) in one run, on one thread per core (-j N: N), each\n"
+         "sound as \"-o\" would make it. A recipe that fails is named in one line and the\n"
+         "others are still made. --variations N makes NAME-01 ... NAME-NN instead: variation\n"
+         "i is the recipe mutated with seed i (from --seed S: S+i-1), its noise seeded too,\n"
+         "and --recipes writes the recipe of each beside it. FOLDER/manifest.tsv lists every\n"
+         "sound (name, recipe, seed, duration, loudness, peak, format, ...); a sound newer\n"
+         "than its recipe, made by this version with the same options, is left as it is\n"
+         "(--force makes it again). A run of more than a second shows its progress on\n"
+         "standard error when that is a terminal. Ctrl+C stops it with whole files only.\n"
+         "\n"
          "Options of render (--name=value works as well; \"--\" ends the options):\n" +
          options +
          "\n"
@@ -349,6 +362,10 @@ std::string usageText() {
          surpriseKindList() +
          "\nIts first line names the kind and the seed; the same --seed N gives the same\n"
          "recipe again, and without it a seed is picked at random.\n"
+         "With --count N -d FOLDER it writes N surprises, of seeds S, S+1, ... (S from\n"
+         "--seed), into FOLDER, each as KIND-01.apr and its sound KIND-01.wav, with a\n"
+         "manifest; it takes render's --format, --channels, --bits, --rate, -j and\n"
+         "--loudness L, which becomes the recipes' last line, Loudness L.\n"
          "mutate prints RECIPE (\"-\" reads standard input) with its numbers moved a little\n"
          "(frequencies, times, levels, shape and effect values, now and then a style), every\n"
          "keyword and line kept; --lines A-B moves only lines A to B (A alone: one line).\n"
@@ -356,6 +373,9 @@ std::string usageText() {
          rangeText(kSeedNumbers) +
          ": the same recipe or mutation again\n"
          "  --lines A-B   mutate only these lines, counted from 1\n"
+         "  --count N     " +
+         rangeText(kSetCounts) +
+         ": that many surprises into the folder of -d\n"
          "\n"
          "Examples:\n"
          "  wobbletone render --demo 3 -o demo3.wav --channels 2\n"
@@ -365,10 +385,13 @@ std::string usageText() {
          "  wobbletone render --demo 1 -o - --format flac | sox -t flac - -n stat\n"
          "  wobbletone surprise laser --seed 7 | wobbletone render - -o laser.wav\n"
          "  wobbletone mutate bells.apr --lines 4-6 > bells2.apr\n"
+         "  wobbletone surprise footstep --count 8 -d steps --loudness -18\n"
+         "  wobbletone render bells.apr -d bells --variations 5 --recipes --format ogg\n"
          "\n"
-         "Exit status: 0 done; 1 the recipe made no sound (no file written), or no display\n"
-         "for the window; 2 a usage error, or a file, standard input or standard output\n"
-         "that could not be read or written.\n";
+         "Exit status: 0 done; 1 the recipe made no sound (no file written), some recipes\n"
+         "of a set failed (the others were made), or no display for the window; 2 a usage\n"
+         "error, or a file, standard input or standard output that could not be read or\n"
+         "written; 130 a set stopped by Ctrl+C.\n";
 }
 
 // Dashes aside, so that "rendr" finds render, "--chanels" --channels and "help" --help;
