@@ -264,13 +264,22 @@ TEST(SetCommandTest, FailingRecipesAreNamedAndTheOthersMade) {
   EXPECT_EQ(rows[1].name, "warned.wav");
 }
 
+// The mode a new file gets: 0666 less the umask.
+::mode_t newFileMode() {
+  const ::mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // Ctrl+C part-way: the run stops with status 130 and leaves whole files only, each in the
-// manifest, and no temporary file.
+// manifest, and no temporary file. Four threads save at once, and every file gets the mode
+// of a new file all the same.
 TEST(SetCommandTest, InterruptedRunLeavesWholeFilesOnly) {
   const test::TempFolder at;
   const std::string program = test::kWobbletoneProgram;
   const std::string folder = at.file("lasers");
-  std::vector<std::string> args = {program, "surprise", "laser", "--seed", "1", "--count", "3000", "-d", folder};
+  std::vector<std::string> args = {program, "surprise", "laser", "--seed", "1", "--count",
+                                   "3000",  "-d",       folder,  "-j",     "4"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -288,7 +297,10 @@ TEST(SetCommandTest, InterruptedRunLeavesWholeFilesOnly) {
   const std::vector<std::string> sounds = filesIn(folder, ".wav");
   EXPECT_GE(sounds.size(), 20u);
   EXPECT_LT(sounds.size(), 3000u);
-  for (const std::string& name : allFilesIn(folder)) EXPECT_NE(name[0], '.') << name;
+  for (const std::string& name : allFilesIn(folder)) {
+    EXPECT_NE(name[0], '.') << name;
+    EXPECT_EQ(fs::status(folder + "/" + name).permissions(), static_cast<fs::perms>(newFileMode())) << name;
+  }
   for (const std::string& name : sounds) {
     const test::SndfileContent sound = test::readWithSndfile(folder + "/" + name);
     EXPECT_TRUE(sound.opened && sound.frames > 0) << name;
