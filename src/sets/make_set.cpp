@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "audio/encoded_file.h"
@@ -236,13 +237,18 @@ SetResult makeSet(const std::vector<SetItem>& items, const SetOptions& options, 
       const std::size_t index = next.fetch_add(1);
       if (index >= items.size()) return;
       SetItemResult made;
-      // An item that runs out of memory fails alone; the rows are only read meanwhile.
+      // An item that runs out of memory (or meets another error thrown below) fails alone;
+      // the rows are only read meanwhile.
       try {
         made = makeOne(items[index], options, oldRow(items[index]));
       } catch (const std::bad_alloc&) {
         made = {};
         made.outcome = SetItemOutcome::Failed;
         made.failure = "out of memory";
+      } catch (const std::exception& error) {
+        made = {};
+        made.outcome = SetItemOutcome::Failed;
+        made.failure = error.what();
       }
       const std::lock_guard<std::mutex> hold(lock);
       result.items[index] = std::move(made);
