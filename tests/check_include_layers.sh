@@ -4,7 +4,7 @@
 # it. Qt and SDL headers are allowed only in ui/, app/ and the sound-slot file.
 set -u
 src="${1:?usage: check_include_layers.sh SRC_DIR}"
-layers=(core audio synth workbench recipe ui app)
+layers=(core audio synth workbench recipe sets ui app)
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
   layer=${layers[i]}

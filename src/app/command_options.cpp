@@ -29,19 +29,6 @@ const OptionChoice* findChoice(std::span<const OptionChoice> choices, std::strin
   return nullptr;
 }
 
-// One option of render: its names, how --help shows it, and what its value does to the
-// request. `apply` returns a problem, or nothing when the value was taken; a missing value
-// reaches it as "" and is refused there with the same words as a wrong one.
-struct RenderOption {
-  std::string shortName;  // "-o", or empty
-  std::string longName;   // "--output"
-  std::string valueName;  // "OUT.wav", as --help shows it
-  std::string help;
-  std::string (*apply)(const std::string& value, RenderRequest& request);
-  // Its values are numbers below 0 too: a next argument of "-" and a digit is its value.
-  bool takesNegativeNumbers = false;
-};
-
 // The numbers --loudness takes: those of a Loudness line.
 const EffectNumber& loudnessNumber() { return effectKeyword(Effect::Loudness).numbers[0]; }
 
@@ -112,15 +99,38 @@ const std::vector<RenderOption>& renderOptions() {
          return {};
        },
        true},
+      {"-d", "--folder", "FOLDER", "render every RECIPE into FOLDER, made if missing",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         if (value.empty()) return "-d needs a folder";
+         request.folder = value;
+         return {};
+       }},
+      {"", "--variations", "N", "with -d: N variations of each recipe (" + rangeText(kSetCounts) + ")",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         const std::optional<long long> number = wholeNumberIn(value, kSetCounts);
+         if (!number) return "--variations takes a number from " + rangeText(kSetCounts);
+         request.variations = static_cast<int>(*number);
+         return {};
+       }},
+      {"", "--recipes", "", "with --variations: each variation's recipe beside it",
+       [](const std::string&, RenderRequest& request) -> std::string {
+         request.writeRecipes = true;
+         return {};
+       }},
+      {"-j", "--jobs", "N", "with -d: threads at work (default: one per core)",
+       [](const std::string& value, RenderRequest& request) -> std::string {
+         const std::optional<long long> number = wholeNumberIn(value, kJobCounts);
+         if (!number) return "--jobs takes a number from " + rangeText(kJobCounts);
+         request.jobs = static_cast<int>(*number);
+         return {};
+       }},
+      {"", "--force", "", "with -d: make every file, also those up to date",
+       [](const std::string&, RenderRequest& request) -> std::string {
+         request.force = true;
+         return {};
+       }},
   };
   return options;
-}
-
-const RenderOption* findRenderOption(std::string_view name) {
-  for (const RenderOption& option : renderOptions()) {
-    if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) return &option;
-  }
-  return nullptr;
 }
 
 // The number of single-character edits between a and b.
@@ -141,6 +151,40 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+const RenderOption* findRenderOption(std::string_view name) {
+  for (const RenderOption& option : renderOptions()) {
+    if (name == option.longName || (!option.shortName.empty() && name == option.shortName)) return &option;
+  }
+  return nullptr;
+}
+
+std::string takeOptionValue(const RenderOption& option, const std::vector<std::string>& args, std::size_t& i,
+                            RenderRequest& request) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+  const std::string name = arg.substr(0, equals);
+  if (option.valueName.empty()) {
+    if (equals != std::string::npos) return name + " takes no value";
+    return option.apply({}, request);
+  }
+  std::string value;
+  if (equals != std::string::npos) {
+    value = arg.substr(equals + 1);
+  } else if (i + 1 < args.size()) {
+    // "--output --channels 2" forgot the file name: an option is not taken as a value
+    // ("-o -" is standard output, and --name=value passes anything).
+    const std::string& next = args[i + 1];
+    const bool negativeNumber = option.takesNegativeNumbers && next.size() > 1 && next[1] >= '0' && next[1] <= '9';
+    if (!negativeNumber && next.size() > 1 && next.starts_with('-')) {
+      std::string problem = name;
+      problem.append(" needs a value before \"").append(next).append("\"");
+      return problem;
+    }
+    value = args[++i];
+  }
+  return option.apply(value, request);
+}
+
 // "1 to 12": how help and refusals name a range.
 std::string rangeText(WholeNumberRange range) {
   return std::to_string(range.lowest) + " to " + std::to_string(range.highest);
@@ -153,6 +197,26 @@ std::optional<long long> wholeNumberIn(std::string_view text, WholeNumberRange r
   if (!value || static_cast<long long>(*value) < range.lowest) return std::nullopt;
   return static_cast<long long>(*value);
 }
+
+namespace {
+
+// The rules of the folder form: recipe files only, no -o, and the switches of a set.
+template <class Note>
+void checkFolderRequest(const RenderRequest& request, const Note& note) {
+  if (!request.outputPath.empty()) note("give either -o OUT or -d FOLDER");
+  if (request.demo) note("--demo renders to -o OUT; -d FOLDER takes recipe files");
+  if (std::find(request.recipePaths.begin(), request.recipePaths.end(), "-") != request.recipePaths.end()) {
+    note("-d FOLDER takes recipe files, not standard input");
+  }
+  if (request.recipePaths.empty() && !request.demo) note("give the recipe files to render into the folder");
+  if (request.writeRecipes && !request.variations) note("--recipes goes with --variations");
+  if (request.variations && request.seed &&
+      *request.seed > kLargestUserSeed - static_cast<std::uint64_t>(*request.variations - 1)) {
+    note("--seed plus --variations goes past " + std::to_string(kLargestUserSeed));
+  }
+}
+
+}  // namespace
 
 ParsedRender parseRenderArguments(const std::vector<std::string>& args) {
   ParsedRender parsed;
@@ -169,11 +233,8 @@ ParsedRender parseRenderArguments(const std::vector<std::string>& args) {
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
-      if (!request.recipePath.empty()) {
-        note("only one recipe can be rendered at a time");
-      } else {
-        request.recipePath = arg;
-      }
+      if (request.recipePath.empty()) request.recipePath = arg;
+      request.recipePaths.push_back(arg);
     } else if (arg == "-h" || arg == "--help") {
       parsed.helpAsked = true;
     } else {
@@ -196,26 +257,18 @@ ParsedRender parseRenderArguments(const std::vector<std::string>& args) {
         note(option->longName + " is given twice");
         continue;
       }
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        // "--output --channels 2" forgot the file name: an option is not taken as a value
-        // ("-o -" is standard output, and --name=value passes anything).
-        const std::string& next = args[i + 1];
-        const bool negativeNumber = option->takesNegativeNumbers && next.size() > 1 && next[1] >= '0' && next[1] <= '9';
-        if (!negativeNumber && next.size() > 1 && next.starts_with('-')) {
-          std::string problem = name;
-          problem.append(" needs a value before \"").append(next).append("\"");
-          note(std::move(problem));
-          continue;
-        }
-        value = args[++i];
-      }
-      std::string problem = option->apply(value, request);
+      std::string problem = takeOptionValue(*option, args, i, request);
       if (!problem.empty()) note(std::move(problem));
     }
   }
+  if (!request.folder.empty()) {
+    checkFolderRequest(request, note);
+    return parsed;
+  }
+  for (const char* name : {"--variations", "--recipes", "--jobs", "--force"}) {
+    if (given.contains(name)) note(std::string(name) + " goes with -d FOLDER");
+  }
+  if (request.recipePaths.size() > 1) note("only one recipe can be rendered at a time without -d FOLDER");
   if (request.outputPath.empty()) note("-o OUT.wav is required");
   if (request.recipePath.empty() == !request.demo) note("give either a recipe file or --demo N");
   // A name whose extension is no format written here would get a WAV under a misleading
@@ -256,7 +309,8 @@ std::string usageText() {
   std::vector<Row> rows;
   for (const RenderOption& option : renderOptions()) {
     const std::string shortPart = option.shortName.empty() ? "    " : option.shortName + ", ";
-    rows.push_back({shortPart + option.longName + ' ' + option.valueName, option.help});
+    rows.push_back(
+        {shortPart + option.longName + (option.valueName.empty() ? "" : " " + option.valueName), option.help});
   }
   rows.push_back({"-h, --help", "this text"});
   std::size_t width = 0;
@@ -270,7 +324,9 @@ std::string usageText() {
          "  wobbletone FILE.apr             open the window with a recipe file\n"
          "  wobbletone render RECIPE -o OUT.wav [options]\n"
          "  wobbletone render --demo N -o OUT.wav [options]\n"
+         "  wobbletone render RECIPE... -d FOLDER [options]\n"
          "  wobbletone surprise [KIND] [--seed N]\n"
+         "  wobbletone surprise [KIND] --count N -d FOLDER [--seed N] [options]\n"
          "  wobbletone mutate RECIPE [--seed N] [--lines A-B]\n"
          "  wobbletone --help | --version\n"
          "\n"
@@ -288,6 +344,17 @@ std::string usageText() {
          "FLAC keeps every sample exactly; Ogg Vorbis, Opus and MP3 are lossy. Opus files are\n"
          "always 48000/s (other rates are resampled), and MP3 resamples 5512.5/s to 8000/s.\n"
          "\n"
+         "With -d FOLDER, render makes each RECIPE into FOLDER/NAME.EXT (NAME the recipe's\n"
+         "file name, EXT the format's) in one run, on one thread per core (-j N: N), each\n"
+         "sound as \"-o\" would make it. A recipe that fails is named in one line and the\n"
+         "others are still made. --variations N makes NAME-01 ... NAME-NN instead: variation\n"
+         "i is the recipe mutated with seed i (from --seed S: S+i-1), its noise seeded too,\n"
+         "and --recipes writes the recipe of each beside it. FOLDER/manifest.tsv lists every\n"
+         "sound (name, recipe, seed, duration, loudness, peak, format, ...); a sound newer\n"
+         "than its recipe, made by this version with the same options, is left as it is\n"
+         "(--force makes it again). A run of more than a second shows its progress on\n"
+         "standard error when that is a terminal. Ctrl+C stops it with whole files only.\n"
+         "\n"
          "Options of render (--name=value works as well; \"--\" ends the options):\n" +
          options +
          "\n"
@@ -295,6 +362,10 @@ std::string usageText() {
          surpriseKindList() +
          "\nIts first line names the kind and the seed; the same --seed N gives the same\n"
          "recipe again, and without it a seed is picked at random.\n"
+         "With --count N -d FOLDER it writes N surprises, of seeds S, S+1, ... (S from\n"
+         "--seed), into FOLDER, each as KIND-01.apr and its sound KIND-01.wav, with a\n"
+         "manifest; it takes render's --format, --channels, --bits, --rate, -j and\n"
+         "--loudness L, which becomes the recipes' last line, Loudness L.\n"
          "mutate prints RECIPE (\"-\" reads standard input) with its numbers moved a little\n"
          "(frequencies, times, levels, shape and effect values, now and then a style), every\n"
          "keyword and line kept; --lines A-B moves only lines A to B (A alone: one line).\n"
@@ -302,6 +373,9 @@ std::string usageText() {
          rangeText(kSeedNumbers) +
          ": the same recipe or mutation again\n"
          "  --lines A-B   mutate only these lines, counted from 1\n"
+         "  --count N     " +
+         rangeText(kSetCounts) +
+         ": that many surprises into the folder of -d\n"
          "\n"
          "Examples:\n"
          "  wobbletone render --demo 3 -o demo3.wav --channels 2\n"
@@ -311,10 +385,13 @@ std::string usageText() {
          "  wobbletone render --demo 1 -o - --format flac | sox -t flac - -n stat\n"
          "  wobbletone surprise laser --seed 7 | wobbletone render - -o laser.wav\n"
          "  wobbletone mutate bells.apr --lines 4-6 > bells2.apr\n"
+         "  wobbletone surprise footstep --count 8 -d steps --loudness -18\n"
+         "  wobbletone render bells.apr -d bells --variations 5 --recipes --format ogg\n"
          "\n"
-         "Exit status: 0 done; 1 the recipe made no sound (no file written), or no display\n"
-         "for the window; 2 a usage error, or a file, standard input or standard output\n"
-         "that could not be read or written.\n";
+         "Exit status: 0 done; 1 the recipe made no sound (no file written), some recipes\n"
+         "of a set failed (the others were made), or no display for the window; 2 a usage\n"
+         "error, or a file, standard input or standard output that could not be read or\n"
+         "written; 130 a set stopped by Ctrl+C.\n";
 }
 
 // Dashes aside, so that "rendr" finds render, "--chanels" --channels and "help" --help;

@@ -47,9 +47,20 @@ inline constexpr OptionChoice kChannelChoices[] = {{"1", 1}, {"2", 2}};
 // --bits: the sample widths, as bytesPerSample.
 inline constexpr OptionChoice kBitChoices[] = {{"8", 1}, {"16", 2}};
 
+// --variations, --count: how many sounds of a recipe or a kind.
+inline constexpr WholeNumberRange kSetCounts{1, 9999};
+// -j: threads.
+inline constexpr WholeNumberRange kJobCounts{1, 256};
+
 // What the arguments after "render" ask for.
 struct RenderRequest {
-  std::string recipePath;  // "-" for standard input; empty with a demo
+  std::string recipePath;                // "-" for standard input; empty with a demo
+  std::vector<std::string> recipePaths;  // with -d: every recipe given, recipePath the first
+  std::string folder;                    // -d: many recipes into a folder
+  std::optional<int> variations;
+  bool writeRecipes = false;  // --recipes
+  std::optional<int> jobs;
+  bool force = false;
   std::optional<int> demo;
   std::string outputPath;  // "-" for standard output
   OutputFormat format;
@@ -66,6 +77,28 @@ struct ParsedRender {
 };
 
 ParsedRender parseRenderArguments(const std::vector<std::string>& args);
+
+// One option of render: its names, how --help shows it, and what its value does to the
+// request. `apply` returns a problem, or nothing when the value was taken; a missing value
+// reaches it as "" and is refused there with the same words as a wrong one.
+struct RenderOption {
+  std::string shortName;  // "-o", or empty
+  std::string longName;   // "--output"
+  std::string valueName;  // "OUT.wav", as --help shows it; empty for a switch, which takes no value
+  std::string help;
+  std::string (*apply)(const std::string& value, RenderRequest& request);
+  // Its values are numbers below 0 too: a next argument of "-" and a digit is its value.
+  bool takesNegativeNumbers = false;
+};
+
+// The option named `name` (long or short), or null.
+const RenderOption* findRenderOption(std::string_view name);
+
+// The value of option `option` from `arg` ("--name=value") or the argument after it (at
+// args[i + 1], when `i` then moves past it). Gives the problem, or "" when the value was
+// applied to `request`.
+std::string takeOptionValue(const RenderOption& option, const std::vector<std::string>& args, std::size_t& i,
+                            RenderRequest& request);
 
 // The text of --help.
 std::string usageText();

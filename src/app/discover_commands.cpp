@@ -6,6 +6,7 @@
 
 #include "app/command_options.h"
 #include "app/render_command.h"
+#include "app/set_command.h"
 #include "core/display_text.h"
 #include "core/read_file.h"
 #include "recipe/mutate.h"
@@ -23,6 +24,10 @@ struct DiscoverRequest {
   std::vector<std::string> words;  // the kind, or the recipe file
   std::optional<std::uint64_t> seed;
   std::optional<RecipeLineRange> lines;
+  // surprise's set: --count, -d and the sound options render takes, read into `sound`.
+  std::optional<int> count;
+  RenderRequest sound;
+  std::vector<std::string> soundOptions;  // the long names given
   bool helpAsked = false;
   std::string problem;  // the first mistake, empty when none
   bool unknownWord = false;
@@ -38,9 +43,23 @@ std::optional<RecipeLineRange> lineRangeOf(const std::string& text) {
   return RecipeLineRange{static_cast<int>(*first), static_cast<int>(*last)};
 }
 
-// Reads the options both commands share (--seed, and --lines where `withLines`), -h and
-// --help, and "--", which ends the options; every other argument is a word.
-DiscoverRequest parseDiscoverArguments(const std::vector<std::string>& args, bool withLines) {
+// The options of render a set of surprises takes.
+constexpr std::string_view kSurpriseSetOptions[] = {"--folder", "--format",   "--channels", "--bits",
+                                                    "--rate",   "--loudness", "--jobs"};
+
+const RenderOption* surpriseSetOption(std::string_view name) {
+  const RenderOption* option = findRenderOption(name);
+  if (option == nullptr) return nullptr;
+  for (const std::string_view known : kSurpriseSetOptions) {
+    if (option->longName == known) return option;
+  }
+  return nullptr;
+}
+
+// Reads the options both commands share (--seed, and --lines where `withLines`), those of a
+// set of surprises where `withSet`, -h and --help, and "--", which ends the options; every
+// other argument is a word.
+DiscoverRequest parseDiscoverArguments(const std::vector<std::string>& args, bool withLines, bool withSet = false) {
   DiscoverRequest request;
   const auto note = [&](std::string problem, bool unknown = false) {
     if (!request.problem.empty()) return;
@@ -64,13 +83,29 @@ DiscoverRequest parseDiscoverArguments(const std::vector<std::string>& args, boo
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
     const std::string name = arg.substr(0, equals);
-    if (name != "--seed" && !(withLines && name == "--lines")) {
+    if (const RenderOption* option = withSet ? surpriseSetOption(name) : nullptr) {
+      if (std::find(request.soundOptions.begin(), request.soundOptions.end(), option->longName) !=
+          request.soundOptions.end()) {
+        note(option->longName + " is given twice");
+        continue;
+      }
+      request.soundOptions.push_back(option->longName);
+      std::string problem = takeOptionValue(*option, args, i, request.sound);
+      if (!problem.empty()) note(std::move(problem));
+      continue;
+    }
+    if (name != "--seed" && !(withLines && name == "--lines") && !(withSet && name == "--count")) {
       std::vector<std::string> names = {"--help", "--seed"};
       if (withLines) names.emplace_back("--lines");
+      if (withSet) {
+        names.emplace_back("--count");
+        for (const std::string_view known : kSurpriseSetOptions) names.emplace_back(known);
+      }
       note("unknown option \"" + arg + "\"" + suggestion(name, names), true);
       continue;
     }
-    if ((name == "--seed" && request.seed) || (name == "--lines" && request.lines)) {
+    if ((name == "--seed" && request.seed) || (name == "--lines" && request.lines) ||
+        (name == "--count" && request.count)) {
       note(name + " is given twice");
       continue;
     }
@@ -87,6 +122,13 @@ DiscoverRequest parseDiscoverArguments(const std::vector<std::string>& args, boo
         continue;
       }
       request.seed = static_cast<std::uint64_t>(*seed);
+    } else if (name == "--count") {
+      const std::optional<long long> count = wholeNumberIn(value, kSetCounts);
+      if (!count) {
+        note("--count takes a number from " + rangeText(kSetCounts));
+        continue;
+      }
+      request.count = static_cast<int>(*count);
     } else {
       request.lines = lineRangeOf(value);
       if (!request.lines) note("--lines takes A-B, line numbers from 1 with A no greater than B, or one line A");
@@ -107,8 +149,12 @@ std::string surpriseKindWords(const std::string& separator, const std::string& l
 }
 
 int runSurprise(const std::vector<std::string>& args, ConsoleOutput& out, ConsoleOutput& err) {
-  DiscoverRequest request = parseDiscoverArguments(args, false);
+  DiscoverRequest request = parseDiscoverArguments(args, false, true);
   if (request.helpAsked) return writeStandardOutput(out, err, usageText());
+  if (request.problem.empty() && request.sound.folder.empty()) {
+    if (request.count) request.problem = "--count goes with -d FOLDER";
+    if (!request.soundOptions.empty()) request.problem = request.soundOptions.front() + " goes with -d FOLDER";
+  }
   if (request.problem.empty() && request.words.size() > 1) request.problem = "give at most one kind of sound";
   std::optional<SurpriseKind> kind = SurpriseKind::Any;
   if (request.problem.empty() && !request.words.empty()) {
@@ -120,7 +166,16 @@ int runSurprise(const std::vector<std::string>& args, ConsoleOutput& out, Consol
                         "; the kinds are " + surpriseKindWords(", ", " and ");
     }
   }
+  const int count = request.count.value_or(1);
+  if (request.problem.empty() && request.seed &&
+      *request.seed > kLargestSurpriseSeed - static_cast<std::uint64_t>(count - 1)) {
+    request.problem = "--seed plus --count goes past " + std::to_string(kLargestSurpriseSeed);
+  }
   if (!request.problem.empty()) return usageError(err, request.problem, request.unknownWord);
+  if (!request.sound.folder.empty()) {
+    // A seed picked here has at most six digits, so the count never runs past the largest.
+    return runSurpriseSet(*kind, request.seed.value_or(randomSurpriseSeed()), count, request.sound, err);
+  }
   return writeStandardOutput(out, err, surpriseRecipe(*kind, request.seed.value_or(randomSurpriseSeed())));
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/command_options.h"
+#include "app/set_command.h"
 #include "audio/encoded_file.h"
 #include "core/display_text.h"
 #include "core/read_file.h"
@@ -137,6 +138,7 @@ int runRender(const std::vector<std::string>& args, ConsoleInput& in, ConsoleOut
   const ParsedRender parsed = parseRenderArguments(args);
   if (parsed.helpAsked) return writeStandardOutput(out, err, usageText());
   if (!parsed.problem.empty()) return usageError(err, parsed.problem, parsed.unknownWord);
+  if (!parsed.request.folder.empty()) return runRenderSet(parsed.request, err);
   return render(parsed.request, in, out, err);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "audio/memory_output.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr std::size_t kBlockFrames = 4096;
 // LAME's VBR quality, 0 best to 9 smallest.
 constexpr float kVbrQuality = 3.0f;
+
+// LAME fills a table the whole process shares when an encoder is made, with no lock of its
+// own: encoders started on several threads at once (a set) take turns until they are set up.
+std::mutex lameSetUp;
 
 struct LameDeleter {
   void operator()(lame_global_flags* lame) const { lame_close(lame); }
@@ -56,6 +61,7 @@ void setTextFrame(lame_global_flags* lame, const char* id, const std::string& va
 
 EncodedFile encodeMp3(const PcmFrames& frames, const FileTags& tags) {
   EncodedFile result;
+  std::unique_lock<std::mutex> settingUp(lameSetUp);
   const std::unique_ptr<lame_global_flags, LameDeleter> owner(lame_init());
   lame_global_flags* lame = owner.get();
   if (lame == nullptr) {
@@ -77,7 +83,9 @@ EncodedFile encodeMp3(const PcmFrames& frames, const FileTags& tags) {
   id3tag_v2_only(lame);
   setTextFrame(lame, "TSSE", tags.software);
   setTextFrame(lame, "TIT2", tags.title);
-  if (lame_init_params(lame) < 0) {
+  const bool started = lame_init_params(lame) >= 0;
+  settingUp.unlock();
+  if (!started) {
     result.error = "LAME cannot encode " + std::to_string(frames.channels) + " channels at " +
                    std::to_string(frames.sampleRate) + "/s";
     return result;

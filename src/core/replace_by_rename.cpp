@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -79,8 +80,37 @@ class TemporaryFile {
   std::string name_;
 };
 
-// The permissions a newly created file gets: 0666 less the umask.
+// The process's umask as Linux reports it ("Umask:\t0022" in /proc/self/status), read
+// without changing it; -1 where the system does not say.
+int reportedUmask() {
+  Descriptor fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return -1;
+  std::string status;
+  char block[4096];
+  for (ssize_t got; (got = ::read(fd.get(), block, sizeof block)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    status.append(block, static_cast<std::size_t>(got));
+  }
+  const std::size_t at = status.find("\nUmask:\t");
+  if (at == std::string::npos) return -1;
+  int mask = 0;
+  for (std::size_t i = at + 8; i < status.size() && status[i] >= '0' && status[i] <= '7'; ++i) {
+    mask = mask * 8 + (status[i] - '0');
+  }
+  return mask;
+}
+
+// The permissions a newly created file gets: 0666 less the umask. Saves run on several
+// threads at once (a set): setting the umask to read it back would let another save read
+// the 0 set meanwhile and make its file writable by all, so it is read where the system
+// reports it, and otherwise set and read back by one save at a time.
 mode_t newFileMode() {
+  if (const int reported = reportedUmask(); reported >= 0) return 0666 & ~static_cast<mode_t>(reported);
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> hold(lock);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -111,10 +141,10 @@ bool copyExtendedAttributes(const std::string &from, int to) {
 }  // namespace
 
 FileWriteResult replaceByRename(const std::string &target, const struct stat *existing, const FileContent &bytes,
-                                bool &inPlaceInstead) {
+                                bool &inPlaceInstead, bool folderChecked) {
   inPlaceInstead = false;
   const std::string folder = folderOf(target);
-  removeStaleTemporaries(folder);
+  if (!folderChecked) removeStaleTemporaries(folder);
   TemporaryFile temp;
   if (const int error = temp.create(folder); error != 0) {
     inPlaceInstead = true;
@@ -140,7 +170,7 @@ FileWriteResult replaceByRename(const std::string &target, const struct stat *ex
   if (const int error = temp.name(folder); error != 0) return failure(error);
   if (::rename(temp.path().c_str(), target.c_str()) != 0) return failure(errno);
   temp.renamed();
-  flushFolder(folder);
+  if (!folderChecked) flushFolder(folder);
   return {true, {}, {}};
 }
 

@@ -15,7 +15,9 @@ namespace wobble::saving {
 // cannot (no temporary file can be made in the folder, the owner cannot be given to the new
 // file, an attribute cannot be copied), `inPlaceInstead` tells the caller to write through
 // the existing file instead, which keeps them all.
+// With `folderChecked`, the folder's leftovers were looked for and its flush is left to the
+// caller (FolderChecks::Once).
 FileWriteResult replaceByRename(const std::string &target, const struct stat *existing, const FileContent &bytes,
-                                bool &inPlaceInstead);
+                                bool &inPlaceInstead, bool folderChecked = false);
 
 }  // namespace wobble::saving

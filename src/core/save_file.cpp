@@ -67,7 +67,9 @@ FileWriteResult writeDirectly(const std::string &path, const FileContent &bytes)
 }
 
 // Chooses the way of saving for what `path` is; `keptBackup` as overwriteInPlace gives it.
-FileWriteResult saveByTheRules(const std::string &path, const FileContent &bytes, std::string &keptBackup) {
+// `folderChecked`: FolderChecks::Once, for a target in the path's own folder.
+FileWriteResult saveByTheRules(const std::string &path, const FileContent &bytes, std::string &keptBackup,
+                               bool folderChecked) {
   if (path.empty()) return failure(ENOENT);
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0) {
@@ -75,7 +77,8 @@ FileWriteResult saveByTheRules(const std::string &path, const FileContent &bytes
     std::string resolved;  // a new file, or one a dangling link points to
     if (const int error = resolveLinks(path, resolved); error != 0) return failure(error);
     bool nothingToKeep = false;
-    return replaceByRename(resolved, nullptr, bytes, nothingToKeep);
+    return replaceByRename(resolved, nullptr, bytes, nothingToKeep,
+                           folderChecked && folderOf(resolved) == folderOf(path));
   }
   if (S_ISDIR(target.st_mode)) return failure(EISDIR);
   if (!S_ISREG(target.st_mode)) return writeDirectly(path, bytes);
@@ -95,9 +98,21 @@ FileWriteResult saveByTheRules(const std::string &path, const FileContent &bytes
   if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0) return failure(errno);
   if (target.st_nlink > 1) return overwriteInPlace(resolved, bytes, keptBackup);
   bool inPlaceInstead = false;
-  FileWriteResult result = replaceByRename(resolved, &target, bytes, inPlaceInstead);
+  FileWriteResult result =
+      replaceByRename(resolved, &target, bytes, inPlaceInstead, folderChecked && folderOf(resolved) == folderOf(path));
   if (!result.ok && inPlaceInstead) return overwriteInPlace(resolved, bytes, keptBackup);
   return result;
+}
+
+// Told after every save into the folder (and into any folder for the state folder's),
+// until the user has dealt with the backup.
+std::string backupsNotice(const std::string &folder) {
+  std::string notice = saving::interruptedSaves(folder);
+  if (const std::string state = saving::backupStateFolder(); !state.empty()) {
+    const std::string more = saving::interruptedSaves(state);
+    notice += notice.empty() || more.empty() ? more : " " + more;
+  }
+  return notice;
 }
 
 }  // namespace
@@ -112,15 +127,20 @@ FileWriteResult writeToDescriptor(int fd, const FileContent &bytes) {
 }
 
 FileWriteResult saveFile(const std::string &path, const FileContent &bytes) {
+  return saveFile(path, bytes, FolderChecks::EverySave);
+}
+
+std::string prepareFolderForSaves(const std::string &folder) {
+  saving::removeStaleTemporaries(folder);
+  return backupsNotice(folder);
+}
+
+void finishFolderOfSaves(const std::string &folder) { saving::flushFolder(folder); }
+
+FileWriteResult saveFile(const std::string &path, const FileContent &bytes, FolderChecks checks) {
   std::string keptBackup;
-  FileWriteResult result = saveByTheRules(path, bytes, keptBackup);
-  // Told after every save into the folder (and into any folder for the state folder's),
-  // until the user has dealt with the backup.
-  std::string notice = saving::interruptedSaves(folderOf(path));
-  if (const std::string state = saving::backupStateFolder(); !state.empty()) {
-    const std::string more = saving::interruptedSaves(state);
-    notice += notice.empty() || more.empty() ? more : " " + more;
-  }
+  FileWriteResult result = saveByTheRules(path, bytes, keptBackup, checks == FolderChecks::Once);
+  std::string notice = checks == FolderChecks::EverySave ? backupsNotice(folderOf(path)) : std::string();
   if (!keptBackup.empty()) {
     // This save's own backup first; from now on it is named like those of killed saves.
     notice = "The save was cut short; the old content of the file it was writing is kept in " + keptBackup + "." +

@@ -65,6 +65,20 @@ inline constexpr const char* kBackupMarker = ".wobbletone-backup-";
 
 FileWriteResult saveFile(const std::string& path, const FileContent& content);
 
+// Many files saved into one folder (a set) need not each look through the folder: with
+// FolderChecks::Once the caller has called prepareFolderForSaves before the first and calls
+// finishFolderOfSaves after the last. Each file is still written whole, flushed and renamed;
+// only the search for leftovers of killed saves and the flush of the folder's entries are
+// done once. A target that a link leads into another folder is saved as usual.
+enum class FolderChecks { EverySave, Once };
+FileWriteResult saveFile(const std::string& path, const FileContent& content, FolderChecks checks);
+
+// Removes the leftovers of saves killed before their rename in `folder`, as each save does,
+// and gives the notice of backups there that saveFile would give; empty when none.
+std::string prepareFolderForSaves(const std::string& folder);
+// Flushes the folder's entries to disk, so the renames of the saves into it are lasting.
+void finishFolderOfSaves(const std::string& folder);
+
 // Writes all of `bytes` to an open descriptor (standard output for `-o -`),
 // waiting out interruptions and short writes.
 FileWriteResult writeToDescriptor(int fd, const FileContent& content);

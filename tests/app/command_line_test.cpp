@@ -162,7 +162,25 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrorTest, ::testing::Values(
     UsageCase{"MutateLinesWithoutValue", {"mutate", "RECIPE", "--lines"}},
     UsageCase{"MutateLinesPastTheEnd", {"mutate", "RECIPE", "--lines", "1000000-2000000"}},
     UsageCase{"MutateLineOnePastTheEnd", {"mutate", "RECIPE", "--lines", "3"}},
-    UsageCase{"MutateMissingFile", {"mutate", "OUT"}}),
+    UsageCase{"MutateMissingFile", {"mutate", "OUT"}},
+    // Sets: what goes with -d only, and what -d does not take.
+    UsageCase{"FolderAndOutput", {"render", "RECIPE", "-d", "OUT.d", "-o", "OUT"}},
+    UsageCase{"FolderOfADemo", {"render", "--demo", "1", "-d", "OUT.d"}},
+    UsageCase{"FolderFromStandardInput", {"render", "-", "-d", "OUT.d"}},
+    UsageCase{"FolderWithoutRecipes", {"render", "-d", "OUT.d"}},
+    UsageCase{"VariationsWithoutFolder", {"render", "RECIPE", "-o", "OUT", "--variations", "3"}},
+    UsageCase{"ForceWithoutFolder", {"render", "RECIPE", "-o", "OUT", "--force"}},
+    UsageCase{"RecipesWithoutVariations", {"render", "RECIPE", "-d", "OUT.d", "--recipes"}},
+    UsageCase{"NoVariations", {"render", "RECIPE", "-d", "OUT.d", "--variations", "0"}},
+    UsageCase{"NoJobs", {"render", "RECIPE", "-d", "OUT.d", "-j", "0"}},
+    UsageCase{"ForceWithAValue", {"render", "RECIPE", "-d", "OUT.d", "--force=yes"}},
+    UsageCase{"VariationSeedsPastTheLargest", {"render", "RECIPE", "-d", "OUT.d", "--variations", "2",
+                                               "--seed", "999999999999999999"}},
+    UsageCase{"SurpriseCountWithoutFolder", {"surprise", "laser", "--count", "3"}},
+    UsageCase{"SurpriseFormatWithoutFolder", {"surprise", "laser", "--format", "ogg"}},
+    UsageCase{"SurpriseCountZero", {"surprise", "laser", "--count", "0", "-d", "OUT.d"}},
+    UsageCase{"SurpriseSeedsPastTheLargest", {"surprise", "--seed", "999999999999999999", "--count", "2",
+                                              "-d", "OUT.d"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

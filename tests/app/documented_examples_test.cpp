@@ -249,6 +249,20 @@ void checkExample(const Example& example) {
   const test::ProgramRun run = test::runProgram("bash", {"-o", "pipefail", "-c", command}, setting);
 
   const std::string first = args.empty() ? std::string() : args.front();
+  // A set: every sound the folder's manifest names is there and opens.
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "-d" && args[i] != "--folder") continue;
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const fs::path folder = work.path() / args[i + 1];
+    const std::vector<std::string> rows = linesOf(test::readFileBytes((folder / "manifest.tsv").string()));
+    ASSERT_GT(rows.size(), 1u) << "no sound in the manifest of " << folder;
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+      const std::string name = rows[row].substr(0, rows[row].find('\t'));
+      const test::SndfileContent sound = test::readWithSndfile((folder / name).string());
+      EXPECT_TRUE(sound.opened && sound.frames > 0) << name;
+    }
+    return;
+  }
   if (first == "surprise" || first == "mutate") {
     // A recipe, to standard output or to the file after ">".
     ASSERT_EQ(run.exitStatus, 0) << run.err;

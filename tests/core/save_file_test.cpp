@@ -733,3 +733,38 @@ TEST(WriteToDescriptorTest, PipeGetsEveryByteAndAClosedReaderIsAnError) {
 
 }  // namespace
 }  // namespace wobble
+
+namespace wobble {
+namespace {
+
+// Saves on several threads at once, as a set makes them, each into a folder of its own
+// without looking through it (FolderChecks::Once): every file is whole and has the mode of
+// a new file, which one save reading the umask while another had set it to 0 would break.
+TEST_F(SaveFileTest, SavesOnSeveralThreadsGiveWholeFilesOfTheUsualMode) {
+  constexpr int kThreads = 8;
+  constexpr int kFilesEach = 150;
+  ASSERT_EQ(prepareFolderForSaves(folder_.string()), "");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < kFilesEach; ++i) {
+        const std::string bytes = std::to_string(t) + "/" + std::to_string(i);
+        const fs::path path = folder_ / (std::to_string(t) + "-" + std::to_string(i));
+        EXPECT_TRUE(saveFile(path.string(), asBytes(bytes), FolderChecks::Once).ok) << path;
+      }
+    });
+  }
+  for (std::thread &thread : threads) thread.join();
+  finishFolderOfSaves(folder_.string());
+  EXPECT_EQ(namesIn(folder_).size(), static_cast<std::size_t>(kThreads * kFilesEach));
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kFilesEach; ++i) {
+      const fs::path path = folder_ / (std::to_string(t) + "-" + std::to_string(i));
+      EXPECT_EQ(readBytes(path), std::to_string(t) + "/" + std::to_string(i)) << path;
+      EXPECT_EQ(statusOf(path).st_mode & 07777, defaultMode()) << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wobble
