@@ -190,10 +190,10 @@ class OverviewWindowTest : public wobble::test::WindowTestBase {
     QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->drawingArea().left() + 131, 5));
     QVERIFY(b->value() > 0);
     expectAgreement();
-    // The part shown holds the time clicked, in its middle to within a step of the bar.
+    // The time clicked is the middle of the part shown, to within half a step of the bar.
     const double clicked = timeAtColumn(s, 131);
     const double middle = s->startSeconds() + s->spanSeconds() / 2.0;
-    QVERIFY2(std::abs(middle - clicked) <= b->secondsPerStep(),
+    QVERIFY2(std::abs(middle - clicked) <= b->secondsPerStep() / 2 + 1e-6,
              qPrintable(QStringLiteral("middle %1 s, clicked %2 s").arg(middle).arg(clicked)));
     // The view is what the bar moved there by itself draws.
     const QImage moved = widget<WaveformView>(w(), "singleView")->image();
@@ -221,7 +221,7 @@ class OverviewWindowTest : public wobble::test::WindowTestBase {
     QVERIFY(b->value() > pressed);
     expectAgreement();
     const double middle = s->startSeconds() + s->spanSeconds() / 2.0;
-    QVERIFY(std::abs(middle - timeAtColumn(s, 200)) <= b->secondsPerStep());
+    QVERIFY(std::abs(middle - timeAtColumn(s, 200)) <= b->secondsPerStep() / 2 + 1e-6);
     QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(left + 200, 5));
     // Without the button held the pointer moves nothing.
     const int released = b->value();
