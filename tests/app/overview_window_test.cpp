@@ -186,9 +186,15 @@ class OverviewWindowTest : public wobble::test::WindowTestBase {
     buildTenSeconds();
     OverviewStrip* s = strip("singleOverview");
     ViewStartBar* b = bar("singleScrollBar");
+    captureOn();
+    const QString recipeBefore = recipe();
+    const std::size_t stepsBefore = w().undoHistory().stepCount();
     const QImage before = widget<WaveformView>(w(), "singleView")->image();
     QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->drawingArea().left() + 131, 5));
     QVERIFY(b->value() > 0);
+    // As a move of the bar: nothing captured, no step to undo.
+    QCOMPARE(recipe(), recipeBefore);
+    QCOMPARE(w().undoHistory().stepCount(), stepsBefore);
     expectAgreement();
     // The time clicked is the middle of the part shown, to within half a step of the bar.
     const double clicked = timeAtColumn(s, 131);
