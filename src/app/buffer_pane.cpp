@@ -111,11 +111,9 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
   context.onClick(stopButton, std::move(stop));
   context.onClick(loopButton, [&wb, id] { clickLoop(wb, id); });
   if (id == BufferId::Single) {
-    context.onClick(
-        clearButton, [&wb] { clickReset(wb); }, "Reset");
+    context.onClick(clearButton, [&wb] { clickReset(wb); }, "Reset");
   } else {
-    context.onClick(
-        clearButton, [&wb] { clickClear(wb); }, "Clear");
+    context.onClick(clearButton, [&wb] { clickClear(wb); }, "Clear");
   }
   const auto& event = context.controlEvent;
   QObject::connect(spanBar, &QSlider::valueChanged, spanBar, [this, &wb, event](int) {
