@@ -57,7 +57,7 @@ void OverviewStrip::showEmpty() {
   version_ = 0;
   dataSize_ = 0;
   length_ = 0.0;
-  announce(before);
+  tellChange(before);
   update();
 }
 
@@ -65,13 +65,13 @@ void OverviewStrip::setShownPart(double startSeconds, double spanSeconds) {
   const QString before = shownText();
   start_ = startSeconds;
   span_ = spanSeconds;
-  announce(before);
+  tellChange(before);
   update();
 }
 
 QString OverviewStrip::shownText() const { return QString::fromStdString(shownPartText(start_, span_, length_)); }
 
-void OverviewStrip::announce(const QString& before) {
+void OverviewStrip::tellChange(const QString& before) {
   if (!QAccessible::isActive()) return;
   const QString now = shownText();
   if (now == before) return;
@@ -80,6 +80,9 @@ void OverviewStrip::announce(const QString& before) {
   // The sentence is also the strip's text: a screen reader says the text that replaced it.
   QAccessibleTextUpdateEvent text(this, 0, before, now);
   QAccessible::updateAccessibility(&text);
+  // Neither is read aloud by a screen reader; the user moving the view from here hears the
+  // sentence as an announcement.
+  if (hasFocus()) announce(*this, now);
 }
 
 void OverviewStrip::paintEvent(QPaintEvent*) {

@@ -9,7 +9,7 @@
 // The extremes are worked out when the buffer (or the strip's width) changes, not when it
 // paints: a paint draws one line a column. Assistive technology hears it as a slider named
 // by the window, whose value is the sentence "0.20 to 0.30 of 1.50 seconds"; a change of
-// the part shown is told to it.
+// the part shown is told to it, and announced while the strip has the keyboard.
 
 #include <QAbstractSlider>
 #include <QWidget>
@@ -62,7 +62,8 @@ class OverviewStrip : public QWidget {
  private:
   static constexpr int kRing = 1;
   void centreOnPointer(int x);
-  void announce(const QString& before);
+  // Tells assistive technology of a new part shown (`before` is the old sentence).
+  void tellChange(const QString& before);
 
   std::vector<ColumnExtremes> extremes_;
   int fullScale_ = 32767;

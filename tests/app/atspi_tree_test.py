@@ -7,7 +7,7 @@ Starts its own Xvfb, session bus and accessibility bus, starts the program on th
 walks the accessible tree with pyatspi: the name, role and states of every control, the
 caption that labels each field, the slider values, and a toggle before and after a press;
 a number of the recipe editor turned with Alt+Up from the keyboard and told to the bus; an
-overview strip moved with the Right arrow and its new part told to the bus;
+overview strip moved with the Right arrow, its new part told to the bus and announced;
 then the same for the Shape window, opened through its menu item; the help window's name
 and its page; and the window class against the desktop entry's StartupWMClass.
 Everything it started is stopped again, also on failure or timeout.
@@ -413,9 +413,10 @@ KEYCODE_RIGHT = 114
 
 
 def check_overview(frame, problems):
-    """The Single overview strip, given the keyboard, says which part of the 1 s tone the
-    view shows (the recipe built before left the panel's defaults), and a Right arrow that moves the view half a span (4.297 ms) is told to the
-    bus as a new value and a new text: what a screen reader says."""
+    """The Single overview strip says which part of the 1 s tone its view shows (the recipe
+    built before left the panel's defaults). Given the keyboard, a Right arrow moves the view
+    half a span (4.297 ms): the bus is told of a new value and a new text, and the new part
+    appears as a notification, which a screen reader reads aloud."""
     import pyatspi
     from gi.repository import GLib
 
@@ -430,10 +431,15 @@ def check_overview(frame, problems):
     strip.queryComponent().grabFocus()
     wait_for("the strip focused", lambda: "focused" in states(strip))
     heard = []
+    notices = []
 
     def hear(event):
         if event.source == strip:
             heard.append(event.type)
+
+    def shown(event):
+        if event.detail1 and event.source.getRoleName() == "notification":
+            notices.append(event.source.name)
 
     def pump():
         context = GLib.MainContext.default()
@@ -443,6 +449,7 @@ def check_overview(frame, problems):
     kinds = ("object:property-change:accessible-value", "object:text-changed")
     for kind in kinds:
         pyatspi.Registry.registerEventListener(hear, kind)
+    pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
     try:
         # The program learns of new listeners over the bus: give it a moment before the key.
         deadline = time.monotonic() + 1.0
@@ -450,18 +457,19 @@ def check_overview(frame, problems):
             pump()
             time.sleep(0.05)
         pyatspi.Registry.generateKeyboardEvent(KEYCODE_RIGHT, None, pyatspi.KEY_PRESSRELEASE)
-        wait_for("the strip telling the moved part",
-                 lambda: text.getText(0, -1) == "0.0043 to 0.0129 of 1.0000 seconds")
+        moved = "0.0043 to 0.0129 of 1.0000 seconds"
+        wait_for("the strip telling the moved part", lambda: text.getText(0, -1) == moved)
 
         def told():
             pump()
             return (any(k.startswith("object:property-change:accessible-value") for k in heard)
-                    and any(k.startswith("object:text-changed") for k in heard))
+                    and any(k.startswith("object:text-changed") for k in heard) and moved in notices)
 
-        wait_for("the move told to the bus", told)
+        wait_for("the move told to the bus and announced", told)
     finally:
         for kind in kinds:
             pyatspi.Registry.deregisterEventListener(hear, kind)
+        pyatspi.Registry.deregisterEventListener(shown, "object:state-changed:showing")
 
 
 def check_recipe_turn(frame, problems):
