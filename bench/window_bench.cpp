@@ -1,7 +1,7 @@
 // The window's costs: start-up to the shown window, a Build Waveform click and a Demo menu
 // item through to the redrawn views, a number of a recipe turned with Alt+Up through to the
-// rebuilt and redrawn window, and a redraw of a full buffer's view. Offscreen, so no display
-// is needed.
+// rebuilt and redrawn window, a redraw of a full buffer's view, and a full buffer's overview
+// strip painted and its column extremes taken. Offscreen, so no display is needed.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,8 @@
 
 #include "app/main_window.h"
 #include "synth/synthesize_waveform.h"
+#include "ui/overview_math.h"
+#include "ui/overview_strip.h"
 #include "window_fixtures.h"
 
 namespace wobble {
@@ -114,6 +116,44 @@ void BM_DrawBufferView(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawBufferView)->Arg(1)->Arg(6)->Arg(17)->Unit(benchmark::kMicrosecond);
+
+// A full 20 s buffer (48000/s stereo) in the Single, drawn, in a window of its smallest size
+// (argument 0: a strip of 263 columns) or enlarged to 1920 x 1080 (argument 1).
+struct FullSingleWindow {
+  explicit FullSingleWindow(bool large) {
+    window.exitProcess = [] {};
+    window.runCommand(1);
+    window.runCommand(8);
+    if (large) window.resize(1920, 1080);
+    window.show();
+    Workbench& wb = window.workbench();
+    synthesizeWaveform(&wb.singleBuffer, 440.0f, 80, 20.0f, WaveStyle::sine, ToneShape{}, wb.noise);
+    window.drawBufferView(BufferId::Single);
+    QCoreApplication::processEvents();
+  }
+  SilentSlots sound;
+  NoDialogs dialogs;
+  MainWindow window{sound, dialogs};
+};
+
+// The Single's overview strip painted from its cached extremes, as after a move of the view.
+void BM_PaintOverviewStrip(benchmark::State& state) {
+  FullSingleWindow full(state.range(0) != 0);
+  auto* strip = bench::control<OverviewStrip>(full.window, "singleOverview");
+  for (auto _ : state) strip->repaint();
+  state.counters["columns"] = static_cast<double>(strip->extremes().size());
+}
+BENCHMARK(BM_PaintOverviewStrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The column extremes taken once the buffer changed: every sample of both channels read.
+void BM_OverviewExtremes(benchmark::State& state) {
+  FullSingleWindow full(state.range(0) != 0);
+  auto* strip = bench::control<OverviewStrip>(full.window, "singleOverview");
+  const int columns = strip->drawingArea().width();
+  for (auto _ : state) benchmark::DoNotOptimize(columnExtremes(full.window.workbench().singleBuffer, columns));
+  state.counters["columns"] = columns;
+}
+BENCHMARK(BM_OverviewExtremes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wobble

@@ -12,8 +12,10 @@
 // (the recipe editor's colours: a recipe with a comment and a line that warns, built, and
 // its frequency turned up with Alt+Up; the editor alone in recipe-editor.png), dark
 // (chord-add under a dark desktop palette, with the Shape window, the Edit menu and the
-// help window beside it) and dark-recipe (the recipe scene under that palette). Run it with QT_SCALE_FACTOR=2 to see
-// the window at twice the size.
+// help window beside it), dark-recipe (the recipe scene under that palette), large (the
+// window enlarged to 1280 x 860 with a demo built, its Composite view moved by a click in the
+// middle of its overview strip) and dark-large (that under the dark palette). Run it with
+// QT_SCALE_FACTOR=2 to see the window at twice the size.
 
 #include <QApplication>
 #include <QDialog>
@@ -400,6 +402,12 @@ int main(int argc, char** argv) {
       }
     } else if (scenario == "recipe" || scenario == "dark-recipe") {
       showRecipeColours(window, outDir + "/" + scenario + "-editor.png");
+    } else if (scenario == "large" || scenario == "dark-large") {
+      window.resize(1280, 860);
+      QTest::qWait(50);
+      window.runCommand(wobble::MainWindow::kFirstDemo + 4);
+      QWidget* strip = control<QWidget>(window, "compositeOverview");
+      QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(strip->width() / 2, strip->height() / 2));
     } else if (scenario == "sweep-dtmf") {
       QTest::mouseClick(control(window, "sweepButton"), Qt::LeftButton);
       QTest::mouseClick(control(window, "fadeOutButton"), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/window_controls.h"
 #include "ui/view_math.h"
@@ -31,6 +32,9 @@ constexpr std::array<PaneText, 2> kPanes{{
     {"composite", "Composite", 395, "clearButton", "Clear", 23, "clear composite waveform",
      "Halt playback of composite buffer", "Start playback of 'composite' buffer"},
 }};
+
+constexpr int kViewLeft = 13;
+constexpr int kViewTop = 50;
 
 SpanBar* makeSpanBar(QWidget* parent, int x, int y) {
   auto* bar = new SpanBar(parent);
@@ -70,7 +74,7 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
 
   title = makeTitleBox(parent, x + 15, 25, 85, 20, QString::fromUtf8(t.title));
   name(title, "Title");
-  view = new WaveformView(parent, x + 13, 50);
+  view = new WaveformView(parent, x + kViewLeft, kViewTop);
   view->setFont(viewFont);
   name(view, "View");
   spanCaption = makeCaption(parent, x + 330, 3, 50, 20, QStringLiteral("Span"));
@@ -83,6 +87,11 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
   name(viewStartLabel, "ViewStartLabel");
   scrollBar = makeScrollBar(parent, x + 125, 210);
   name(scrollBar, "ScrollBar");
+  // In the 10 rows between the bar and the view-start caption: made here, so Tab reaches
+  // it right after the bar.
+  overview = new OverviewStrip(parent);
+  overview->setGeometry(x + 125, 230, 265, 10);
+  name(overview, "Overview");
   viewStartCaption = makeCaption(parent, x + 190, 240, 80, 20, QStringLiteral("View start"));
   name(viewStartCaption, "ViewStartCaption");
 
@@ -116,9 +125,26 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
         },
         {});
   });
+  // A click, a drag or a key on the strip moves the bar, as the user moving it would.
+  QObject::connect(overview, &OverviewStrip::centreRequested, overview,
+                   [this](double seconds) { centreViewOn(seconds); });
+  QObject::connect(overview, &OverviewStrip::stepRequested, overview,
+                   [this](QAbstractSlider::SliderAction action) { scrollBar->triggerAction(action); });
   QObject::connect(view, &ImageFrame::pixelRatioChanged, view, [this, &wb] { draw(wb); });
   QObject::connect(scrollBar, &QScrollBar::valueChanged, scrollBar,
                    [this, &wb, event](int) { event([this, &wb] { draw(wb); }, {}); });
+  // Under the view: moved down by its extra height. Right of the title: with the right edge.
+  for (QWidget* control : std::initializer_list<QWidget*>{title, playButton, stopButton, loopButton, clearButton}) {
+    fits_.push_back({control, control->geometry(), false, control != title, false});
+  }
+  fits_.push_back({spanCaption, spanCaption->geometry(), true, false, false});
+  fits_.push_back({spanLabel, spanLabel->geometry(), true, false, false});
+  fits_.push_back({spanBar, spanBar->geometry(), true, false, false});
+  fits_.push_back({viewStartCaption, viewStartCaption->geometry(), true, true, false});
+  fits_.push_back({viewStartLabel, viewStartLabel->geometry(), true, true, false});
+  fits_.push_back({scrollBar, scrollBar->geometry(), false, true, true});
+  fits_.push_back({overview, overview->geometry(), false, true, true});
+
   if (id == BufferId::Single) {
     context.faces.show(&PanelState::singleLoopOn,
                        [this](const Workbench& wb) { loopButton->setToggleState(wb.panel.singleLoopOn); });
@@ -130,7 +156,8 @@ BufferPane::BufferPane(QWidget* parent, BufferId id, const QFont& viewFont, cons
 
 float BufferPane::updateSpanLabel(int sampleRate) {
   spanBar->setSampleRate(sampleRate);
-  const float spanMs = spanMilliseconds(spanBar->value(), sampleRate);
+  spanBar->setViewWidth(view->width());
+  const float spanMs = spanBar->milliseconds(spanBar->value());
   spanLabel->setText(QString::fromStdString(spanLabelText(spanMs)));
   return spanMs;
 }
@@ -153,10 +180,45 @@ float BufferPane::refreshViewStart(const AudioBuffer& buffer, const OutputFormat
   scrollBar->setSecondsPerStep(static_cast<double>(spanMs) / 2000.0);
   v = computeViewStart(buffer.dataSize(), format, spanMs, scrollBar->value());
   viewStartLabel->setText(QString::fromStdString(v.labelText));
+  overview->showBuffer(buffer);
+  overview->setShownPart(v.seconds, static_cast<double>(spanMs) / 1000.0);
   return v.seconds;
 }
 
+void BufferPane::centreViewOn(double seconds) {
+  const double step = scrollBar->secondsPerStep();
+  if (step <= 0.0) return;
+  const double start = seconds - overview->spanSeconds() / 2.0;
+  const double position = std::clamp(std::round(start / step), static_cast<double>(scrollBar->minimum()),
+                                     static_cast<double>(scrollBar->maximum()));
+  // The bar's own signal runs the move, as when the user drags its thumb.
+  scrollBar->setValue(static_cast<int>(position));
+}
+
+void BufferPane::drawEmpty() {
+  showingEmpty_ = true;
+  view->renderEmpty();
+  overview->showEmpty();
+}
+
+void BufferPane::fit(int shift, int extraWidth, int extraHeight, const Workbench& wb) {
+  for (const Fit& f : fits_) {
+    QRect r = f.smallest.translated(shift + (f.right ? extraWidth : 0), f.down ? extraHeight : 0);
+    if (f.wider) r.setWidth(r.width() + extraWidth);
+    f.control->setGeometry(r);
+  }
+  view->move(kViewLeft + kPanes[static_cast<std::size_t>(id_)].left + shift, kViewTop);
+  view->setDrawingSize(kViewWidth + extraWidth, kViewHeight + extraHeight);
+  if (showingEmpty_) {
+    updateSpanLabel(wb.format.sampleRate);
+    drawEmpty();
+  } else {
+    draw(wb);
+  }
+}
+
 void BufferPane::draw(const AudioBuffer& buffer, const OutputFormat& format, bool full) {
+  showingEmpty_ = false;
   const float startSeconds = refreshViewStart(buffer, format);
   view->render(buffer, spanBar->value(), startSeconds, full);
 }

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -36,11 +37,15 @@
 namespace wobble {
 namespace {
 
-// The window's client area below the menu bar, and the controls' fonts in pixels: 10 points
-// at 96 dots per inch.
+// The window's client area below the menu bar at the window's smallest size, and the
+// controls' fonts in pixels: 10 points at 96 dots per inch.
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 535;
 constexpr int kTenPointPixels = 13;
+// Where the buffer panes end and the panels below them start.
+constexpr int kLowerTop = 262;
+// The height an enlarged window gives the recipe editor before the views grow taller.
+constexpr int kEditorFirstExtra = 200;
 
 }  // namespace
 
@@ -91,9 +96,10 @@ void MainWindow::shutdown() {
 
 void MainWindow::startUp() {
   showFileInTitle({});
-  // Title bar, system menu and minimise box; no maximise box and no sizing border.
+  // Title bar, system menu, minimise and maximise boxes; a sizing border, as the window can
+  // be enlarged.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   wb_.format = OutputFormat{};
 
   client_ = new QWidget(this);
@@ -108,9 +114,14 @@ void MainWindow::startUp() {
   describeControls(*this);
   setAcceptDrops(true);
 
-  // The window: 800 x 535 below the menu bar, the status bar over the bottom of that.
-  client_->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
-  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+  // The window at its smallest: 800 x 535 below the menu bar, the status bar over the
+  // bottom of that. Larger, the views and the recipe editor take the room.
+  smallestClientHeight_ = kClientHeight - statusBar()->sizeHint().height();
+  client_->setMinimumSize(kClientWidth, smallestClientHeight_);
+  setMinimumSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+  resize(minimumSize());
+  noteLowerControls();
+  client_->installEventFilter(this);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) centreOn(*this, screen->availableGeometry());
 
   for (BufferId id : {BufferId::Single, BufferId::Composite}) {
@@ -232,6 +243,53 @@ void MainWindow::setTabChain() {
     setTabOrder(previous, next);
     previous = next;
   }
+}
+
+void MainWindow::noteLowerControls() {
+  const auto lowerAt = [this](const char* name) {
+    const QWidget* control = client_->findChild<QWidget*>(QLatin1String(name));
+    while (control != nullptr && control->parentWidget() != client_) control = control->parentWidget();
+    return control;
+  };
+  // Right of the editor, or its right edge: with the editor's width. Under it: with its height.
+  const std::array<const QWidget*, 3> right{lowerAt("eraseRecipeButton"), lowerAt("dtmfPanel"),
+                                            lowerAt("operationsPanel")};
+  const std::array<const QWidget*, 3> down{lowerAt("captureButton"), lowerAt("buildRecipeButton"),
+                                           lowerAt("eraseRecipeButton")};
+  for (QObject* child : client_->children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (control == nullptr || control->isWindow() || control == recipe_->editor) continue;
+    if (control->geometry().top() < kLowerTop) continue;  // a buffer pane's: the pane fits it
+    const auto in = [control](const auto& list) { return std::find(list.begin(), list.end(), control) != list.end(); };
+    lowerFits_.push_back({control, control->geometry(), in(right), in(down)});
+  }
+}
+
+void MainWindow::fitControls() {
+  const QSize extra(std::max(0, client_->width() - kClientWidth),
+                    std::max(0, client_->height() - smallestClientHeight_));
+  if (extra == fittedExtra_) return;
+  fittedExtra_ = extra;
+  // The editor takes the first kEditorFirstExtra pixels of height (a 20-line recipe fits
+  // once it has 190 of them), then it and the views share the rest.
+  const int editorExtra = extra.height() <= kEditorFirstExtra
+                              ? extra.height()
+                              : kEditorFirstExtra + (extra.height() - kEditorFirstExtra) / 2;
+  const int viewsExtra = extra.height() - editorExtra;
+  const int singleExtra = extra.width() / 2;
+  pane(BufferId::Single).fit(0, singleExtra, viewsExtra, wb_);
+  pane(BufferId::Composite).fit(singleExtra, extra.width() - singleExtra, viewsExtra, wb_);
+  for (const LowerFit& f : lowerFits_) {
+    f.control->move(f.smallest.topLeft() +
+                    QPoint(f.right ? extra.width() : 0, viewsExtra + (f.down ? editorExtra : 0)));
+  }
+  recipe_->editor->setGeometry(kRecipeEditorLeft, kRecipeEditorTop + viewsExtra, kRecipeEditorWidth + extra.width(),
+                               kRecipeEditorHeight + editorExtra);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) fitControls();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::controlEvent(const std::function<void()>& action, const std::string& stepName,

@@ -183,6 +183,8 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  // The client area's resizes: the controls follow the window's size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void startUp();
@@ -192,6 +194,11 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   void createStatusBar();
   void createControls();
   void setTabChain();
+  // Notes where each control below the buffer panes stands at the window's smallest size.
+  void noteLowerControls();
+  // Places the controls for the client area's size: the two views and the recipe editor
+  // take the room beyond the smallest size, the other controls keep theirs.
+  void fitControls();
   QAction* addCommand(QMenu* menu, int id, const QString& text, std::function<void()> handler);
 
   // Runs one control event: the Enter shortcut follows the focus first, then the action,
@@ -266,6 +273,18 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QAction* surpriseAgain_ = nullptr;
   // Set by Surprise me and Mutate during their step: the Composite plays after it.
   bool playCompositeAfterStep_ = false;
+
+  // A control below the panes, where it stands at the smallest size, and how it follows
+  // the extra room: moved right with the editor's right edge, moved down with its bottom.
+  struct LowerFit {
+    QWidget* control;
+    QRect smallest;
+    bool right;
+    bool down;
+  };
+  std::vector<LowerFit> lowerFits_;
+  QSize fittedExtra_{0, 0};
+  int smallestClientHeight_ = 0;
 
   SettingFaces faces_;
   std::array<std::unique_ptr<BufferPane>, 2> panes_;

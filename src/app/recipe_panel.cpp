@@ -49,7 +49,7 @@ RecipePanel::RecipePanel(QWidget* client, const PanelContext& context,
   QWidget* w = client;
   named(makeCaption(w, 460, 325, 55, 20, QStringLiteral("Recipe")), "recipeCaption");
   editor = named(new QTextEdit(w), "recipeEditor");
-  editor->setGeometry(460, 345, 240, 130);
+  editor->setGeometry(kRecipeEditorLeft, kRecipeEditorTop, kRecipeEditorWidth, kRecipeEditorHeight);
   editor->setAcceptRichText(false);
   editor->setLineWrapMode(QTextEdit::NoWrap);
   editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

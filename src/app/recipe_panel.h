@@ -16,6 +16,12 @@
 
 namespace wobble {
 
+// Where the editor stands in the window at its smallest size.
+inline constexpr int kRecipeEditorLeft = 460;
+inline constexpr int kRecipeEditorTop = 345;
+inline constexpr int kRecipeEditorWidth = 240;
+inline constexpr int kRecipeEditorHeight = 130;
+
 class RecipePanel : public QObject {
  public:
   // Runs `action` as one control event of the window, its step named `stepName`; steps of

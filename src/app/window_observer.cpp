@@ -69,7 +69,7 @@ void MainWindow::updateViewStart(BufferId id) { pane(id).refreshViewStart(wb_.bu
 
 void MainWindow::drawBufferView(BufferId id) { pane(id).draw(wb_); }
 
-void MainWindow::drawEmptyView(BufferId id) { pane(id).view->renderEmpty(); }
+void MainWindow::drawEmptyView(BufferId id) { pane(id).drawEmpty(); }
 
 void MainWindow::outputFormatRestored() {
   // The item of each setting of the format is checked; its group unchecks the others.

@@ -14,6 +14,7 @@
 #include "ui/canvas_slider.h"
 #include "ui/drop_down_list.h"
 #include "ui/image_button.h"
+#include "ui/overview_strip.h"
 #include "ui/span_bar.h"
 #include "ui/view_math.h"
 #include "ui/view_start_bar.h"
@@ -174,6 +175,60 @@ class ViewStartBarInterface : public TimeBarInterface {
   }
 };
 
+// The overview strip: a slider whose value is the start of the part shown, in seconds, and
+// whose read-only text (what a screen reader says for the value) is the sentence naming
+// the part: "0.20 to 0.30 of 1.50 seconds".
+class OverviewStripInterface : public QAccessibleWidget,
+                               public QAccessibleValueInterface,
+                               public QAccessibleTextInterface {
+ public:
+  explicit OverviewStripInterface(OverviewStrip* strip) : QAccessibleWidget(strip, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return strip()->shownText();
+    return QAccessibleWidget::text(t);
+  }
+
+  QVariant currentValue() const override { return strip()->startSeconds(); }
+  QVariant maximumValue() const override { return strip()->lengthSeconds(); }
+  QVariant minimumValue() const override { return 0.0; }
+  QVariant minimumStepSize() const override { return 0.0001; }
+  // Set by assistive technology: the view starts there, as near as the view-start bar goes.
+  void setCurrentValue(const QVariant& value) override {
+    if (!widget()->isEnabled()) return;
+    strip()->requestCentre(value.toDouble() + strip()->spanSeconds() / 2.0);
+  }
+
+  QString text(int startOffset, int endOffset) const override {
+    return strip()->shownText().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(strip()->shownText().size()); }
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+ private:
+  OverviewStrip* strip() const { return static_cast<OverviewStrip*>(widget()); }
+};
+
 // One item of a drop-down list. When the choice changes with the list closed (the arrow
 // keys), the new item takes the accessible focus: screen readers say an item that takes the
 // focus, while they pass over a closed list's change of value.
@@ -302,6 +357,9 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
   }
   if (className == QLatin1String(ViewStartBar::staticMetaObject.className())) {
     return new ViewStartBarInterface(static_cast<ViewStartBar*>(object));
+  }
+  if (className == QLatin1String(OverviewStrip::staticMetaObject.className())) {
+    return new OverviewStripInterface(static_cast<OverviewStrip*>(object));
   }
   if (className == QLatin1String(DropDownList::staticMetaObject.className())) {
     return new DropDownListInterface(static_cast<DropDownList*>(object));

@@ -4,7 +4,8 @@
 // gets its own accessible interface: the button's name follows the face it shows, a toggle
 // reports its on state as checked and a switch is a check box; the slider is a slider with
 // a value, a minimum and a maximum in the units its label shows. The span and view-start
-// bars give milliseconds and seconds instead of their step numbers, and the drop-down list
+// bars give milliseconds and seconds instead of their step numbers, the overview strips say
+// which part of the buffer their view shows, and the drop-down list
 // gives its own name, its chosen item as value and text, and its items as children.
 
 class QString;

@@ -14,6 +14,15 @@ ImageFrame::ImageFrame(QWidget* parent, int x, int y, int width, int height)
   fitImageToScreen();
 }
 
+void ImageFrame::setDrawingSize(int width, int height) {
+  if (width == drawWidth_ && height == drawHeight_) return;
+  drawWidth_ = width;
+  drawHeight_ = height;
+  resize(width + 2 * kBorder, height + 2 * kBorder);
+  image_ = QImage();
+  fitImageToScreen();
+}
+
 void ImageFrame::fitImageToScreen() {
   const qreal ratio = devicePixelRatioF();
   if (!image_.isNull() && image_.devicePixelRatio() == ratio) return;

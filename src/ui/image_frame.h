@@ -21,6 +21,10 @@ class ImageFrame : public QFrame {
   ImageFrame(QWidget* parent, int x, int y, int width, int height);
 
   const QImage& image() const { return image_; }
+  int drawingWidth() const { return drawWidth_; }
+  int drawingHeight() const { return drawHeight_; }
+  // A drawing area of a new size (the window was enlarged); the owner draws it again.
+  void setDrawingSize(int width, int height);
 
  signals:
   // The screen's pixel ratio is no longer the image's (the window moved to another

@@ -13,7 +13,7 @@ SpanBar::SpanBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   installAccessibleControls();  // before Qt could make a plain slider's interface for it
 }
 
-float SpanBar::milliseconds(int span) const { return spanMilliseconds(span, sampleRate_); }
+float SpanBar::milliseconds(int span) const { return spanMilliseconds(span, sampleRate_, viewWidth_); }
 
 void SpanBar::paintEvent(QPaintEvent*) {
   QStylePainter p(this);

@@ -6,6 +6,8 @@
 
 #include <QSlider>
 
+#include "ui/view_math.h"
+
 namespace wobble {
 
 class SpanBar : public QSlider {
@@ -16,6 +18,8 @@ class SpanBar : public QSlider {
 
   // The sample rate the milliseconds are worked out for; the owner sets it with the label.
   void setSampleRate(int sampleRate) { sampleRate_ = sampleRate; }
+  // The outer width of the view it sets the span of (wider in an enlarged window).
+  void setViewWidth(int outerWidth) { viewWidth_ = outerWidth; }
   float milliseconds(int span) const;
 
  protected:
@@ -23,6 +27,7 @@ class SpanBar : public QSlider {
 
  private:
   int sampleRate_ = 44100;
+  int viewWidth_ = kViewOuterWidth;
 };
 
 }  // namespace wobble

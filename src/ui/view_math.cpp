@@ -6,8 +6,8 @@
 
 namespace wobble {
 
-float spanMilliseconds(int span, int sampleRate) {
-  const float base = 1000.0f / static_cast<float>(sampleRate) * static_cast<float>(kViewOuterWidth);
+float spanMilliseconds(int span, int sampleRate, int outerWidth) {
+  const float base = 1000.0f / static_cast<float>(sampleRate) * static_cast<float>(outerWidth);
   if (span > 5) return base * static_cast<float>(span - 5);
   return base / static_cast<float>(7 - span);
 }
@@ -35,14 +35,14 @@ std::string lengthText(const AudioBuffer& buffer) {
   return "length : " + formatFixed(seconds, 1) + " Sec";
 }
 
-int sampleRow(int sampleValue, int bytesPerSample) {
-  constexpr int kCentreRow = kViewHeight / 2;
+int sampleRow(int sampleValue, int bytesPerSample, int height) {
+  const int centreRow = height / 2;
   if (bytesPerSample == 1) {
-    const float k = static_cast<float>(kCentreRow - 1) / 127.0f;
+    const float k = static_cast<float>(centreRow - 1) / 127.0f;
     return roundHalfEvenToInt(k * static_cast<float>(sampleValue));
   }
-  const float k = static_cast<float>(kCentreRow - 1) / 32767.0f;
-  return kCentreRow + roundHalfEvenToInt(k * static_cast<float>(sampleValue));
+  const float k = static_cast<float>(centreRow - 1) / 32767.0f;
+  return centreRow + roundHalfEvenToInt(k * static_cast<float>(sampleValue));
 }
 
 }  // namespace wobble

@@ -10,7 +10,7 @@
 
 namespace wobble {
 
-// The drawing area inside the view's 2-pixel sunken border.
+// The drawing area inside the view's 2-pixel sunken border, in the window at its smallest.
 inline constexpr int kViewWidth = 375;
 inline constexpr int kViewHeight = 150;
 // The outer width of a view, which the span in milliseconds is based on.
@@ -21,8 +21,8 @@ inline constexpr int kSpanDefault = 6;
 
 // The time across the view for span 1..17 at `sampleRate`, in ms (a 32-bit float):
 // spans 1..5 stretch the wave 7 - s pixels per frame, 6 shows a frame per pixel, 7..17
-// take every (s - 5)th frame.
-float spanMilliseconds(int span, int sampleRate);
+// take every (s - 5)th frame. A view wider than the smallest (`outerWidth`) shows more.
+float spanMilliseconds(int span, int sampleRate, int outerWidth = kViewOuterWidth);
 // "8.594 mS": the span with ten decimals cut to five characters.
 std::string spanLabelText(float spanMs);
 
@@ -41,7 +41,7 @@ ViewStart computeViewStart(std::uint32_t dataSize, const OutputFormat& format, f
 std::string lengthText(const AudioBuffer& buffer);
 
 // The pixel row of a sample: 8-bit values from the top (128 on the centre line), 16-bit
-// values below the centre line when positive.
-int sampleRow(int sampleValue, int bytesPerSample);
+// values below the centre line when positive; in a view `height` rows high.
+int sampleRow(int sampleValue, int bytesPerSample, int height = kViewHeight);
 
 }  // namespace wobble

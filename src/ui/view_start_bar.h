@@ -10,6 +10,10 @@
 
 namespace wobble {
 
+// The move a key makes on the bar (and on the overview strip beside it): the arrows a step,
+// Page Up/Down a page, Home/End to the ends; no action for any other key.
+QAbstractSlider::SliderAction viewStartKeyAction(int key);
+
 class ViewStartBar : public QScrollBar {
   Q_OBJECT
 
@@ -19,6 +23,7 @@ class ViewStartBar : public QScrollBar {
   // Each step moves the view this far; the owner sets it with the range.
   void setSecondsPerStep(double seconds) { secondsPerStep_ = seconds; }
   double seconds(int position) const { return position * secondsPerStep_; }
+  double secondsPerStep() const { return secondsPerStep_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

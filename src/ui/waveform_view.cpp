@@ -31,9 +31,9 @@ WaveformView::WaveformView(QWidget* parent, int x, int y) : ImageFrame(parent, x
 void WaveformView::fillBackground() {
   fitImageToScreen();
   QPainter p(&image_);
-  p.fillRect(0, 0, kViewWidth, kViewHeight, kBackground);
+  p.fillRect(0, 0, drawingWidth(), drawingHeight(), kBackground);
   p.setPen(kCentreLine);
-  p.drawLine(0, kViewHeight / 2, kViewWidth, kViewHeight / 2);
+  p.drawLine(0, drawingHeight() / 2, drawingWidth(), drawingHeight() / 2);
 }
 
 void WaveformView::renderEmpty() {
@@ -59,10 +59,12 @@ void WaveformView::render(const AudioBuffer& buffer, int span, float startSecond
   const int xStep = span < 7 ? 7 - span : 1;
   const std::size_t positionStep = span < 7 ? frameSize : static_cast<std::size_t>(span - 5) * frameSize;
 
+  const int width = drawingWidth();
+  const int height = drawingHeight();
   auto rowAt = [&](std::size_t offset) {
     const std::uint8_t* p = buffer.samples() + offset;
     const int value = bytesPerSample == 1 ? p[0] : loadPcm16(p);
-    return sampleRow(value, bytesPerSample);
+    return sampleRow(value, bytesPerSample, height);
   };
 
   QPainter p(&image_);
@@ -71,7 +73,7 @@ void WaveformView::render(const AudioBuffer& buffer, int span, float startSecond
   if (position + static_cast<std::size_t>(bytesPerSample) <= end) {
     QPoint previous(0, rowAt(position));
     int x = 0;
-    while (x < kViewWidth && position + static_cast<std::size_t>(bytesPerSample) <= end) {
+    while (x < width && position + static_cast<std::size_t>(bytesPerSample) <= end) {
       const QPoint point(x, rowAt(position));
       p.drawLine(previous, point);
       previous = point;
@@ -81,7 +83,7 @@ void WaveformView::render(const AudioBuffer& buffer, int span, float startSecond
   }
   p.setFont(font());
   if (full) drawOpaqueText(p, 10, 3, QStringLiteral("Buffer Full"), kFullText);
-  if (end != 0) drawOpaqueText(p, kViewWidth / 3, 3, QString::fromStdString(lengthText(buffer)), kWave);
+  if (end != 0) drawOpaqueText(p, width / 3, 3, QString::fromStdString(lengthText(buffer)), kWave);
   p.end();
   update();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A buffer's view: its first channel as a polyline on a 375 x 150 drawing area inside a
-// sunken 2-pixel border, with the buffer's length and "Buffer Full" printed on top.
-// Drawing goes into a cached image; painting only copies it.
+// A buffer's view: its first channel as a polyline on a 375 x 150 drawing area (larger in
+// an enlarged window: a wider view shows more of the buffer) inside a sunken 2-pixel border, with the buffer's length
+// and "Buffer Full" printed on top. Drawing goes into a cached image; painting only copies it.
 
 #include "audio/audio_buffer.h"
 #include "ui/image_frame.h"

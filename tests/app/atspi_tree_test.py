@@ -6,7 +6,8 @@ Usage: atspi_tree_test.py WINDOW_PROGRAM
 Starts its own Xvfb, session bus and accessibility bus, starts the program on them, and
 walks the accessible tree with pyatspi: the name, role and states of every control, the
 caption that labels each field, the slider values, and a toggle before and after a press;
-a number of the recipe editor turned with Alt+Up from the keyboard and told to the bus;
+a number of the recipe editor turned with Alt+Up from the keyboard and told to the bus; an
+overview strip moved with the Right arrow, its new part told to the bus and announced;
 then the same for the Shape window, opened through its menu item; the help window's name
 and its page; and the window class against the desktop entry's StartupWMClass.
 Everything it started is stopped again, also on failure or timeout.
@@ -217,6 +218,8 @@ CONTROLS = [
      "Single span in milliseconds"),
     ("scroll bar", "Single view start in seconds", {"enabled", "focusable"}, set(), (0.0, 0.0, 0.0),
      "Single view start in seconds"),
+    # The overview strips say which part of the buffer their view shows; nothing yet.
+    ("slider", "Single overview", {"enabled", "focusable"}, set(), "empty", None),
     ("check box", "Single Loop", {"enabled", "focusable"}, {"checked"}, None, None),
     ("push button", "Single Play", {"focusable"}, {"enabled"}, None, None),
     ("push button", "Single Stop", {"enabled", "focusable"}, set(), None, None),
@@ -225,6 +228,7 @@ CONTROLS = [
      "Composite span in milliseconds"),
     ("scroll bar", "Composite view start in seconds", {"enabled", "focusable"}, set(), (0.0, 0.0, 0.0),
      "Composite view start in seconds"),
+    ("slider", "Composite overview", {"enabled", "focusable"}, set(), "empty", None),
     ("check box", "Composite Loop", {"enabled", "focusable"}, {"checked"}, None, None),
     ("push button", "Composite Play", {"focusable"}, {"enabled"}, None, None),
     ("push button", "Composite Stop", {"enabled", "focusable"}, set(), None, None),
@@ -402,9 +406,70 @@ def check_slider_setting(frame, problems):
     wait_for("the duration label 2.5", lambda: find_one(frame, "label", "2.5") is not None)
 
 
-# Keys of Xvfb's keyboard map (evdev): the left Alt and the Up arrow.
+# Keys of Xvfb's keyboard map (evdev): the left Alt and the Up and Right arrows.
 KEYCODE_ALT_L = 64
 KEYCODE_UP = 111
+KEYCODE_RIGHT = 114
+
+
+def check_overview(frame, problems):
+    """The Single overview strip says which part of the 1 s tone its view shows (the recipe
+    built before left the panel's defaults). Given the keyboard, a Right arrow moves the view
+    half a span (4.297 ms): the bus is told of a new value and a new text, and the new part
+    appears as a notification, which a screen reader reads aloud."""
+    import pyatspi
+    from gi.repository import GLib
+
+    strip = find_one(frame, "slider", "Single overview")
+    text = strip.queryText()
+    press(find_one(frame, "push button", "Build Waveform"))
+    try:
+        wait_for("the strip telling the tone's length",
+                 lambda: text.getText(0, -1) == "0.0000 to 0.0086 of 1.0000 seconds")
+    except Failed:
+        raise Failed("the strip says %r, not '0.0000 to 0.0086 of 1.0000 seconds'" % text.getText(0, -1))
+    strip.queryComponent().grabFocus()
+    wait_for("the strip focused", lambda: "focused" in states(strip))
+    heard = []
+    notices = []
+
+    def hear(event):
+        if event.source == strip:
+            heard.append(event.type)
+
+    def shown(event):
+        if event.detail1 and event.source.getRoleName() == "notification":
+            notices.append(event.source.name)
+
+    def pump():
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    kinds = ("object:property-change:accessible-value", "object:text-changed")
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(hear, kind)
+    pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
+    try:
+        # The program learns of new listeners over the bus: give it a moment before the key.
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            pump()
+            time.sleep(0.05)
+        pyatspi.Registry.generateKeyboardEvent(KEYCODE_RIGHT, None, pyatspi.KEY_PRESSRELEASE)
+        moved = "0.0043 to 0.0129 of 1.0000 seconds"
+        wait_for("the strip telling the moved part", lambda: text.getText(0, -1) == moved)
+
+        def told():
+            pump()
+            return (any(k.startswith("object:property-change:accessible-value") for k in heard)
+                    and any(k.startswith("object:text-changed") for k in heard) and moved in notices)
+
+        wait_for("the move told to the bus and announced", told)
+    finally:
+        for kind in kinds:
+            pyatspi.Registry.deregisterEventListener(hear, kind)
+        pyatspi.Registry.deregisterEventListener(shown, "object:state-changed:showing")
 
 
 def check_recipe_turn(frame, problems):
@@ -599,7 +664,7 @@ def run(program):
         frame = frames[0]
         problems = []
         for check in (check_tree, check_toggles, check_style_list, check_span_setting, check_slider_setting,
-                      check_recipe_turn, check_shape_window, check_help_window):
+                      check_recipe_turn, check_overview, check_shape_window, check_help_window):
             try:
                 check(frame, problems)
             except Failed as failure:  # the later checks still run

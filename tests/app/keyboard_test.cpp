@@ -168,9 +168,8 @@ class KeyboardTest : public wobble::test::WindowTestBase {
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(blackPixelsInRow(bar, 1), 0);
     widget<QLineEdit>(w(), "frequencyField")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(focus(), Qt::Key_Backtab);
-    QTest::keyClick(focus(), Qt::Key_Backtab);
-    QTest::keyClick(focus(), Qt::Key_Backtab);
+    // Back past the Composite's overview strip, scroll bar and span bar and the Single's strip.
+    for (int i = 0; i < 5; ++i) QTest::keyClick(focus(), Qt::Key_Backtab);
     QCOMPARE(focus(), static_cast<QWidget*>(bar));
     QVERIFY(blackPixelsInRow(bar, 1) > 30);
     QTest::keyClick(bar, Qt::Key_Right);

@@ -69,6 +69,7 @@ QHash<QString, QWidget*> controlsByName(MainWindow& w) {
       "singleSpanBar",
       "singleViewStartLabel",
       "singleScrollBar",
+      "singleOverview",
       "singleViewStartCaption",
       "compositeTitle",
       "compositeView",
@@ -77,6 +78,7 @@ QHash<QString, QWidget*> controlsByName(MainWindow& w) {
       "compositeSpanBar",
       "compositeViewStartLabel",
       "compositeScrollBar",
+      "compositeOverview",
       "compositeViewStartCaption",
       "generatorPanel",
       "frequencyField",
@@ -238,8 +240,10 @@ class MainWindowTest : public wobble::test::WindowTestBase {
   void startUpWindowFrame() {
     QCOMPARE(w().windowTitle(), QStringLiteral("Wobbletone 2.00"));
     QCOMPARE(w().width(), 800);
-    QCOMPARE(w().minimumSize(), w().maximumSize());
-    QVERIFY(!(w().windowFlags() & Qt::WindowMaximizeButtonHint));
+    // It opens at its smallest size and can be enlarged.
+    QCOMPARE(w().size(), w().minimumSize());
+    QVERIFY(w().maximumSize().width() > 2000 && w().maximumSize().height() > 2000);
+    QVERIFY(w().windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(w().windowFlags() & Qt::WindowMinimizeButtonHint);
     // 535 pixels of client area below one menu-bar line; the controls' positions count
     // from its top, and the status bar stays below the lowest of them (y 505).
@@ -523,6 +527,9 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::newRow("singleSpanBar") << "singleSpanBar" << "" << QRect(125, 15, 170, 35);
     QTest::newRow("singleScrollBar") << "singleScrollBar" << "" << QRect(125, 210, 265, 20);
     QTest::newRow("singleViewStartLabel") << "singleViewStartLabel" << "" << QRect(275, 240, 115, 20);
+    // In the rows between the bar and the view-start caption, as wide as the bar.
+    QTest::newRow("singleOverview") << "singleOverview" << "" << QRect(125, 230, 265, 10);
+    QTest::newRow("compositeOverview") << "compositeOverview" << "" << QRect(520, 230, 265, 10);
     QTest::newRow("compositeView") << "compositeView" << "" << QRect(408, 50, 379, 154);
     QTest::newRow("compositeSpanLabel") << "compositeSpanLabel" << "" << QRect(705, 25, 80, 20);
     QTest::newRow("generatorPanel") << "generatorPanel" << "" << QRect(15, 265, 315, 240);
@@ -587,9 +594,11 @@ class MainWindowTest : public wobble::test::WindowTestBase {
                                  "compositeLoopButton", "captureButton", "singleStopButton", "compositeStopButton",
                                  "resetButton", "clearButton", "noteButton0", "noteButton1"});
     expectSequence(Qt::Key_Backtab, {"noteButton0", "clearButton"});
-    // The span and view-start bars of both panes come before the generator panel.
+    // The span and view-start bars of both panes, each with its overview strip, come before
+    // the generator panel.
     click(widget<QLineEdit>(w(), "frequencyField"));
-    expectSequence(Qt::Key_Backtab, {"compositeScrollBar", "compositeSpanBar", "singleScrollBar", "singleSpanBar"});
+    expectSequence(Qt::Key_Backtab, {"compositeOverview", "compositeScrollBar", "compositeSpanBar", "singleOverview",
+                                     "singleScrollBar", "singleSpanBar"});
     click(widget<QLineEdit>(w(), "dtmfField"));
     expectSequence(Qt::Key_Tab, {"dtmfSendButton", "dtmfDurationSpin", "recipeEditor", "buildRecipeButton",
                                  "eraseRecipeButton", "addButton", "appendButton"});
