@@ -505,6 +505,13 @@ def check_recipe_turn(frame, problems):
     pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
     pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
     try:
+        # The program learns of new listeners over the bus: give it a moment before the key.
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
         pyatspi.Registry.generateKeyboardEvent(KEYCODE_ALT_L, None, pyatspi.KEY_PRESS)
         pyatspi.Registry.generateKeyboardEvent(KEYCODE_UP, None, pyatspi.KEY_PRESSRELEASE)
         pyatspi.Registry.generateKeyboardEvent(KEYCODE_ALT_L, None, pyatspi.KEY_RELEASE)
