@@ -58,6 +58,7 @@ bool FileWaitBox::stillWaiting(const std::string& path) {
     box_->setWindowTitle(QStringLiteral("Wobbletone"));
     box_->setWindowModality(Qt::WindowModal);
     box_->setMinimumDuration(0);
+    QObject::connect(box_, &QDialog::rejected, box_, &QProgressDialog::cancel);
     box_->installEventFilter(new QuitKey(box_, [this] {
       quitAsked_ = true;
       box_->cancel();
@@ -75,5 +76,49 @@ void FileWaitBox::waitEnded() {
   delete box_;
   if (std::exchange(quitAsked_, false)) QTimer::singleShot(0, window_, quit_);
 }
+
+RecipeRunBox::RecipeRunBox(QWidget* window) : window_(window) {}
+
+RecipeRunBox::~RecipeRunBox() { delete box_; }
+
+QProgressDialog* RecipeRunBox::box() const { return box_; }
+
+bool RecipeRunBox::lineDone(std::size_t done, std::size_t total) {
+  if (!since_.isValid()) since_.start();
+  if (box_ == nullptr) {
+    if (since_.elapsed() < kQuietMs || done >= total) {
+      if (done >= total) since_.invalidate();
+      return true;
+    }
+    box_ = new QProgressDialog(QStringLiteral("Building the recipe\u2026"), QStringLiteral("Cancel"), 0,
+                               static_cast<int>(total), window_);
+    box_->setObjectName(QStringLiteral("recipeRunBox"));
+    box_->setWindowTitle(QStringLiteral("Wobbletone"));
+    box_->setWindowModality(Qt::WindowModal);
+    box_->setMinimumDuration(0);
+    box_->setAutoReset(false);
+    box_->setAutoClose(false);
+    // Esc closes the box as a dialog; it gives the run up as Cancel does.
+    QObject::connect(box_, &QDialog::rejected, box_, &QProgressDialog::cancel);
+    box_->show();
+    lastEvents_.invalidate();
+  }
+  // A few times a second: the window paints and the box takes its Cancel; the box keeps
+  // every other click and key from the window meanwhile.
+  if (!lastEvents_.isValid() || lastEvents_.elapsed() >= 50) {
+    box_->setValue(static_cast<int>(done));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    lastEvents_.start();
+  }
+  if (box_->wasCanceled()) givenUp_ = true;
+  const bool goOn = !givenUp_;
+  if (!goOn || done >= total) {
+    since_.invalidate();
+    delete box_;
+  }
+  return goOn;
+}
+
+bool RecipeRunBox::takeGivenUp() { return std::exchange(givenUp_, false); }
 
 }  // namespace wobble

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,32 @@ class FileWaitBox : public SlowFileWatcher {
   QElapsedTimer since_;
   QPointer<QProgressDialog> box_;
   bool quitAsked_ = false;
+};
+
+// A recipe run that takes longer than 0.3 s: a "Building the recipe…" box shows the lines
+// done, and Cancel (or Esc) stops the run at its next line; the step it belonged to is then
+// taken back whole, so nothing changed.
+class RecipeRunBox {
+ public:
+  explicit RecipeRunBox(QWidget* window);
+  ~RecipeRunBox();
+  RecipeRunBox(const RecipeRunBox&) = delete;
+  RecipeRunBox& operator=(const RecipeRunBox&) = delete;
+
+  // After each line of a run; false stops it. The box goes when the last line is done or
+  // the run is stopped.
+  bool lineDone(std::size_t done, std::size_t total);
+  // Whether a run was stopped since the last time this was asked.
+  bool takeGivenUp();
+
+  QProgressDialog* box() const;
+
+ private:
+  QWidget* window_;
+  QElapsedTimer since_;
+  QElapsedTimer lastEvents_;
+  QPointer<QProgressDialog> box_;
+  bool givenUp_ = false;
 };
 
 }  // namespace wobble

@@ -60,7 +60,10 @@ MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs, AppSettings* set
   surpriseSeed = [] { return randomSurpriseSeed(); };
   wb_.observer = this;
   fileWait_ = std::make_unique<FileWaitBox>(this, [this] { runCommand(kExit); });
+  recipeRun_ = std::make_unique<RecipeRunBox>(this);
+  wb_.recipeProgress = [this](std::size_t done, std::size_t total) { return recipeRun_->lineDone(done, total); };
   startUp();
+  undo_->givenUp = [this] { return recipeRun_->takeGivenUp(); };
 }
 
 MainWindow::~MainWindow() {
@@ -69,6 +72,7 @@ MainWindow::~MainWindow() {
   wb_.observer = &detached;
   shuttingDown_ = true;
   fileWait_.reset();
+  wb_.recipeProgress = nullptr;
   // The base destructor hides a window that is still shown, which moves the focus; the
   // shortcuts that the focus handler switches are gone by then.
   disconnect(qApp, nullptr, this, nullptr);

@@ -46,6 +46,7 @@
 namespace wobble {
 
 class FileWaitBox;
+class RecipeRunBox;
 
 class MainWindow : public QMainWindow, public WorkbenchObserver {
   Q_OBJECT
@@ -263,6 +264,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   QString shownFile_;
   std::unique_ptr<RecentMenu> recent_;
   std::unique_ptr<FileWaitBox> fileWait_;
+  std::unique_ptr<RecipeRunBox> recipeRun_;
   QBasicTimer blinkTimer_;
   int blinkPhase_ = 0;
   bool shuttingDown_ = false;

@@ -3,10 +3,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/command_options.h"
 #include "app/set_command.h"
+#include "app/stop_signals.h"
 #include "audio/encoded_file.h"
 #include "core/display_text.h"
 #include "core/read_file.h"
@@ -18,6 +23,34 @@
 
 namespace wobble {
 namespace {
+
+// A run that takes more than a second says on a terminal how far it is, as "line N of M",
+// rewritten in place and wiped at the end; elsewhere it says nothing.
+class LineProgress {
+ public:
+  explicit LineProgress(ConsoleOutput& err)
+      : err_(err), terminal_(err.isTerminal()), start_(std::chrono::steady_clock::now()) {}
+  void show(std::size_t done, std::size_t total) {
+    if (!terminal_ || done >= total) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::seconds(1)) return;
+    if (shown_ && now - lastShown_ < std::chrono::milliseconds(100)) return;
+    err_ << "\rwobbletone: line " << std::string_view(std::to_string(done)) << " of "
+         << std::string_view(std::to_string(total));
+    shown_ = true;
+    lastShown_ = now;
+  }
+  void clear() {
+    if (std::exchange(shown_, false)) err_ << "\r\x1b[K";
+  }
+
+ private:
+  ConsoleOutput& err_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastShown_{};
+  bool shown_ = false;
+};
 
 constexpr std::string_view kCannotWriteStandardOutput = "wobbletone: cannot write standard output: ";
 
@@ -98,12 +131,25 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
   wb.observer = &printer;
   wb.format = request.format;
   if (request.seed) wb.noise = NoiseGenerator::seededByUser(*request.seed);
+  // Ctrl+C stops the run at its next line, before anything is written; one that comes
+  // while the file is written lets it be written whole.
+  const StopOnSignals stopping;
+  LineProgress progress(err);
+  wb.recipeProgress = [&progress](std::size_t done, std::size_t total) {
+    progress.show(done, total);
+    return !StopOnSignals::asked().load();
+  };
   startUpBuffers(wb);
   if (request.demo) {
     loadDemo(wb, *request.demo);
   } else {
     wb.recipeText = recipe;
     runRecipe(wb);
+  }
+  progress.clear();
+  if (StopOnSignals::asked().load()) {
+    err << "wobbletone: stopped; nothing was written\n";
+    return 128 + StopOnSignals::signal();
   }
   if (wb.compositeBuffer.dataSize() == 0) {
     err << "wobbletone: Audio buffer empty\n";
@@ -129,7 +175,7 @@ int render(const RenderRequest& request, ConsoleInput& in, ConsoleOutput& out, C
     err << "wobbletone: cannot write " << escapeForDisplay(request.outputPath) << ": " << written.error << '\n';
     return 2;
   }
-  return 0;
+  return StopOnSignals::asked().load() ? 128 + StopOnSignals::signal() : 0;
 }
 
 }  // namespace

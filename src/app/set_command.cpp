@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/stop_signals.h"
 #include "audio/encoded_file.h"
 #include "core/display_text.h"
 #include "core/read_file.h"
@@ -17,42 +18,6 @@
 
 namespace wobble {
 namespace {
-
-// Set by Ctrl+C (or a polite kill) during a set; lock-free, so a signal handler may store it.
-std::atomic<bool> stopAsked{false};
-std::atomic<int> stopSignal{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
-
-extern "C" void askToStop(int signal) {
-  stopSignal.store(signal);
-  stopAsked.store(true);
-}
-
-// For the length of a set: the first Ctrl+C stops it once the sounds under way are whole;
-// a second one, back at the default, ends the program at once.
-class StopOnSignals {
- public:
-  StopOnSignals() {
-    stopAsked.store(false);
-    stopSignal.store(0);
-    struct sigaction action {};
-    action.sa_handler = askToStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, &oldInterrupt_);
-    ::sigaction(SIGTERM, &action, &oldTerminate_);
-  }
-  ~StopOnSignals() {
-    ::sigaction(SIGINT, &oldInterrupt_, nullptr);
-    ::sigaction(SIGTERM, &oldTerminate_, nullptr);
-  }
-  StopOnSignals(const StopOnSignals&) = delete;
-  StopOnSignals& operator=(const StopOnSignals&) = delete;
-
- private:
-  struct sigaction oldInterrupt_ {};
-  struct sigaction oldTerminate_ {};
-};
 
 // What the run says on standard error, called under the set's lock: each item's lines in
 // the order of the items, and on a terminal, once the run has taken a second, a progress
@@ -135,7 +100,7 @@ int runItems(const std::vector<SetItem>& items, const std::vector<std::string>& 
   SetResult result;
   {
     const StopOnSignals stopping;
-    result = makeSet(items, options, stopAsked,
+    result = makeSet(items, options, StopOnSignals::asked(),
                      {[&](std::size_t index, const SetItemResult& item) { reporter.finished(index, item); },
                       [&](std::size_t done, std::size_t total) { reporter.progress(done, total); }});
     reporter.clearProgress();
@@ -156,7 +121,7 @@ int runItems(const std::vector<SetItem>& items, const std::vector<std::string>& 
     const std::size_t made = result.count(SetItemOutcome::Made);
     err << "wobbletone: stopped; " << std::string_view(std::to_string(made)) << " of "
         << std::string_view(std::to_string(items.size())) << " sounds made, each whole\n";
-    status = 128 + stopSignal.load();
+    status = 128 + StopOnSignals::signal();
   }
   return status;
 }

@@ -56,9 +56,17 @@ void UndoController::reset() {
 }
 
 void UndoController::step(const std::string& stepName, const std::function<void()>& action, const std::string& run) {
-  if (depth_++ == 0) history_.begin(wb_);
+  if (depth_++ == 0) {
+    (void)givenUp();
+    history_.begin(wb_);
+  }
   action();
   if (--depth_ > 0) return;
+  if (givenUp()) {
+    history_.abandon(wb_);
+    updateEditMenu();
+    return;
+  }
   const bool named = !stepName.empty();
   if (history_.finish(wb_, named ? stepName : generatorStepName(wb_.lastGenerator),
                       named ? UndoHistory::ActionKind::Command : UndoHistory::ActionKind::Setting, run)) {

@@ -35,6 +35,10 @@ class UndoController : public QObject {
   // Called after each outermost step, and after each Undo and Redo, with the buffers it
   // changed: where the window learns that a user action changed a sound.
   std::function<void(const BufferChanges&)> buffersChanged = [](const BufferChanges&) {};
+  // Whether the user gave the step's work up (Cancel on a long recipe run), asked once as a
+  // step begins (to forget an earlier answer) and once as it ends: then the step is taken
+  // back whole instead of recorded.
+  std::function<bool()> givenUp = [] { return false; };
 
   UndoHistory& history() { return history_; }
   QAction* undoAction() const { return undoAction_; }

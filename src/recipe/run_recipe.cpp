@@ -296,14 +296,15 @@ const RecipeKeyword* findRecipeKeyword(std::string_view keyword) {
   return nullptr;
 }
 
-void runRecipe(Workbench& wb) {
+bool runRecipe(Workbench& wb) {
   wb.report().recipeRunStarted();
   const std::vector<std::string> lines = recipeLines(wb.recipeText);
-  if (lines.empty()) return;
+  if (lines.empty()) return true;
   resetToDefaults(wb);
   clearCompositeBuffer(wb);
 
   RecipeStep step(wb);
+  bool whole = true;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     step.lineNumber = static_cast<int>(index) + 1;
     step.line = splitRecipeLine(lines[index]);
@@ -314,10 +315,15 @@ void runRecipe(Workbench& wb) {
       step.warn(kUnknownKeywordWarning, keyword);
     }
     wb.report().panelChanged();
+    if (wb.recipeProgress && !wb.recipeProgress(index + 1, lines.size())) {
+      whole = false;
+      break;
+    }
   }
 
   resetToDefaults(wb);
   wb.report().discardPendingEvents();
+  return whole;
 }
 
 }  // namespace wobble

@@ -8,7 +8,9 @@
 namespace wobble {
 
 // Runs the Workbench's recipe text. An empty text does nothing at all. Lines that cannot
-// be carried out are reported through the observer's recipeWarning and skipped.
-void runRecipe(Workbench& workbench);
+// be carried out are reported through the observer's recipeWarning and skipped. False when
+// the workbench's recipeProgress stopped the run before its end (the panel is reset all
+// the same; the Composite holds what the lines run so far made).
+bool runRecipe(Workbench& workbench);
 
 }  // namespace wobble

@@ -172,6 +172,15 @@ bool UndoHistory::finish(const Workbench& wb, const std::string& name, ActionKin
   return isStep;
 }
 
+void UndoHistory::abandon(Workbench& wb) {
+  const WorkbenchState after = takeState(wb, &pending_);
+  moveWorkbench(wb, after, pending_);
+  // Nothing changed in the end, so nothing plays.
+  changed_ = {};
+  current_ = takeState(wb, &pending_);
+  pending_ = WorkbenchState();
+}
+
 void UndoHistory::undo(Workbench& wb) {
   changed_ = {};
   runGoesOn_ = false;

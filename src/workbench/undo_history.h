@@ -67,6 +67,9 @@ class UndoHistory {
   // the whole run back.
   void begin(const Workbench& workbench);
   bool finish(const Workbench& workbench, const std::string& name, ActionKind kind, const std::string& run = {});
+  // Instead of finish: the action was given up (a recipe run stopped by the user), so the
+  // workbench is put back as begin() found it and no step is recorded.
+  void abandon(Workbench& workbench);
 
   // The buffers the last finish, undo or redo changed. For finish, judged as the step is: a
   // command's write counts, a setting's rerun only when it changed the bytes.

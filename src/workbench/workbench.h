@@ -6,6 +6,8 @@
 // user_actions.h).
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "audio/audio_buffer.h"
@@ -73,6 +75,11 @@ struct Workbench : SoundLooks, WorkbenchSettings, RecipeState {
 
   // Never null: reports go nowhere until a window attaches itself.
   WorkbenchObserver* observer = &nullObserver;
+
+  // Asked after each line of a recipe run with the lines done and the lines in all, so a
+  // long run can show how far it is; false stops the run there (the window's Cancel, Ctrl+C
+  // on the command line). None: every run goes to its end.
+  std::function<bool(std::size_t done, std::size_t total)> recipeProgress;
 
   WorkbenchObserver& report() { return *observer; }
   AudioBuffer& buffer(BufferId id) { return id == BufferId::Single ? singleBuffer : compositeBuffer; }

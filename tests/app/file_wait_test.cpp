@@ -11,9 +11,12 @@
 
 #include <QProgressDialog>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/window_session.h"
 #include "core/fifo_waiting.h"
@@ -24,16 +27,18 @@ using wobble::test::WindowSession;
 
 namespace {
 
-QProgressDialog* waitBox(MainWindow& window) {
-  return window.findChild<QProgressDialog*>(QStringLiteral("fileWaitBox"));
+QProgressDialog* waitBox(MainWindow& window, const char* name = "fileWaitBox") {
+  return window.findChild<QProgressDialog*>(QLatin1String(name));
 }
 
-// Runs `then` once the box shows (or gives up after 5 s); what it saw goes to `seen`.
-void whenTheBoxShows(MainWindow& window, QString& seen, std::function<void(QProgressDialog&)> then) {
+// Runs `then` once the box named `name` shows (or gives up after 5 s); what it saw goes
+// to `seen`.
+void whenTheBoxShows(MainWindow& window, QString& seen, std::function<void(QProgressDialog&)> then,
+                     const char* name = "fileWaitBox") {
   auto* poll = new QTimer(&window);
   auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, &window, [&window, &seen, then, poll, tries] {
-    QProgressDialog* box = waitBox(window);
+  QObject::connect(poll, &QTimer::timeout, &window, [&window, &seen, then, poll, tries, name] {
+    QProgressDialog* box = waitBox(window, name);
     if (box == nullptr || !box->isVisible()) {
       if (++*tries < 250) return;
       seen = QStringLiteral("no box");
@@ -159,6 +164,50 @@ class FileWaitTest : public QObject {
              qPrintable(s.dialogs.shown.join(QLatin1Char('\n'))));
     struct stat info {};
     QVERIFY(::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+  }
+
+  // A recipe run that takes seconds shows its box; Cancel or Esc there stops it, and the
+  // window is as it was before Build Recipe: the same Composite and recipe, no new step.
+  void aLongRunGivenUpChangesNothing_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void aLongRunGivenUpChangesNothing() {
+    QFETCH(bool, escape);
+    WindowSession s;
+    QVERIFY(s.showActive());
+    QTest::mouseClick(s.window.findChild<QWidget*>(QStringLiteral("buildWaveformButton")), Qt::LeftButton);
+    QTest::mouseClick(s.window.findChild<QWidget*>(QStringLiteral("addButton")), Qt::LeftButton);
+    QString recipe = QStringLiteral("Duration 2\nBuildWaveform\nAdd\n");
+    for (int i = 0; i < 3000; ++i) recipe += QStringLiteral("Echo 0.01 90\n");
+    s.window.findChild<QTextEdit*>(QStringLiteral("recipeEditor"))->setPlainText(recipe);
+    const std::string textBefore = s.window.workbench().recipeText;
+    const wobble::AudioBuffer& composite = s.window.workbench().compositeBuffer;
+    const std::vector<unsigned char> before(composite.samples(), composite.samples() + composite.dataSize());
+    const auto steps = s.window.undoHistory().stepCount();
+    const QString undoText = s.window.commandAction(MainWindow::kUndo)->text();
+    QString seen;
+    int lineShown = -1;
+    whenTheBoxShows(
+        s.window, seen,
+        [&](QProgressDialog& box) {
+          lineShown = box.value();
+          if (escape) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+          } else {
+            box.cancel();
+          }
+        },
+        "recipeRunBox");
+    QTest::mouseClick(s.window.findChild<QWidget*>(QStringLiteral("buildRecipeButton")), Qt::LeftButton);
+    QCOMPARE(seen, QStringLiteral("Building the recipe\u2026"));
+    QVERIFY2(lineShown > 0 && lineShown < 3003, qPrintable(QString::number(lineShown)));
+    QVERIFY(waitBox(s.window, "recipeRunBox") == nullptr);
+    QCOMPARE(s.window.workbench().recipeText, textBefore);
+    QVERIFY(std::equal(before.begin(), before.end(), composite.samples(), composite.samples() + composite.dataSize()));
+    QCOMPARE(s.window.undoHistory().stepCount(), steps);
+    QCOMPARE(s.window.commandAction(MainWindow::kUndo)->text(), undoText);
   }
 };
 

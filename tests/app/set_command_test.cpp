@@ -311,6 +311,29 @@ TEST(SetCommandTest, InterruptedRunLeavesWholeFilesOnly) {
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, sounds[i]);
 }
 
+// Ctrl+C during a long single render stops it at its next line: nothing is written, not
+// even a temporary file, and the status says it was interrupted.
+TEST(RenderCommandTest, InterruptedRunWritesNothing) {
+  const test::TempFolder at;
+  std::string recipe = "Duration 2\nBuildWaveform\nAdd\n";
+  for (int i = 0; i < 20000; ++i) recipe += "Echo 0.01 90\n";
+  test::writeFileBytes(at.file("long.apr"), recipe);
+  const std::string program = test::kWobbletoneProgram;
+  std::vector<std::string> args = {program, "render", at.file("long.apr"), "-o", at.file("long.wav")};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(allFilesIn(at.path()), std::vector<std::string>{"long.apr"});
+}
+
 // A build reads the manifest back: names with a tab, a line break or a backslash too.
 TEST(SetManifestTest, RowsReadBackAsWritten) {
   std::vector<ManifestRow> rows = {
