@@ -268,6 +268,12 @@ class SetWindowTest : public wobble::test::WindowTestBase {
     session_->dialogs.paths.push_back(first);
     saveSetWith([&](QWidget* dialog) {
       typeOver(widget<QLineEdit>(*dialog, "setCountField"), QStringLiteral("1"));
+      // Each caption's access letter reaches its field, which is heard by the caption.
+      QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
+      QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("setFolderField"));
+      QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Folder"));
+      QTest::keyClick(dialog, Qt::Key_F, Qt::AltModifier);
+      QCOMPARE(dialog->focusWidget()->objectName(), QStringLiteral("setFormatList"));
       QTest::mouseClick(widget<QWidget>(*dialog, "setBrowseButton"), Qt::LeftButton);
       QCOMPARE(widget<QLineEdit>(*dialog, "setFolderField")->text(), first);
       QTest::keyClick(widget<QLineEdit>(*dialog, "setFolderField"), Qt::Key_Return);
