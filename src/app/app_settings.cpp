@@ -26,6 +26,7 @@ constexpr char kHeader[] = "# Wobbletone: the recent recipe files and the folder
 constexpr char kRecentKey[] = "recent";
 constexpr char kRecipeFolderKey[] = "recipe-folder";
 constexpr char kSoundFolderKey[] = "sound-folder";
+constexpr char kSetFolderKey[] = "set-folder";
 // Written only when off: a file without it, as every file before the setting, means on.
 constexpr char kPlayOnChangeKey[] = "play-on-change";
 
@@ -62,7 +63,7 @@ FileState readSettings(const std::string& path, Values& values, QString& why) {
     const qsizetype equals = entry.indexOf('=');
     const QByteArray key = equals > 0 ? entry.left(equals) : QByteArray();
     const bool ours = entry == kHeader || key == kRecentKey || key == kRecipeFolderKey || key == kSoundFolderKey ||
-                      key == kPlayOnChangeKey;
+                      key == kSetFolderKey || key == kPlayOnChangeKey;
     if (!ours || entry.startsWith('#')) {
       if (entry != kHeader) values.otherLines << entry;
       continue;
@@ -75,6 +76,8 @@ FileState readSettings(const std::string& path, Values& values, QString& why) {
       values.recipeFolder = value;
     } else if (key == kSoundFolderKey) {
       values.soundFolder = value;
+    } else if (key == kSetFolderKey) {
+      values.setFolder = value;
     } else {
       values.playOnChange = value != QStringLiteral("off");
     }
@@ -139,15 +142,25 @@ void AppSettings::clearRecentRecipes() {
   change([](Values& values) { values.recent.clear(); });
 }
 
-QString AppSettings::lastFolder(Folder kind) const {
-  return kind == Folder::Recipes ? values_.recipeFolder : values_.soundFolder;
+namespace {
+
+template <class Values>
+auto& folderOf(Values& values, AppSettings::Folder kind) {
+  switch (kind) {
+    case AppSettings::Folder::Recipes: return values.recipeFolder;
+    case AppSettings::Folder::Sounds: return values.soundFolder;
+    case AppSettings::Folder::Sets: break;
+  }
+  return values.setFolder;
 }
+
+}  // namespace
+
+QString AppSettings::lastFolder(Folder kind) const { return folderOf(values_, kind); }
 
 void AppSettings::setLastFolder(Folder kind, const QString& folder) {
   if (lastFolder(kind) == folder) return;
-  change([kind, &folder](Values& values) {
-    (kind == Folder::Recipes ? values.recipeFolder : values.soundFolder) = folder;
-  });
+  change([kind, &folder](Values& values) { folderOf(values, kind) = folder; });
 }
 
 void AppSettings::setPlayOnChange(bool on) {
@@ -180,6 +193,7 @@ void AppSettings::change(const std::function<void(Values&)>& edit) {
   for (const QString& recent : now.recent) text += line(kRecentKey, recent);
   if (!now.recipeFolder.isEmpty()) text += line(kRecipeFolderKey, now.recipeFolder);
   if (!now.soundFolder.isEmpty()) text += line(kSoundFolderKey, now.soundFolder);
+  if (!now.setFolder.isEmpty()) text += line(kSetFolderKey, now.setFolder);
   if (!now.playOnChange) text += line(kPlayOnChangeKey, QStringLiteral("off"));
   // Written at once, through the program's one save routine (a link keeps pointing at the
   // file it names, which is replaced whole): a program that is killed keeps what it had

@@ -17,7 +17,7 @@ namespace wobble {
 class AppSettings {
  public:
   static constexpr int kMaxRecentFiles = 8;
-  enum class Folder { Recipes, Sounds };
+  enum class Folder { Recipes, Sounds, Sets };
 
   // `filePath` empty: nothing is read or written. A file that is not there starts empty; one
   // that cannot be read whole (too large, unreadable, not a regular file) starts empty too,
@@ -49,6 +49,7 @@ class AppSettings {
     QStringList recent;
     QString recipeFolder;
     QString soundFolder;
+    QString setFolder;
     bool playOnChange = true;
     QList<QByteArray> otherLines;  // lines of the file that are not ours, kept as they are
   };

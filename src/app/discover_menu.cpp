@@ -38,6 +38,8 @@ void MainWindow::surprise(SurpriseKind kind) {
   surpriseAgain_->setText(QStringLiteral("Surprise me &again: ") +
                           QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
   const std::string text = surpriseRecipe(kind, surpriseSeed(), wb_.format.sampleRate);
+  // The recipe is no longer the file's.
+  recipeFile_.clear();
   controlEvent(
       [this, &text] {
         // A new recipe, as a demo is: the file it may be saved to starts as UTF-8.

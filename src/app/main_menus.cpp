@@ -35,7 +35,7 @@ constexpr std::array kNamedCommands{
     MainWindow::kSaveSingle,    MainWindow::kSaveComposite, MainWindow::kExit,         MainWindow::kLoadRecipe,
     MainWindow::kSaveRecipe,    MainWindow::kHelp,          MainWindow::kAbout,        MainWindow::kHelpKey,
     MainWindow::kEnterKey,      MainWindow::kUndo,          MainWindow::kRedo,         MainWindow::kShape,
-    MainWindow::kSurpriseAgain, MainWindow::kMutate,        MainWindow::kPlayOnChange,
+    MainWindow::kSurpriseAgain, MainWindow::kMutate,        MainWindow::kPlayOnChange, MainWindow::kSaveSet,
 };
 constexpr bool commandIdsAreDistinct() {
   for (std::size_t i = 0; i < kNamedCommands.size(); ++i) {
@@ -74,6 +74,8 @@ void MainWindow::createMenus() {
                                          settings_->lastFolder(AppSettings::Folder::Sounds)));
   });
   addCommand(file, kSaveComposite, QStringLiteral("Save&Composite"), [this] { saveComposite(); });
+  // "s" is SaveSingle's: the set takes the "e" of its word.
+  addCommand(file, kSaveSet, QStringLiteral("Save a s&et..."), [this] { saveSet(); });
   addCommand(file, kExit, QStringLiteral("E&xit"), [this] {
     if (mayQuit()) shutdown();
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -144,6 +146,7 @@ void MainWindow::createMenus() {
       // A built-in recipe and the sound it makes: both can be had again from the menu.
       unsaved_.recipeKept(wb_);
       unsaved_.recipeRun(wb_);
+      recipeFile_.clear();
       showFileInTitle({});
     });
   }

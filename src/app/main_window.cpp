@@ -58,6 +58,8 @@ MainWindow::MainWindow(SoundSlots& sound, UserDialogs& dialogs, AppSettings* set
     QCoreApplication::exit(0);
   };
   surpriseSeed = [] { return randomSurpriseSeed(); };
+  setMaker = [](const std::vector<SetItem>& items, const SetOptions& options, const std::atomic<bool>& cancel,
+                const SetCallbacks& callbacks) { return makeSet(items, options, cancel, callbacks); };
   wb_.observer = this;
   fileWait_ = std::make_unique<FileWaitBox>(this, [this] { runCommand(kExit); });
   recipeRun_ = std::make_unique<RecipeRunBox>(this);
@@ -419,6 +421,7 @@ void MainWindow::recipeFileUsed(const QString& path) {
   const QFileInfo file(path);
   unsaved_.recipeKept(wb_);
   settings_->setLastFolder(AppSettings::Folder::Recipes, file.absolutePath());
+  recipeFile_ = file.absoluteFilePath();
   recent_->add(file.absoluteFilePath());
   showFileInTitle(file.absoluteFilePath());
 }

@@ -5,8 +5,8 @@
 // WorkbenchObserver interface. Its parts live in files of their own: the menu bar in
 // main_menus.cpp, the Effects menu in effects_menu.cpp, Surprise me and Mutate in
 // discover_menu.cpp, Options > Play on change and what plays after an action in
-// play_on_change.cpp, the keys in window_keys.cpp, the observer in window_observer.cpp, and
-// Recipe > Recent is a RecentMenu.
+// play_on_change.cpp, the keys in window_keys.cpp, the observer in window_observer.cpp,
+// File > Save a set... in set_saving.cpp, and Recipe > Recent is a RecentMenu.
 
 #include <QAction>
 #include <QBasicTimer>
@@ -30,6 +30,7 @@
 #include "app/operations_panel.h"
 #include "app/recent_menu.h"
 #include "app/recipe_panel.h"
+#include "app/set_dialog.h"
 #include "app/setting_faces.h"
 #include "app/shape_panel.h"
 #include "app/undo_controller.h"
@@ -38,6 +39,7 @@
 #include "audio/sound_slots.h"
 #include "recipe/demos.h"
 #include "recipe/surprise.h"
+#include "sets/make_set.h"
 #include "ui/help_window.h"
 #include "workbench/effect_settings.h"
 #include "workbench/undo_history.h"
@@ -97,6 +99,7 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
     kSurpriseAgain = kLastSurprise + 1,
     kMutate = kSurpriseAgain + 1,
     kPlayOnChange = kMutate + 1,
+    kSaveSet = kPlayOnChange + 1,
   };
   // Surprise me: a new recipe of `kind` in the editor, built as Build Recipe builds it and
   // played (with Play on change off too); one undoable step. Its seed comes from
@@ -116,6 +119,12 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   const EffectSettings& lastEffectSettings(Effect effect) const {
     return lastEffectSettings_[static_cast<std::size_t>(effect)];
   }
+
+  // File > Save a set...: how the files are made, makeSet itself; a test may wrap it to hold
+  // the work at a point of its choosing.
+  std::function<SetResult(const std::vector<SetItem>&, const SetOptions&, const std::atomic<bool>&,
+                          const SetCallbacks&)>
+      setMaker;
 
   // Does what the command's menu item or key does.
   void runCommand(int id);
@@ -227,6 +236,9 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   // The File and Recipe commands; true when a file was written.
   bool saveComposite();
   bool saveRecipe();
+  // File > Save a set... (set_saving.cpp): its dialog, then the variations made off the
+  // window's thread while a progress box with Cancel shows how far they are.
+  void saveSet();
   void createDiscoverItems(QMenu* recipe);
   // Puts `text` into the editor as the recipe, with its lines first..last selected when
   // first > 0, and builds it as Build Recipe does; the Composite plays once the step ends.
@@ -262,6 +274,11 @@ class MainWindow : public QMainWindow, public WorkbenchObserver {
   AppSettings* settings_;
   UnsavedWork unsaved_;
   QString shownFile_;
+  // The recipe file the editor's recipe was last loaded from or saved to; empty once
+  // Surprise me or a demo put another recipe there. A set's files are named after it.
+  QString recipeFile_;
+  // What the Save a set dialog shows next: the choices it last gave, for the session.
+  SetChoices lastSetChoices_;
   std::unique_ptr<RecentMenu> recent_;
   std::unique_ptr<FileWaitBox> fileWait_;
   std::unique_ptr<RecipeRunBox> recipeRun_;

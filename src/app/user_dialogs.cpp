@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
@@ -124,6 +124,16 @@ UserDialogs::SaveChoice QtUserDialogs::saveFileChoice(const QString& title, cons
 QString QtUserDialogs::openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
                                               const QStringList& places) {
   return runFileDialog(parent_, QFileDialog::AcceptOpen, title, initialPath, filter, places).path;
+}
+
+QString QtUserDialogs::folderName(const QString& title, const QString& initialFolder) {
+  QFileDialog dialog(parent_, title, initialFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 }  // namespace wobble

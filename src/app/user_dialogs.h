@@ -37,6 +37,14 @@ class UserDialogs {
     return openFileName(title, initialPath, filter);
   }
 
+  // A folder dialog starting in `initialFolder`: the folder chosen, or an empty text when
+  // cancelled. Dialogs that cannot ask for a folder give none.
+  virtual QString folderName(const QString& title, const QString& initialFolder) {
+    (void)title;
+    (void)initialFolder;
+    return {};
+  }
+
   // The save dialog, also telling which label|pattern pair of `filter` was selected when
   // the name was given (0 for the first). Dialogs that offer no choice of filter keep this.
   struct SaveChoice {
@@ -62,6 +70,7 @@ class QtUserDialogs : public UserDialogs {
   QString openFileNameWithPlaces(const QString& title, const QString& initialPath, const QString& filter,
                                  const QStringList& places) override;
   SaveChoice saveFileChoice(const QString& title, const QString& initialPath, const QString& filter) override;
+  QString folderName(const QString& title, const QString& initialFolder) override;
 
  private:
   QWidget* parent_;

@@ -284,6 +284,7 @@ class MainWindowTest : public wobble::test::WindowTestBase {
     QTest::addColumn<bool>("checked");
     QTest::newRow("9") << 9 << "File" << "Save&Single" << false;
     QTest::newRow("10") << 10 << "File" << "Save&Composite" << false;
+    QTest::newRow("57") << 57 << "File" << "Save a s&et..." << false;
     QTest::newRow("11") << 11 << "File" << "E&xit" << false;
     QTest::newRow("31") << 31 << "Edit" << "&Undo" << false;
     QTest::newRow("32") << 32 << "Edit" << "&Redo" << false;

@@ -55,6 +55,11 @@ class ScriptedDialogs : public UserDialogs {
     return choice;
   }
 
+  QString folderName(const QString& title, const QString& initialFolder) override {
+    shown << "folder " + title + "|" + initialFolder;
+    return nextPath();
+  }
+
   QStringList shown;
   std::deque<bool> yesNoAnswers;
   std::deque<QuitChoice> quitAnswers;
