@@ -190,11 +190,15 @@ void UndoHistory::redo(Workbench& wb) {
   current_ = takeState(wb, &step.after);
 }
 
-std::size_t UndoHistory::storedBytes() const {
+std::size_t UndoHistory::storedBytes() const { return countedBytes(&BufferSnapshot::storedBytes); }
+
+std::size_t UndoHistory::heldBytes() const { return countedBytes(&BufferSnapshot::heldBytes); }
+
+std::size_t UndoHistory::countedBytes(std::size_t (BufferSnapshot::*size)() const) const {
   std::unordered_set<const void*> counted;
   std::size_t bytes = 0;
   auto count = [&](const SharedSnapshot& snapshot) {
-    if (snapshot && counted.insert(snapshot.get()).second) bytes += snapshot->storedBytes();
+    if (snapshot && counted.insert(snapshot.get()).second) bytes += ((*snapshot).*size)();
   };
   auto countText = [&](const std::shared_ptr<const std::string>& text) {
     if (text && counted.insert(text.get()).second) bytes += text->size();
