@@ -13,12 +13,25 @@ namespace {
 // Frames per block: short enough that a loud passage does not widen the quiet one beside
 // it, long enough that the one header byte per channel costs nothing.
 constexpr std::size_t kBlockFrames = 1024;
-// A header byte: the predictor's order in its top bits, the bit width of the block's
-// errors in its low five.
+// A block's header byte: whether its samples are stored as they are (when coding would
+// not make them smaller), the predictor's order, and the Rice parameter k.
+constexpr std::uint8_t kStoredFlag = 0x80;
 constexpr int kOrderShift = 5;
-constexpr std::uint8_t kWidthMask = 0x1f;
+constexpr std::uint8_t kOrderMask = 0x3;
+constexpr std::uint8_t kRiceMask = 0x1f;
+// The order field's fourth value marks a block whose errors are all 0 (silence, a held
+// level): no bits follow, and the low bits name the order.
+constexpr int kExactOrders = 3;
 constexpr int kMaxOrder = 2;
+constexpr int kMaxRice = 20;
 constexpr int kMaxChannels = 8;
+// Each error is coded as Rice codes are: its high part (error >> k) in unary, as that many
+// 0 bits and a 1, then its k low bits. A high part of kEscapeZeros or more (the corner of
+// a square wave, a click) is kEscapeZeros 0 bits and then the whole error in kEscapedBits
+// bits, so no error costs more than 44 bits. Errors of order 2 on 16-bit samples are below
+// 2^18 once folded to unsigned.
+constexpr int kEscapeZeros = 24;
+constexpr int kEscapedBits = 20;
 
 // How the bytes are read: as frames of `channels` samples of `width` bytes, when the
 // buffer's header says something sensible; as single bytes otherwise (still exact).
@@ -56,8 +69,6 @@ std::uint32_t zigzag(std::int32_t r) {
 }
 std::int32_t unzigzag(std::uint32_t z) { return static_cast<std::int32_t>(z >> 1) ^ -static_cast<std::int32_t>(z & 1); }
 
-int bitWidth(std::uint32_t v) { return 32 - std::countl_zero(v); }
-
 // The prediction of order 0 (nothing), 1 (the last sample) or 2 (the line through the last two).
 std::int32_t predict(int order, std::int32_t last, std::int32_t beforeLast) {
   return order == 0 ? 0 : order == 1 ? last : 2 * last - beforeLast;
@@ -69,15 +80,106 @@ struct History {
   std::int32_t beforeLast = 0;
 };
 
+// Bits written from the lowest up, as they are read back.
+class BitWriter {
+ public:
+  explicit BitWriter(std::uint8_t* out) : out_(out) {}
+  void put(std::uint64_t value, int count) {
+    bits_ |= value << held_;
+    held_ += count;
+    while (held_ >= 8) {
+      *out_++ = static_cast<std::uint8_t>(bits_);
+      bits_ >>= 8;
+      held_ -= 8;
+    }
+  }
+  void putRice(std::uint32_t value, int k) {
+    const std::uint32_t high = value >> k;
+    if (high >= kEscapeZeros) {
+      put(0, kEscapeZeros);
+      put(value, kEscapedBits);
+    } else {
+      put(std::uint64_t{1} << high, static_cast<int>(high) + 1);
+      put(value & ((std::uint32_t{1} << k) - 1), k);
+    }
+  }
+  // Ends the block on a whole byte; returns where the next one starts.
+  std::uint8_t* finish() {
+    if (held_ > 0) *out_++ = static_cast<std::uint8_t>(bits_);
+    bits_ = 0;
+    held_ = 0;
+    return out_;
+  }
+
+ private:
+  std::uint8_t* out_;
+  std::uint64_t bits_ = 0;
+  int held_ = 0;
+};
+
+class BitReader {
+ public:
+  explicit BitReader(const std::uint8_t* in, const std::uint8_t* end) : in_(in), end_(end) {}
+  std::uint32_t get(int count) {
+    fill();
+    const auto value = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << count) - 1));
+    bits_ >>= count;
+    held_ -= count;
+    return value;
+  }
+  std::uint32_t getRice(int k) {
+    fill();
+    const int zeros = bits_ == 0 ? 64 : std::countr_zero(bits_);
+    if (zeros >= kEscapeZeros) {
+      bits_ >>= kEscapeZeros;
+      held_ -= kEscapeZeros;
+      return get(kEscapedBits);
+    }
+    bits_ >>= zeros + 1;
+    held_ -= zeros + 1;
+    return (static_cast<std::uint32_t>(zeros) << k) | get(k);
+  }
+  // Skips the rest of the block's last byte.
+  const std::uint8_t* finish() {
+    in_ -= held_ / 8;
+    bits_ = 0;
+    held_ = 0;
+    return in_;
+  }
+
+ private:
+  // At least 56 bits at hand, or all that is left.
+  void fill() {
+    while (held_ <= 56 && in_ < end_) {
+      bits_ |= static_cast<std::uint64_t>(*in_++) << held_;
+      held_ += 8;
+    }
+  }
+  const std::uint8_t* in_;
+  const std::uint8_t* end_;
+  std::uint64_t bits_ = 0;
+  int held_ = 0;
+};
+
+// The bits a block's folded errors take with parameter k.
+std::size_t riceBits(std::span<const std::uint32_t> errors, int k) {
+  std::size_t bits = 0;
+  for (const std::uint32_t e : errors) {
+    const std::uint32_t high = e >> k;
+    bits += high >= kEscapeZeros ? kEscapeZeros + kEscapedBits : high + 1 + static_cast<std::uint32_t>(k);
+  }
+  return bits;
+}
+
 }  // namespace
 
 std::size_t packedSamplesBound(std::size_t byteCount, int channels, int bytesPerSample) {
   const Layout layout = layoutOf(channels, bytesPerSample);
   const std::size_t frames = byteCount / layout.frameBytes();
   const std::size_t blocks = (frames + kBlockFrames - 1) / kBlockFrames;
-  // Order 0 never needs more bits than the sample has, so a block is at most its own bytes
-  // plus, per channel, a header byte and a byte of padding.
-  return byteCount + blocks * static_cast<std::size_t>(layout.channels) * 2;
+  // A block that coding would not make smaller is stored as it is, so a block is at most its
+  // own bytes plus, per channel, a header byte.
+  return byteCount + blocks * static_cast<std::size_t>(layout.channels);
 }
 
 std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int bytesPerSample, std::uint8_t* out) {
@@ -85,6 +187,7 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
   const std::size_t frameBytes = layout.frameBytes();
   const std::size_t frames = samples.size() / frameBytes;
   std::array<History, kMaxChannels> histories{};
+  std::array<std::uint32_t, kBlockFrames> errors{};
   std::uint8_t* o = out;
   for (std::size_t start = 0; start < frames; start += kBlockFrames) {
     const std::size_t count = std::min(kBlockFrames, frames - start);
@@ -92,36 +195,54 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       const std::uint8_t* first =
           samples.data() + start * frameBytes + static_cast<std::size_t>(channel * layout.width);
       History& h = histories[static_cast<std::size_t>(channel)];
-      // The widest error of each order over the block decides the order.
-      std::array<std::uint32_t, kMaxOrder + 1> any{};
+      // The order whose errors add up to least, and the k that suits their mean.
+      std::array<std::uint64_t, kMaxOrder + 1> sums{};
       History look = h;
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = readSample(first + i * frameBytes, layout.width);
         for (int order = 0; order <= kMaxOrder; ++order) {
-          any[static_cast<std::size_t>(order)] |= zigzag(x - predict(order, look.last, look.beforeLast));
+          sums[static_cast<std::size_t>(order)] += zigzag(x - predict(order, look.last, look.beforeLast));
         }
         look = {x, look.last};
       }
-      int order = 0;
-      for (int o2 = 1; o2 <= kMaxOrder; ++o2) {
-        if (bitWidth(any[static_cast<std::size_t>(o2)]) < bitWidth(any[static_cast<std::size_t>(order)])) order = o2;
-      }
-      const int width = bitWidth(any[static_cast<std::size_t>(order)]);
-      *o++ = static_cast<std::uint8_t>((order << kOrderShift) | width);
-      std::uint64_t bits = 0;
-      int held = 0;
+      const int order = static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
+      look = h;
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = readSample(first + i * frameBytes, layout.width);
-        bits |= static_cast<std::uint64_t>(zigzag(x - predict(order, h.last, h.beforeLast))) << held;
-        held += width;
-        while (held >= 8) {
-          *o++ = static_cast<std::uint8_t>(bits);
-          bits >>= 8;
-          held -= 8;
-        }
-        h = {x, h.last};
+        errors[i] = zigzag(x - predict(order, look.last, look.beforeLast));
+        look = {x, look.last};
       }
-      if (held > 0) *o++ = static_cast<std::uint8_t>(bits);
+      const std::span<const std::uint32_t> blockErrors(errors.data(), count);
+      const std::uint64_t mean = sums[static_cast<std::size_t>(order)] / count;
+      const int guess = std::min(mean == 0 ? 0 : static_cast<int>(std::bit_width(mean)) - 1, kMaxRice);
+      int k = guess;
+      std::size_t bits = riceBits(blockErrors, k);
+      for (const int other : {guess - 1, guess + 1}) {
+        if (other < 0 || other > kMaxRice) continue;
+        const std::size_t otherBits = riceBits(blockErrors, other);
+        if (otherBits < bits) {
+          bits = otherBits;
+          k = other;
+        }
+      }
+      const std::size_t storedBits = count * static_cast<std::size_t>(layout.width) * 8;
+      if (sums[static_cast<std::size_t>(order)] == 0) {
+        *o++ = static_cast<std::uint8_t>((kExactOrders << kOrderShift) | order);
+      } else if (bits >= storedBits) {
+        *o++ = kStoredFlag;
+        BitWriter writer(o);
+        for (std::size_t i = 0; i < count; ++i) {
+          const auto x = static_cast<std::uint32_t>(readSample(first + i * frameBytes, layout.width));
+          writer.put(x & ((std::uint32_t{1} << (8 * layout.width)) - 1), 8 * layout.width);
+        }
+        o = writer.finish();
+      } else {
+        *o++ = static_cast<std::uint8_t>((order << kOrderShift) | k);
+        BitWriter writer(o);
+        for (std::size_t i = 0; i < count; ++i) writer.putRice(errors[i], k);
+        o = writer.finish();
+      }
+      h = look;
     }
   }
   const std::size_t rest = samples.size() - frames * frameBytes;
@@ -136,29 +257,37 @@ void unpackSamples(std::span<const std::uint8_t> packed, int channels, int bytes
   const std::size_t frames = samples.size() / frameBytes;
   std::array<History, kMaxChannels> histories{};
   const std::uint8_t* in = packed.data();
+  const std::uint8_t* end = packed.data() + packed.size();
+  const int sampleBits = 8 * layout.width;
   for (std::size_t start = 0; start < frames; start += kBlockFrames) {
     const std::size_t count = std::min(kBlockFrames, frames - start);
     for (int channel = 0; channel < layout.channels; ++channel) {
       std::uint8_t* first = samples.data() + start * frameBytes + static_cast<std::size_t>(channel * layout.width);
       History& h = histories[static_cast<std::size_t>(channel)];
-      const int order = *in >> kOrderShift;
-      const int width = *in & kWidthMask;
-      ++in;
-      const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
-      std::uint64_t bits = 0;
-      int held = 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        while (held < width) {
-          bits |= static_cast<std::uint64_t>(*in++) << held;
-          held += 8;
+      const std::uint8_t header = *in++;
+      BitReader reader(in, end);
+      if ((header & kStoredFlag) != 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const std::uint32_t bits = reader.get(sampleBits);
+          // Back to the signed value readSample gives: 16-bit two's complement, or 8-bit
+          // counted from silence.
+          const std::int32_t x = layout.width == 2 ? static_cast<std::int16_t>(static_cast<std::uint16_t>(bits))
+                                                   : static_cast<std::int8_t>(static_cast<std::uint8_t>(bits));
+          writeSample(first + i * frameBytes, layout.width, x);
+          h = {x, h.last};
         }
-        const auto z = static_cast<std::uint32_t>(bits & mask);
-        bits >>= width;
-        held -= width;
-        const std::int32_t x = unzigzag(z) + predict(order, h.last, h.beforeLast);
-        writeSample(first + i * frameBytes, layout.width, x);
-        h = {x, h.last};
+      } else {
+        const bool exact = ((header >> kOrderShift) & kOrderMask) == kExactOrders;
+        const int order = exact ? header & kOrderMask : (header >> kOrderShift) & kOrderMask;
+        const int k = header & kRiceMask;
+        for (std::size_t i = 0; i < count; ++i) {
+          const std::int32_t error = exact ? 0 : unzigzag(reader.getRice(k));
+          const std::int32_t x = error + predict(order, h.last, h.beforeLast);
+          writeSample(first + i * frameBytes, layout.width, x);
+          h = {x, h.last};
+        }
       }
+      in = reader.finish();
     }
   }
   const std::size_t rest = samples.size() - frames * frameBytes;

@@ -91,6 +91,10 @@ TEST(PackedSamplesTest, ATonePacksSmallerAndSilenceToAlmostNothing) {
       frames * 2, [](std::size_t i) { return static_cast<int>(std::lround(16000 * std::sin(0.0576 * (i / 2)))); });
   Bytes packed(packedSamplesBound(tone.size(), 2, 2));
   EXPECT_LT(packSamples(tone, 2, 2, packed.data()), tone.size() * 6 / 10);
+  // A tone driven into clipping by +3dB after +3dB: long flat runs and steep corners.
+  const Bytes clipped = pcm16(
+      frames * 2, [](std::size_t i) { return std::sin(0.0576 * static_cast<double>(i / 2)) > 0 ? 32767 : -32768; });
+  EXPECT_LT(packSamples(clipped, 2, 2, packed.data()), clipped.size() / 4);
   const Bytes silence(frames * 4, 0);
   EXPECT_LT(packSamples(silence, 2, 2, packed.data()), silence.size() / 100);
 }
