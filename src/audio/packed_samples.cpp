@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "audio/pcm8.h"
@@ -161,13 +162,16 @@ class BitReader {
   int held_ = 0;
 };
 
+// The bits one folded error takes with parameter k.
+std::size_t riceCodeBits(std::uint32_t error, int k) {
+  const std::uint32_t high = error >> k;
+  return high >= kEscapeZeros ? kEscapeZeros + kEscapedBits : high + 1 + static_cast<std::size_t>(k);
+}
+
 // The bits a block's folded errors take with parameter k.
 std::size_t riceBits(std::span<const std::uint32_t> errors, int k) {
   std::size_t bits = 0;
-  for (const std::uint32_t e : errors) {
-    const std::uint32_t high = e >> k;
-    bits += high >= kEscapeZeros ? kEscapeZeros + kEscapedBits : high + 1 + static_cast<std::uint32_t>(k);
-  }
+  for (const std::uint32_t e : errors) bits += riceCodeBits(e, k);
   return bits;
 }
 
@@ -195,7 +199,7 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       const std::uint8_t* first =
           samples.data() + start * frameBytes + static_cast<std::size_t>(channel * layout.width);
       History& h = histories[static_cast<std::size_t>(channel)];
-      // The order whose errors add up to least, and the k that suits their mean.
+      // The order whose errors add up to least.
       std::array<std::uint64_t, kMaxOrder + 1> sums{};
       History look = h;
       for (std::size_t i = 0; i < count; ++i) {
@@ -206,15 +210,32 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
         look = {x, look.last};
       }
       const int order = static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
+      // The errors' sizes, counted by bit width, give each k's cost closely enough to
+      // choose it (a mean would be thrown far off by a few corners among zeros); the
+      // chosen k and its neighbours are then costed exactly.
+      std::array<std::size_t, kEscapedBits + 1> widths{};
       look = h;
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = readSample(first + i * frameBytes, layout.width);
         errors[i] = zigzag(x - predict(order, look.last, look.beforeLast));
+        ++widths[static_cast<std::size_t>(std::bit_width(errors[i]))];
         look = {x, look.last};
       }
       const std::span<const std::uint32_t> blockErrors(errors.data(), count);
-      const std::uint64_t mean = sums[static_cast<std::size_t>(order)] / count;
-      const int guess = std::min(mean == 0 ? 0 : static_cast<int>(std::bit_width(mean)) - 1, kMaxRice);
+      int guess = 0;
+      std::size_t guessBits = SIZE_MAX;
+      for (int candidate = 0; candidate <= kMaxRice; ++candidate) {
+        std::size_t estimate = 0;
+        for (std::size_t width = 1; width < widths.size(); ++width) {
+          // A typical error of that width: halfway between its smallest and largest.
+          estimate += widths[width] * riceCodeBits(std::uint32_t{3} << width >> 2, candidate);
+        }
+        estimate += widths[0] * riceCodeBits(0, candidate);
+        if (estimate < guessBits) {
+          guessBits = estimate;
+          guess = candidate;
+        }
+      }
       int k = guess;
       std::size_t bits = riceBits(blockErrors, k);
       for (const int other : {guess - 1, guess + 1}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -116,7 +117,7 @@ struct Movable {
 struct LineParts {
   std::string keyword;
   std::vector<std::string> tokens;
-  std::string ending;  // a CR before the line break, kept
+  bool carriageReturn = false;  // a CR before the line break, kept
   bool changed = false;
 };
 
@@ -201,11 +202,11 @@ enum class LineKind {
 // Takes `line` (without its LF) apart into `p` and the numbers that may move into `found`.
 LineKind readLine(std::string_view line, const std::vector<KeywordRules>& rules, LineParts& p,
                   std::vector<Movable>& found) {
-  p.ending.clear();
+  p.carriageReturn = false;
   p.changed = false;
   found.clear();
   if (!line.empty() && line.back() == '\r') {
-    p.ending = "\r";
+    p.carriageReturn = true;
     line.remove_suffix(1);
   }
   const std::size_t space = line.find(' ');
@@ -269,7 +270,8 @@ struct StyleLine {
 // and write the lines. The draws come in the same order as if every number were listed
 // first: one chance per number that may move, the style changes, the one forced move,
 // then each moving number's new value in the order of the text.
-std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate) {
+bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate,
+                  const std::function<bool(std::string_view)>& write) {
   const std::vector<KeywordRules> rules = numberRules(sampleRate);
   RecipeRandom random(seed);
   const auto inRange = [&](std::size_t index) {
@@ -323,13 +325,21 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
     moves[static_cast<std::size_t>(random.between(0, static_cast<int>(unitCount) - 1))] = true;
   }
 
+  // The result goes out in pieces of about this size.
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
   std::string out;
-  out.reserve(recipe.size() + 16);
+  out.reserve(2 * kPieceBytes);
+  bool writing = true;
   std::size_t unit = 0;
   bool firstFrequencySeen = false;
   std::optional<int> pitchMove;  // the shared move, once drawn
   auto nextStyle = styleLines.begin();
   forEachLine(recipe, [&](std::size_t index, std::string_view line) {
+    if (!writing) return;
+    if (out.size() >= kPieceBytes) {
+      writing = write(out);
+      out.clear();
+    }
     if (index > 0) out += '\n';
     const LineKind kind = inRange(index) ? readLine(line, rules, p, found) : LineKind::Kept;
     if (kind == LineKind::Style) {
@@ -365,9 +375,19 @@ std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLine
       out += ' ';
       out += token;
     }
-    out += p.ending;
+    if (p.carriageReturn) out += '\r';
   });
-  return out;
+  return writing && (out.empty() || write(out));
+}
+
+std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate) {
+  std::string mutated;
+  mutated.reserve(recipe.size() + 16);
+  mutateRecipe(recipe, seed, lines, sampleRate, [&mutated](std::string_view piece) {
+    mutated += piece;
+    return true;
+  });
+  return mutated;
 }
 
 }  // namespace wobble
