@@ -141,7 +141,10 @@ int main(int argc, char** argv) {
   window.exitProcess = [] {};
   window.surpriseSeed = [&random] { return static_cast<std::uint64_t>(random()); };
   window.show();
-  QTest::qWaitForWindowExposed(&window);
+  if (!QTest::qWaitForWindowExposed(&window)) {
+    std::fprintf(stderr, "wobble_memory_session: the window was never shown\n");
+    return 1;
+  }
   if (roundsOnly) return effectRounds(window, argc > 2 ? std::atoi(argv[2]) : 400);
 
   const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
     if (title->menu() != nullptr) collectActions(title->menu(), menuItems);
   }
   std::erase(menuItems, exitAction);
-  std::vector<wobble::ImageButton*> buttons = window.findChildren<wobble::ImageButton*>();
+  const QList<wobble::ImageButton*> buttons = window.findChildren<wobble::ImageButton*>();
   auto* editor = window.findChild<QTextEdit*>(QStringLiteral("recipeEditor"));
 
   // A modal dialog (an effect's numbers) is answered from inside its own event loop: numbers
@@ -203,7 +206,7 @@ int main(int argc, char** argv) {
       case 0:
       case 1:
       case 2: {
-        wobble::ImageButton* button = buttons[pick(buttons.size())];
+        wobble::ImageButton* button = buttons[static_cast<qsizetype>(pick(static_cast<std::size_t>(buttons.size())))];
         if (button->isVisible() && button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
         break;
       }

@@ -263,15 +263,16 @@ struct StyleLine {
   std::string_view changedTo;  // empty while it stays
 };
 
-}  // namespace
-
 // The recipe is gone through twice, holding little beside it and the result: once to
 // count what may move and to find the tone's shared pitch moves, once to move the numbers
 // and write the lines. The draws come in the same order as if every number were listed
 // first: one chance per number that may move, the style changes, the one forced move,
 // then each moving number's new value in the order of the text.
-bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate,
-                  const std::function<bool(std::string_view)>& write) {
+//
+// The mutated text is made into `out`; with `write`, handed out whenever `out` holds
+// `pieceBytes` or more, and at the end. Returns false once `write` does.
+bool mutateInto(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate, std::string& out,
+                std::size_t pieceBytes, const std::function<bool(std::string_view)>& write) {
   const std::vector<KeywordRules> rules = numberRules(sampleRate);
   RecipeRandom random(seed);
   const auto inRange = [&](std::size_t index) {
@@ -325,10 +326,6 @@ bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange l
     moves[static_cast<std::size_t>(random.between(0, static_cast<int>(unitCount) - 1))] = true;
   }
 
-  // The result goes out in pieces of about this size.
-  constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
-  std::string out;
-  out.reserve(2 * kPieceBytes);
   bool writing = true;
   std::size_t unit = 0;
   bool firstFrequencySeen = false;
@@ -336,7 +333,7 @@ bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange l
   auto nextStyle = styleLines.begin();
   forEachLine(recipe, [&](std::size_t index, std::string_view line) {
     if (!writing) return;
-    if (out.size() >= kPieceBytes) {
+    if (write && out.size() >= pieceBytes) {
       writing = write(out);
       out.clear();
     }
@@ -377,17 +374,25 @@ bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange l
     }
     if (p.carriageReturn) out += '\r';
   });
-  return writing && (out.empty() || write(out));
+  return writing && (!write || out.empty() || write(out));
 }
+
+}  // namespace
 
 std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate) {
   std::string mutated;
   mutated.reserve(recipe.size() + 16);
-  mutateRecipe(recipe, seed, lines, sampleRate, [&mutated](std::string_view piece) {
-    mutated += piece;
-    return true;
-  });
+  mutateInto(recipe, seed, lines, sampleRate, mutated, SIZE_MAX, nullptr);
   return mutated;
+}
+
+bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate,
+                  const std::function<bool(std::string_view)>& write) {
+  // Pieces of about this size: a long recipe is not held a second time.
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+  std::string piece;
+  piece.reserve(2 * kPieceBytes);
+  return mutateInto(recipe, seed, lines, sampleRate, piece, kPieceBytes, write);
 }
 
 }  // namespace wobble
