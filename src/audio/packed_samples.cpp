@@ -14,25 +14,25 @@ namespace {
 // Frames per block: short enough that a loud passage does not widen the quiet one beside
 // it, long enough that the one header byte per channel costs nothing.
 constexpr std::size_t kBlockFrames = 1024;
-// A block's header byte: whether its samples are stored as they are (when coding would
-// not make them smaller), the predictor's order, and the Rice parameter k.
-constexpr std::uint8_t kStoredFlag = 0x80;
-constexpr int kOrderShift = 5;
-constexpr std::uint8_t kOrderMask = 0x3;
-constexpr std::uint8_t kRiceMask = 0x1f;
-// The order field's fourth value marks a block whose errors are all 0 (silence, a held
-// level): no bits follow, and the low bits name the order.
-constexpr int kExactOrders = 3;
-constexpr int kMaxOrder = 2;
+// A block's header byte: its kind in the top three bits, a predictor's order (0 to 4) or
+// one of the two marks below, and in the low five bits the Rice parameter k (or, for an
+// exact block, the order).
+constexpr int kKindShift = 5;
+constexpr std::uint8_t kLowMask = 0x1f;
+// The samples stored as they are, when coding would not make them smaller.
+constexpr int kStoredKind = 7;
+// Every error 0 (silence, a held level, a straight line): no bits follow.
+constexpr int kExactKind = 6;
+constexpr int kMaxOrder = 4;
 constexpr int kMaxRice = 20;
 constexpr int kMaxChannels = 8;
 // Each error is coded as Rice codes are: its high part (error >> k) in unary, as that many
 // 0 bits and a 1, then its k low bits. A high part of kEscapeZeros or more (the corner of
 // a square wave, a click) is kEscapeZeros 0 bits and then the whole error in kEscapedBits
-// bits, so no error costs more than 44 bits. Errors of order 2 on 16-bit samples are below
-// 2^18 once folded to unsigned.
+// bits, so no error costs more than 45 bits. Errors of order 4 on 16-bit samples lie within
+// 16 * 32768 = 2^19 either way, below 2^20 once folded to unsigned.
 constexpr int kEscapeZeros = 24;
-constexpr int kEscapedBits = 20;
+constexpr int kEscapedBits = 21;
 
 // How the bytes are read: as frames of `channels` samples of `width` bytes, when the
 // buffer's header says something sensible; as single bytes otherwise (still exact).
@@ -70,16 +70,25 @@ std::uint32_t zigzag(std::int32_t r) {
 }
 std::int32_t unzigzag(std::uint32_t z) { return static_cast<std::int32_t>(z >> 1) ^ -static_cast<std::int32_t>(z & 1); }
 
-// The prediction of order 0 (nothing), 1 (the last sample) or 2 (the line through the last two).
-std::int32_t predict(int order, std::int32_t last, std::int32_t beforeLast) {
-  return order == 0 ? 0 : order == 1 ? last : 2 * last - beforeLast;
-}
-
-// One channel's two last samples, carried from block to block.
+// One channel's last four samples, newest first, carried from block to block.
 struct History {
-  std::int32_t last = 0;
-  std::int32_t beforeLast = 0;
+  std::array<std::int32_t, kMaxOrder> last{};
+  void push(std::int32_t x) { last = {x, last[0], last[1], last[2]}; }
 };
+
+// The prediction of order 0 (nothing) to 4 (the polynomial through the last four samples,
+// continued one step): the higher orders follow a smooth tone closely, the lower ones a
+// noise or a square wave.
+std::int32_t predict(int order, const History& h) {
+  const auto& p = h.last;
+  switch (order) {
+    case 1: return p[0];
+    case 2: return 2 * p[0] - p[1];
+    case 3: return 3 * p[0] - 3 * p[1] + p[2];
+    case 4: return 4 * p[0] - 6 * p[1] + 4 * p[2] - p[3];
+    default: return 0;
+  }
+}
 
 // Bits written from the lowest up, as they are read back.
 class BitWriter {
@@ -205,9 +214,9 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = readSample(first + i * frameBytes, layout.width);
         for (int order = 0; order <= kMaxOrder; ++order) {
-          sums[static_cast<std::size_t>(order)] += zigzag(x - predict(order, look.last, look.beforeLast));
+          sums[static_cast<std::size_t>(order)] += zigzag(x - predict(order, look));
         }
-        look = {x, look.last};
+        look.push(x);
       }
       const int order = static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
       // The errors' sizes, counted by bit width, give each k's cost closely enough to
@@ -217,9 +226,9 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       look = h;
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = readSample(first + i * frameBytes, layout.width);
-        errors[i] = zigzag(x - predict(order, look.last, look.beforeLast));
+        errors[i] = zigzag(x - predict(order, look));
         ++widths[static_cast<std::size_t>(std::bit_width(errors[i]))];
-        look = {x, look.last};
+        look.push(x);
       }
       const std::span<const std::uint32_t> blockErrors(errors.data(), count);
       int guess = 0;
@@ -248,9 +257,9 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       }
       const std::size_t storedBits = count * static_cast<std::size_t>(layout.width) * 8;
       if (sums[static_cast<std::size_t>(order)] == 0) {
-        *o++ = static_cast<std::uint8_t>((kExactOrders << kOrderShift) | order);
+        *o++ = static_cast<std::uint8_t>((kExactKind << kKindShift) | order);
       } else if (bits >= storedBits) {
-        *o++ = kStoredFlag;
+        *o++ = static_cast<std::uint8_t>(kStoredKind << kKindShift);
         BitWriter writer(o);
         for (std::size_t i = 0; i < count; ++i) {
           const auto x = static_cast<std::uint32_t>(readSample(first + i * frameBytes, layout.width));
@@ -258,7 +267,7 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
         }
         o = writer.finish();
       } else {
-        *o++ = static_cast<std::uint8_t>((order << kOrderShift) | k);
+        *o++ = static_cast<std::uint8_t>((order << kKindShift) | k);
         BitWriter writer(o);
         for (std::size_t i = 0; i < count; ++i) writer.putRice(errors[i], k);
         o = writer.finish();
@@ -287,7 +296,8 @@ void unpackSamples(std::span<const std::uint8_t> packed, int channels, int bytes
       History& h = histories[static_cast<std::size_t>(channel)];
       const std::uint8_t header = *in++;
       BitReader reader(in, end);
-      if ((header & kStoredFlag) != 0) {
+      const int kind = header >> kKindShift;
+      if (kind == kStoredKind) {
         for (std::size_t i = 0; i < count; ++i) {
           const std::uint32_t bits = reader.get(sampleBits);
           // Back to the signed value readSample gives: 16-bit two's complement, or 8-bit
@@ -295,17 +305,17 @@ void unpackSamples(std::span<const std::uint8_t> packed, int channels, int bytes
           const std::int32_t x = layout.width == 2 ? static_cast<std::int16_t>(static_cast<std::uint16_t>(bits))
                                                    : static_cast<std::int8_t>(static_cast<std::uint8_t>(bits));
           writeSample(first + i * frameBytes, layout.width, x);
-          h = {x, h.last};
+          h.push(x);
         }
       } else {
-        const bool exact = ((header >> kOrderShift) & kOrderMask) == kExactOrders;
-        const int order = exact ? header & kOrderMask : (header >> kOrderShift) & kOrderMask;
-        const int k = header & kRiceMask;
+        const bool exact = kind == kExactKind;
+        const int order = exact ? header & kLowMask : kind;
+        const int k = header & kLowMask;
         for (std::size_t i = 0; i < count; ++i) {
           const std::int32_t error = exact ? 0 : unzigzag(reader.getRice(k));
-          const std::int32_t x = error + predict(order, h.last, h.beforeLast);
+          const std::int32_t x = error + predict(order, h);
           writeSample(first + i * frameBytes, layout.width, x);
-          h = {x, h.last};
+          h.push(x);
         }
       }
       in = reader.finish();

@@ -1,9 +1,10 @@
 #pragma once
 // A fast lossless packing of PCM sample bytes, for the copies the undo history keeps: each
-// channel's samples are predicted from the two before them and only the small prediction
-// errors are stored, bit-packed in short blocks, each block with the predictor and bit width
-// that suit it. A tone costs about half its bytes, silence next to nothing, and noise little
-// more than itself. Unpacking gives back every byte, whatever the bytes were.
+// channel's samples are predicted from the ones before them, and only the prediction errors
+// are stored, Rice-coded in short blocks, each block with the predictor (a polynomial of
+// order 0 to 4) and the code parameter that suit it. A tone costs a third to a half of its
+// bytes, a clipped one or silence next to nothing, and noise no more than itself. Unpacking
+// gives back every byte, whatever the bytes were.
 
 #include <cstddef>
 #include <cstdint>
