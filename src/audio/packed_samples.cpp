@@ -213,9 +213,17 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       History look = h;
       for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = readSample(first + i * frameBytes, layout.width);
-        for (int order = 0; order <= kMaxOrder; ++order) {
-          sums[static_cast<std::size_t>(order)] += zigzag(x - predict(order, look));
-        }
+        // The errors of every order at once, each the difference of the one below it.
+        const auto& p = look.last;
+        const std::int32_t e1 = x - p[0];
+        const std::int32_t e2 = e1 - (p[0] - p[1]);
+        const std::int32_t e3 = e2 - (p[0] - 2 * p[1] + p[2]);
+        const std::int32_t e4 = e3 - (p[0] - 3 * p[1] + 3 * p[2] - p[3]);
+        sums[0] += zigzag(x);
+        sums[1] += zigzag(e1);
+        sums[2] += zigzag(e2);
+        sums[3] += zigzag(e3);
+        sums[4] += zigzag(e4);
         look.push(x);
       }
       const int order = static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
