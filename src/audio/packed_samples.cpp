@@ -94,13 +94,15 @@ std::int32_t predict(int order, const History& h) {
 class BitWriter {
  public:
   explicit BitWriter(std::uint8_t* out) : out_(out) {}
+  // `count` is at most 32: the bits held stay below 64.
   void put(std::uint64_t value, int count) {
     bits_ |= value << held_;
     held_ += count;
-    while (held_ >= 8) {
-      *out_++ = static_cast<std::uint8_t>(bits_);
-      bits_ >>= 8;
-      held_ -= 8;
+    if (held_ >= 32) {
+      for (int i = 0; i < 4; ++i) out_[i] = static_cast<std::uint8_t>(bits_ >> (8 * i));
+      out_ += 4;
+      bits_ >>= 32;
+      held_ -= 32;
     }
   }
   void putRice(std::uint32_t value, int k) {
@@ -108,14 +110,23 @@ class BitWriter {
     if (high >= kEscapeZeros) {
       put(0, kEscapeZeros);
       put(value, kEscapedBits);
+      return;
+    }
+    const int length = static_cast<int>(high) + 1 + k;
+    const std::uint64_t low = value & ((std::uint32_t{1} << k) - 1);
+    if (length <= 32) {
+      put((std::uint64_t{1} << high) | (low << (high + 1)), length);
     } else {
       put(std::uint64_t{1} << high, static_cast<int>(high) + 1);
-      put(value & ((std::uint32_t{1} << k) - 1), k);
+      put(low, k);
     }
   }
   // Ends the block on a whole byte; returns where the next one starts.
   std::uint8_t* finish() {
-    if (held_ > 0) *out_++ = static_cast<std::uint8_t>(bits_);
+    for (; held_ > 0; held_ -= 8) {
+      *out_++ = static_cast<std::uint8_t>(bits_);
+      bits_ >>= 8;
+    }
     bits_ = 0;
     held_ = 0;
     return out_;
@@ -228,8 +239,7 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
       }
       const int order = static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
       // The errors' sizes, counted by bit width, give each k's cost closely enough to
-      // choose it (a mean would be thrown far off by a few corners among zeros); the
-      // chosen k and its neighbours are then costed exactly.
+      // choose it (a mean would be thrown far off by a few corners among zeros).
       std::array<std::size_t, kEscapedBits + 1> widths{};
       look = h;
       for (std::size_t i = 0; i < count; ++i) {
@@ -253,16 +263,8 @@ std::size_t packSamples(std::span<const std::uint8_t> samples, int channels, int
           guess = candidate;
         }
       }
-      int k = guess;
-      std::size_t bits = riceBits(blockErrors, k);
-      for (const int other : {guess - 1, guess + 1}) {
-        if (other < 0 || other > kMaxRice) continue;
-        const std::size_t otherBits = riceBits(blockErrors, other);
-        if (otherBits < bits) {
-          bits = otherBits;
-          k = other;
-        }
-      }
+      const int k = guess;
+      const std::size_t bits = riceBits(blockErrors, k);
       const std::size_t storedBits = count * static_cast<std::size_t>(layout.width) * 8;
       if (sums[static_cast<std::size_t>(order)] == 0) {
         *o++ = static_cast<std::uint8_t>((kExactKind << kKindShift) | order);
