@@ -181,12 +181,16 @@ int main(int argc, char** argv) {
   });
   answerer.start();
 
-  const QList<QKeySequence> keys = {
-      QKeySequence(Qt::CTRL | Qt::Key_Z),   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-      QKeySequence(Qt::CTRL | Qt::Key_Y),   QKeySequence(Qt::Key_Tab),
-      QKeySequence(Qt::Key_Return),         QKeySequence(Qt::ALT | Qt::Key_Up),
-      QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::CTRL | Qt::Key_M),
-      QKeySequence(Qt::Key_Space),          QKeySequence(Qt::Key_5),
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const std::vector<Key> keys = {
+      {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_Tab, Qt::NoModifier},
+      {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Up, Qt::AltModifier},
+      {Qt::Key_Down, Qt::AltModifier},  {Qt::Key_M, Qt::ControlModifier},
+      {Qt::Key_Space, Qt::NoModifier},  {Qt::Key_5, Qt::NoModifier},
   };
 
   QElapsedTimer clock;
@@ -218,7 +222,8 @@ int main(int argc, char** argv) {
       }
       case 5: {
         QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window;
-        QTest::keySequence(target, keys[static_cast<int>(pick(static_cast<std::size_t>(keys.size())))]);
+        const Key& key = keys[pick(keys.size())];
+        QTest::keyClick(target, key.key, key.modifiers);
         break;
       }
       case 6: {
@@ -243,7 +248,8 @@ int main(int argc, char** argv) {
       default:
         if (editor != nullptr && editor->isVisible()) {
           editor->setFocus();
-          QTest::keyClicks(editor, random() % 2 == 0 ? QStringLiteral("\nFrequency 330") : QStringLiteral("\n+3dB"));
+          QTest::keyClick(editor, Qt::Key_Return);
+          QTest::keyClicks(editor, random() % 2 == 0 ? QStringLiteral("Frequency 330") : QStringLiteral("+3dB"));
         }
         break;
     }
