@@ -149,12 +149,15 @@ int main(int argc, char** argv) {
 
   const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
   QAction* exitAction = window.commandAction(wobble::MainWindow::kExit);
-  std::vector<QAction*> menuItems;
-  for (QAction* title : window.menuBar()->actions()) {
-    if (title->menu() != nullptr) collectActions(title->menu(), menuItems);
-  }
-  std::erase(menuItems, exitAction);
-  const QList<wobble::ImageButton*> buttons = window.findChildren<wobble::ImageButton*>();
+  // Gathered anew for each action: the Recent menu's items come and go with saves and loads.
+  const auto menuItems = [&] {
+    std::vector<QAction*> items;
+    for (QAction* title : window.menuBar()->actions()) {
+      if (title->menu() != nullptr) collectActions(title->menu(), items);
+    }
+    std::erase(items, exitAction);
+    return items;
+  };
   auto* editor = window.findChild<QTextEdit*>(QStringLiteral("recipeEditor"));
 
   // A modal dialog (an effect's numbers) is answered from inside its own event loop: numbers
@@ -210,13 +213,15 @@ int main(int argc, char** argv) {
       case 0:
       case 1:
       case 2: {
+        const QList<wobble::ImageButton*> buttons = window.findChildren<wobble::ImageButton*>();
         wobble::ImageButton* button = buttons[static_cast<qsizetype>(pick(static_cast<std::size_t>(buttons.size())))];
         if (button->isVisible() && button->isEnabled()) QTest::mouseClick(button, Qt::LeftButton);
         break;
       }
       case 3:
       case 4: {
-        QAction* item = menuItems[pick(menuItems.size())];
+        const std::vector<QAction*> items = menuItems();
+        QAction* item = items[pick(items.size())];
         if (item->isEnabled()) item->trigger();
         break;
       }
