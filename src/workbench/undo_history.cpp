@@ -216,7 +216,7 @@ std::size_t UndoHistory::countedBytes(std::size_t (BufferSnapshot::*size)() cons
 
 void UndoHistory::trim() {
   // The newest step always stays: it is the one the user can take back right now.
-  while (steps_.size() > 1 && (steps_.size() > kMaxSteps || storedBytes() > kMaxBytes)) {
+  while (steps_.size() > 1 && (steps_.size() > kMaxSteps || storedBytes() > kMaxBytes || heldBytes() > kMaxHeldBytes)) {
     steps_.pop_front();
     --done_;
   }

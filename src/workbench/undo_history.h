@@ -5,8 +5,9 @@
 // A step keeps the state before it and the state after it. Buffers are kept as
 // snapshots, and a buffer that a step did not change is the very same snapshot in the
 // states on both sides, so a step costs one packed copy of each buffer it changed; the
-// recipe text is shared the same way. The history holds at most kMaxSteps steps and
-// kMaxBytes of sound and recipe texts together, dropping the oldest first.
+// recipe text is shared the same way. The history holds at most kMaxSteps steps,
+// kMaxBytes of sound and recipe texts together, and kMaxHeldBytes of memory for them (a
+// sound that does not pack, such as noise, reaches this first), dropping the oldest first.
 
 #include <cstddef>
 #include <deque>
@@ -49,6 +50,9 @@ class UndoHistory {
  public:
   static constexpr std::size_t kMaxSteps = 100;
   static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
+  // At worst, with a full 20 s stereo buffer of noise changed by every step, this keeps
+  // the last 33 steps.
+  static constexpr std::size_t kMaxHeldBytes = std::size_t{128} << 20;
 
   // Starts the history at the workbench's current state (start-up): nothing to undo.
   void reset(const Workbench& workbench);

@@ -371,6 +371,36 @@ TEST_F(UndoHistoryTest, ALongRecipeIsHeldOnceAndCountedInTheCap) {
   EXPECT_EQ(wb.recipeText.size() + std::string("\n+3dB").size(), before.size());
 }
 
+// A sound that hardly packs (noise over the whole Single, 10 s of 48000/s stereo, made
+// anew by every step) is bounded by the memory it holds: the oldest steps go once the
+// history holds 128 MB, and the newest still undo, each to the noise before it.
+TEST_F(UndoHistoryTest, KeepsAtMost128MegabytesOfMemory) {
+  fillBothFull();
+  selectStyle(wb, 7);  // noise
+  auto hashOf = [](const AudioBuffer& b) {
+    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(b.block()), b.blockSize()});
+  };
+  std::vector<std::size_t> hashes{hashOf(wb.singleBuffer)};  // hashes[i]: after i steps
+  const int steps = 80;
+  for (int i = 0; i < steps; ++i) {
+    ASSERT_TRUE(step("noise", [&] { clickBuildWaveform(wb); }));
+    hashes.push_back(hashOf(wb.singleBuffer));
+  }
+  const std::size_t noise = BufferSnapshot(wb.singleBuffer).heldBytes();
+  EXPECT_GT(noise, wb.singleBuffer.dataSize() * 8 / 10);  // it hardly packs
+  EXPECT_LE(history.heldBytes(), UndoHistory::kMaxHeldBytes);
+  EXPECT_GT(history.heldBytes(), UndoHistory::kMaxHeldBytes - 2 * noise);  // dropped no more than it had to
+  EXPECT_LT(history.storedBytes(), UndoHistory::kMaxBytes);                // the memory, not the sound, was the bound
+  const std::size_t kept = history.stepCount();
+  EXPECT_LT(kept, static_cast<std::size_t>(steps));
+  EXPECT_GT(kept, 30u);
+  for (std::size_t undone = 1; undone <= kept; ++undone) {
+    history.undo(wb);
+    ASSERT_EQ(hashOf(wb.singleBuffer), hashes[steps - undone]) << undone;
+  }
+  EXPECT_FALSE(history.canUndo());
+}
+
 // The buffers as they stand, for telling states apart: each buffer's bytes and silent mark
 // (a mark past the last sample says the same as one at it).
 struct Buffers {
