@@ -50,8 +50,8 @@ class UndoHistory {
  public:
   static constexpr std::size_t kMaxSteps = 100;
   static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
-  // At worst, with a full 20 s stereo buffer of noise changed by every step, this keeps
-  // the last 33 steps.
+  // At worst, a full 20 s stereo buffer of full-scale noise (which does not pack at all)
+  // changed by every step, this keeps about the last 32 steps.
   static constexpr std::size_t kMaxHeldBytes = std::size_t{128} << 20;
 
   // Starts the history at the workbench's current state (start-up): nothing to undo.
