@@ -1,14 +1,15 @@
 // A long random session in the real main window, watching the process's memory:
 //   wobble_memory_session MINUTES [SEED]
-//   wobble_memory_session --effect-rounds N
+//   wobble_memory_session --effect-rounds N [--keep]
 // Clicks the window's buttons, presses its keys, takes every menu's items (the Effects
 // menu's dialogs answered with typed numbers or cancelled, Surprise, Mutate, the demos,
 // saves and loads into a folder of its own), and Undo and Redo, at random, for MINUTES
 // minutes. Once a minute, and at the end, it prints the resident memory of the process,
 // so a slow rise shows. Files it saves go to a temporary folder that is removed at the
 // end; the user's settings are not read or written. With --effect-rounds it does one
-// thing only, N times over a full 20 s stereo Composite: an effect through its dialog,
-// then Undo, printing the memory every 50 rounds. Run it offscreen
+// thing only, N times over a full 20 s stereo Composite with Capture on: an effect through
+// its dialog, then Undo (with --keep, no Undo: every effect stays a step), printing the
+// memory every 50 rounds. Run it offscreen
 // (QT_QPA_PLATFORM=offscreen) or on a display server such as Xvfb.
 
 #include <unistd.h>
@@ -84,7 +85,7 @@ void collectActions(QMenu* menu, std::vector<QAction*>& actions) {
 }
 
 // Effect and Undo, `rounds` times, over a full Composite.
-int effectRounds(wobble::MainWindow& window, int rounds) {
+int effectRounds(wobble::MainWindow& window, int rounds, bool undo) {
   window.runCommand(1);  // stereo
   window.runCommand(8);  // 48000
   wobble::Workbench& wb = window.workbench();
@@ -94,6 +95,9 @@ int effectRounds(wobble::MainWindow& window, int rounds) {
   QTest::mouseClick(build, Qt::LeftButton);
   QTest::mouseClick(append, Qt::LeftButton);
   QTest::mouseClick(append, Qt::LeftButton);
+  // With Capture on, as a user recording a recipe: each effect writes its line, and each
+  // Undo takes it out again.
+  QTest::mouseClick(window.findChild<wobble::ImageButton*>(QStringLiteral("captureButton")), Qt::LeftButton);
   QTimer answerer;
   answerer.setInterval(10);
   QObject::connect(&answerer, &QTimer::timeout, [] {
@@ -111,7 +115,7 @@ int effectRounds(wobble::MainWindow& window, int rounds) {
                        round % (wobble::MainWindow::kLastEffect - wobble::MainWindow::kFirstEffect + 1);
     window.commandAction(effect)->trigger();
     QTest::qWait(1);
-    window.commandAction(wobble::MainWindow::kUndo)->trigger();
+    if (undo) window.commandAction(wobble::MainWindow::kUndo)->trigger();
     QTest::qWait(1);
   }
   window.shutdown();
@@ -122,7 +126,7 @@ int effectRounds(wobble::MainWindow& window, int rounds) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wobble_memory_session MINUTES [SEED] | --effect-rounds N\n");
+    std::fprintf(stderr, "usage: wobble_memory_session MINUTES [SEED] | --effect-rounds N [--keep]\n");
     return 2;
   }
   const bool roundsOnly = std::string_view(argv[1]) == "--effect-rounds";
@@ -145,7 +149,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wobble_memory_session: the window was never shown\n");
     return 1;
   }
-  if (roundsOnly) return effectRounds(window, argc > 2 ? std::atoi(argv[2]) : 400);
+  if (roundsOnly)
+    return effectRounds(window, argc > 2 ? std::atoi(argv[2]) : 400,
+                        argc <= 3 || argv[3] != std::string_view("--keep"));
 
   const auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
   QAction* exitAction = window.commandAction(wobble::MainWindow::kExit);
