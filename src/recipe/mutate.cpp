@@ -255,9 +255,8 @@ void forEachLine(std::string_view recipe, Each&& each) {
   }
 }
 
-// A style line that may change: where it is and which of its family it names.
+// A style line that may change: which of its family it names.
 struct StyleLine {
-  std::size_t line;
   std::span<const std::string_view> family;
   std::size_t now;
   std::string_view changedTo;  // empty while it stays
@@ -295,7 +294,7 @@ bool mutateInto(std::string_view recipe, std::uint64_t seed, RecipeLineRange lin
     if (kind == LineKind::Style) {
       const bool note = styleFamilyIndex(kNoteStyles, p.tokens[0]).has_value();
       const std::span<const std::string_view> family = note ? kNoteStyles : kEqualPartialStyles;
-      styleLines.push_back({index, family, *styleFamilyIndex(family, p.tokens[0]), {}});
+      styleLines.push_back({family, *styleFamilyIndex(family, p.tokens[0]), {}});
       return;
     }
     for (const Movable& m : found) {
@@ -346,7 +345,7 @@ bool mutateInto(std::string_view recipe, std::uint64_t seed, RecipeLineRange lin
         p.changed = true;
       }
     } else if (kind == LineKind::Numbers) {
-      const auto write = [&](const Movable& m, std::int64_t value) {
+      const auto setNumber = [&](const Movable& m, std::int64_t value) {
         p.tokens[m.token] = unitsToken(*m.rule, value);
         p.changed = true;
       };
@@ -357,9 +356,9 @@ bool mutateInto(std::string_view recipe, std::uint64_t seed, RecipeLineRange lin
           if (first && frequenciesMove && moves[unit++]) pitchMove = random.pick(sharedMoves);
           if (!pitchMove) continue;
           const std::int64_t moved = timesOctaveSteps(m.units, *pitchMove);
-          if (moved != m.units) write(m, moved);
+          if (moved != m.units) setNumber(m, moved);
         } else if (moves[unit++]) {
-          write(m, random.pick(reachableValues(*m.rule, m.units)));
+          setNumber(m, random.pick(reachableValues(*m.rule, m.units)));
         }
       }
     }
