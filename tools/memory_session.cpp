@@ -1,6 +1,7 @@
 // A long random session in the real main window, watching the process's memory:
 //   wobble_memory_session MINUTES [SEED]
 //   wobble_memory_session --effect-rounds N [--keep]
+//   wobble_memory_session --level-clicks N
 // Clicks the window's buttons, presses its keys, takes every menu's items (the Effects
 // menu's dialogs answered with typed numbers or cancelled, Surprise, Mutate, the demos,
 // saves and loads into a folder of its own), and Undo and Redo, at random, for MINUTES
@@ -9,7 +10,8 @@
 // end; the user's settings are not read or written. With --effect-rounds it does one
 // thing only, N times over a full 20 s stereo Composite with Capture on: an effect through
 // its dialog, then Undo (with --keep, no Undo: every effect stays a step), printing the
-// memory every 50 rounds. Run it offscreen
+// memory every 50 rounds. With --level-clicks it clicks +3dB and -3dB in turn N times over
+// that Composite and prints the memory before and after. Run it offscreen
 // (QT_QPA_PLATFORM=offscreen) or on a display server such as Xvfb.
 
 #include <unistd.h>
@@ -85,16 +87,37 @@ void collectActions(QMenu* menu, std::vector<QAction*>& actions) {
 }
 
 // Effect and Undo, `rounds` times, over a full Composite.
-int effectRounds(wobble::MainWindow& window, int rounds, bool undo) {
+// A full 20 s Composite at 48000/s stereo: 10 s of the tone, appended twice.
+void fillComposite(wobble::MainWindow& window) {
   window.runCommand(1);  // stereo
   window.runCommand(8);  // 48000
-  wobble::Workbench& wb = window.workbench();
-  wb.panel.setDurationSlider(100);
+  window.workbench().panel.setDurationSlider(100);
   auto* build = window.findChild<wobble::ImageButton*>(QStringLiteral("buildWaveformButton"));
   auto* append = window.findChild<wobble::ImageButton*>(QStringLiteral("appendButton"));
   QTest::mouseClick(build, Qt::LeftButton);
   QTest::mouseClick(append, Qt::LeftButton);
   QTest::mouseClick(append, Qt::LeftButton);
+}
+
+// +3dB and -3dB in turn, `clicks` times, each an undo step.
+int levelClicks(wobble::MainWindow& window, int clicks) {
+  fillComposite(window);
+  auto* plus = window.findChild<wobble::ImageButton*>(QStringLiteral("plus3dBButton"));
+  auto* minus = window.findChild<wobble::ImageButton*>(QStringLiteral("minus3dBButton"));
+  std::printf("before   resident %7.1f MB\n", residentMegabytes());
+  for (int i = 0; i < clicks; ++i) {
+    QTest::mouseClick(i % 2 == 0 ? plus : minus, Qt::LeftButton);
+    QTest::qWait(1);
+  }
+  std::printf("after %d +3dB/-3dB clicks  resident %7.1f MB  undo %6.1f MB held in %3zu steps\n", clicks,
+              residentMegabytes(), static_cast<double>(window.undoHistory().heldBytes()) / (1 << 20),
+              window.undoHistory().stepCount());
+  window.shutdown();
+  return 0;
+}
+
+int effectRounds(wobble::MainWindow& window, int rounds, bool undo) {
+  fillComposite(window);
   // With Capture on, as a user recording a recipe: each effect writes its line, and each
   // Undo takes it out again.
   QTest::mouseClick(window.findChild<wobble::ImageButton*>(QStringLiteral("captureButton")), Qt::LeftButton);
@@ -126,7 +149,8 @@ int effectRounds(wobble::MainWindow& window, int rounds, bool undo) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wobble_memory_session MINUTES [SEED] | --effect-rounds N [--keep]\n");
+    std::fprintf(stderr,
+                 "usage: wobble_memory_session MINUTES [SEED] | --effect-rounds N [--keep] | --level-clicks N\n");
     return 2;
   }
   const bool roundsOnly = std::string_view(argv[1]) == "--effect-rounds";
@@ -149,6 +173,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wobble_memory_session: the window was never shown\n");
     return 1;
   }
+  if (std::string_view(argv[1]) == "--level-clicks") return levelClicks(window, argc > 2 ? std::atoi(argv[2]) : 50);
   if (roundsOnly)
     return effectRounds(window, argc > 2 ? std::atoi(argv[2]) : 400,
                         argc <= 3 || argv[3] != std::string_view("--keep"));
