@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 
 #include "app/main_window.h"
@@ -105,6 +106,35 @@ void BM_HundredStepsResident(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredStepsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 50 clicks on the full 20 s stereo Composite, each an undo step: +3dB every time
+// (argument 0: the tone soon clips to a square) or +3dB and -3dB in turn (1: the tone
+// stays a tone). The time of a click, painting included, and the resident memory of the
+// process before and after.
+void BM_FiftyClicksResident(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    FullWindow w;
+    const double before = residentMegabytes();
+    auto* plus = bench::control<ImageButton>(w.window, "plus3dBButton");
+    auto* minus = bench::control<ImageButton>(w.window, "minus3dBButton");
+    const bool alternate = state.range(0) == 1;
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) {
+      QTest::mouseClick(alternate && i % 2 == 1 ? minus : plus, Qt::LeftButton);
+      w.paint();
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    state.PauseTiming();
+    state.counters["ms_per_click"] = took.count() / 50;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_after_MB"] = residentMegabytes();
+    state.counters["steps"] = static_cast<double>(w.window.undoHistory().stepCount());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FiftyClicksResident)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 150 clicks of +3dB over the full Composite with a 4 MB recipe in the editor, with Capture
 // off (argument 0: the text never changes) and on (1: every click appends its line): the

@@ -214,9 +214,11 @@ int runMutate(const std::vector<std::string>& args, ConsoleInput& in, ConsoleOut
   }
   // The bytes as they are: lines end at LF (a CR before it stays with its line), and every
   // line the mutation leaves, in whatever encoding, comes out byte for byte.
-  const std::string mutated =
-      mutateRecipe(file.bytes, request.seed.value_or(randomSurpriseSeed()), request.lines.value_or(RecipeLineRange{}));
-  return writeStandardOutput(out, err, mutated);
+  // Written out as it is made: a long recipe is not held a second time.
+  const bool written = mutateRecipe(file.bytes, request.seed.value_or(randomSurpriseSeed()),
+                                    request.lines.value_or(RecipeLineRange{}), OutputFormat{}.sampleRate,
+                                    [&](std::string_view piece) { return writeStandardOutput(out, err, piece) == 0; });
+  return written ? 0 : 2;
 }
 
 }  // namespace wobble

@@ -1,44 +1,73 @@
 #include "audio/buffer_snapshot.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <span>
 
+#include "audio/packed_samples.h"
 #include "audio/pcm8.h"
 
 namespace wobble {
 namespace {
 
-// From this size on a copy goes into mapped blocks (one huge page each).
+// From this packed size on a copy gets pages of its own.
 constexpr std::size_t kLargeCopy = std::size_t{1} << 20;
+
+std::size_t wholePages(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
 
 }  // namespace
 
+void BufferSnapshot::PageRelease::operator()(std::uint8_t* pages) const { ::munmap(pages, length); }
+
 BufferSnapshot::BufferSnapshot(const AudioBuffer& buffer)
     : blockSize_(buffer.blockSize()), bytesPerSample_(buffer.bytesPerSample()), version_(buffer.version()) {
-  if (buffer.isAbsent()) {
-    stored_ = 0;
-    return;
-  }
+  if (buffer.isAbsent()) return;
+  channels_ = buffer.channels();
   silentFrom_ = std::min(buffer.silentFrom(), blockSize_ - AudioBuffer::kHeaderSize);
   stored_ = AudioBuffer::kHeaderSize + silentFrom_;
-  if (stored_ >= kLargeCopy) {
-    large_ = AudioBuffer::Block(stored_);
-    std::memcpy(large_.data(), buffer.block(), stored_);
-#ifdef WOBBLE_BLOCKS_FROM_HEAP
-    held_ = stored_;
-#else
-    held_ = AudioBuffer::Block::allocator_type::mappedLength(stored_);
-#endif
-  } else {
-    small_.assign(buffer.block(), buffer.block() + stored_);
-    held_ = stored_;
+  std::memcpy(header_.data(), buffer.block(), AudioBuffer::kHeaderSize);
+  const std::span<const std::uint8_t> samples(buffer.samples(), silentFrom_);
+  const std::size_t bound = packedSamplesBound(samples.size(), channels_, bytesPerSample_);
+#ifndef WOBBLE_BLOCKS_FROM_HEAP
+  if (bound >= kLargeCopy) {
+    // Packed into room for the worst case, of which only the pages written are ever
+    // touched; the pages past the packed bytes are given back at once.
+    const std::size_t room = wholePages(bound);
+    void* pages = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    // Huge pages would round a copy of 1.1 MB up to 2 MB.
+    ::madvise(pages, room, MADV_NOHUGEPAGE);
+    auto* bytes = static_cast<std::uint8_t*>(pages);
+    packedSize_ = packSamples(samples, channels_, bytesPerSample_, bytes);
+    held_ = std::max(wholePages(packedSize_), std::size_t{1});
+    if (held_ < room) ::munmap(bytes + held_, room - held_);
+    large_ = {bytes, PageRelease{held_}};
+    return;
   }
+#endif
+  small_.resize(bound);
+  packedSize_ = packSamples(samples, channels_, bytesPerSample_, small_.data());
+  small_.resize(packedSize_);
+  small_.shrink_to_fit();
+  held_ = small_.capacity();
+}
+
+void BufferSnapshot::unpackInto(std::uint8_t* out) const {
+  unpackSamples({packed(), packedSize_}, channels_, bytesPerSample_, {out, silentFrom_});
 }
 
 AudioBuffer BufferSnapshot::restore() const {
   if (isAbsent()) return AudioBuffer();
   AudioBuffer::Block block(blockSize_);
-  std::memcpy(block.data(), data(), stored_);
+  std::memcpy(block.data(), header_.data(), AudioBuffer::kHeaderSize);
+  unpackInto(block.data() + AudioBuffer::kHeaderSize);
   // Past the stored bytes lies silence: new mapped blocks read as zero bytes, which is
   // 16-bit silence; 8-bit silence is 128.
   if (bytesPerSample_ == 1 || !AudioBuffer::Block::allocator_type::kZeroed) {
@@ -51,14 +80,25 @@ AudioBuffer BufferSnapshot::restore() const {
 
 bool BufferSnapshot::sameBytes(const BufferSnapshot& other) const {
   if (isAbsent() || other.isAbsent()) return isAbsent() == other.isAbsent();
-  if (blockSize_ != other.blockSize_ || bytesPerSample_ != other.bytesPerSample_) return false;
+  if (blockSize_ != other.blockSize_ || bytesPerSample_ != other.bytesPerSample_ || header_ != other.header_) {
+    return false;
+  }
+  // The same header packs the same samples into the same bytes.
+  if (silentFrom_ == other.silentFrom_) {
+    return packedSize_ == other.packedSize_ &&
+           (packedSize_ == 0 || std::memcmp(packed(), other.packed(), packedSize_) == 0);
+  }
   // Each copy stops at its own silent mark; past it lies silence, so the longer copy's
   // extra bytes must be silence for the two to match.
-  const std::size_t common = std::min(stored_, other.stored_);
-  if (std::memcmp(data(), other.data(), common) != 0) return false;
-  const BufferSnapshot& longer = stored_ > other.stored_ ? *this : other;
+  const BufferSnapshot& longer = silentFrom_ > other.silentFrom_ ? *this : other;
+  const BufferSnapshot& shorter = silentFrom_ > other.silentFrom_ ? other : *this;
+  std::vector<std::uint8_t> longSamples(longer.silentFrom_);
+  std::vector<std::uint8_t> shortSamples(shorter.silentFrom_);
+  longer.unpackInto(longSamples.data());
+  shorter.unpackInto(shortSamples.data());
+  if (!std::equal(shortSamples.begin(), shortSamples.end(), longSamples.begin())) return false;
   const std::uint8_t silence = silenceByte(bytesPerSample_);
-  return std::all_of(longer.data() + common, longer.data() + longer.stored_,
+  return std::all_of(longSamples.begin() + static_cast<std::ptrdiff_t>(shortSamples.size()), longSamples.end(),
                      [silence](std::uint8_t byte) { return byte == silence; });
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,12 @@ namespace wobble {
 
 FileReadResult readFromDescriptor(int fd, const std::string &path) {
   FileReadResult result;
+  // A file's size is known: room for it at once, instead of the copies of a growing string.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uint64_t>(info.st_size) <= kLargestRecipeBytes) {
+    result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
   std::array<char, 65536> piece{};
   while (true) {
     const ssize_t n = ::read(fd, piece.data(), piece.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,20 +105,19 @@ constexpr int kStyleChangePercent = 12;
 // The share of the numbers in the lines that move in one mutation.
 constexpr int kNumberMovePercent = 50;
 
-// One number of a line that may move, with the values its moves reach.
+// One number of a line that may move. The values its moves reach are worked out again
+// where they are needed rather than kept: a long recipe has millions of numbers.
 struct Movable {
-  std::size_t line;
   std::size_t token;
-  NumberRule rule;
+  const NumberRule* rule;
   std::int64_t units;
-  std::vector<std::int64_t> reachable;  // empty for the tone's frequencies, which move together
 };
 
 // A line taken apart: its keyword as written and its argument's tokens.
 struct LineParts {
   std::string keyword;
   std::vector<std::string> tokens;
-  std::string ending;  // a CR before the line break, kept
+  bool carriageReturn = false;  // a CR before the line break, kept
   bool changed = false;
 };
 
@@ -161,160 +161,237 @@ std::string unitsToken(const NumberRule& rule, std::int64_t units) {
 }
 
 // The moves (in 48ths of an octave) of the shared ratio that keep every one of the tone's
-// frequencies within its range and change at least one of them.
-std::vector<int> pitchMoves(const std::vector<const Movable*>& frequencies) {
-  std::vector<int> moves;
-  for (int move = -kPitchReach; move <= kPitchReach; ++move) {
-    if (move == 0) continue;
-    bool within = true;
-    bool changes = false;
-    for (const Movable* m : frequencies) {
-      const std::int64_t moved = timesOctaveSteps(m->units, move);
-      within = within && moved >= std::max<std::int64_t>(m->rule.min, 1) && moved <= m->rule.max;
-      changes = changes || moved != m->units;
+// frequencies within its range and change at least one of them, gathered one frequency at
+// a time.
+class PitchMoves {
+ public:
+  void add(const Movable& m) {
+    for (int move = -kPitchReach; move <= kPitchReach; ++move) {
+      const std::int64_t moved = timesOctaveSteps(m.units, move);
+      const auto at = static_cast<std::size_t>(move + kPitchReach);
+      within_[at] = within_[at] && moved >= std::max<std::int64_t>(m.rule->min, 1) && moved <= m.rule->max;
+      changes_[at] = changes_[at] || moved != m.units;
     }
-    if (within && changes) moves.push_back(move);
   }
-  return moves;
+  std::vector<int> moves() const {
+    std::vector<int> moves;
+    for (int move = -kPitchReach; move <= kPitchReach; ++move) {
+      const auto at = static_cast<std::size_t>(move + kPitchReach);
+      if (move != 0 && within_[at] && changes_[at]) moves.push_back(move);
+    }
+    return moves;
+  }
+
+ private:
+  std::array<bool, 2 * kPitchReach + 1> within_ = filled(true);
+  std::array<bool, 2 * kPitchReach + 1> changes_ = filled(false);
+  static constexpr std::array<bool, 2 * kPitchReach + 1> filled(bool value) {
+    std::array<bool, 2 * kPitchReach + 1> all{};
+    all.fill(value);
+    return all;
+  }
+};
+
+// What a line of the recipe is to the mutation.
+enum class LineKind {
+  Kept,     // nothing in it can move: a comment, an unknown or unreadable line, a switched-off setting
+  Style,    // a tone's style that may change for another of its family
+  Numbers,  // a line whose numbers in `found` may move
+};
+
+// Takes `line` (without its LF) apart into `p` and the numbers that may move into `found`.
+LineKind readLine(std::string_view line, const std::vector<KeywordRules>& rules, LineParts& p,
+                  std::vector<Movable>& found) {
+  p.carriageReturn = false;
+  p.changed = false;
+  found.clear();
+  if (!line.empty() && line.back() == '\r') {
+    p.carriageReturn = true;
+    line.remove_suffix(1);
+  }
+  const std::size_t space = line.find(' ');
+  // Blank lines, comments and lines of one word have nothing to move.
+  if (space == std::string_view::npos || space == 0 || line.front() == '<') return LineKind::Kept;
+  p.keyword = std::string(line.substr(0, space));
+  p.tokens = tokensOf(line.substr(space + 1));
+  const std::string keyword = toLowerAscii(p.keyword);
+  if (keyword == "style" && p.tokens.size() == 1 &&
+      (styleFamilyIndex(kNoteStyles, p.tokens[0]) || styleFamilyIndex(kEqualPartialStyles, p.tokens[0]))) {
+    return LineKind::Style;
+  }
+  const auto row = std::find_if(rules.begin(), rules.end(),
+                                [&](const KeywordRules& r) { return equalsLowercased(keyword, r.word); });
+  if (row == rules.end()) return LineKind::Kept;
+  const std::size_t count = static_cast<std::size_t>(
+      std::count_if(row->numbers.begin(), row->numbers.end(), [](const auto& r) { return r.has_value(); }));
+  if (p.tokens.empty() || p.tokens.size() > count) return LineKind::Kept;
+  // The line's numbers as the interpreter reads them, or the line is left alone.
+  for (std::size_t t = 0; t < p.tokens.size(); ++t) {
+    const NumberRule& rule = *row->numbers[t];
+    const std::optional<std::int64_t> units = unitsOf(rule, p.tokens[t]);
+    if (!units) return LineKind::Kept;
+    // A vibrato or a pitch step that is off (its first number 0) keeps its rate or time too.
+    if (rule.zeroStays && *units == 0) {
+      if (t == 0) return LineKind::Kept;
+      continue;
+    }
+    if (rule.walk.walk() == Walk::Kept) continue;
+    if (rule.walk.walk() != Walk::Pitch && reachableValues(rule, *units).empty()) continue;
+    found.push_back({t, &rule, *units});
+  }
+  return LineKind::Numbers;
+}
+
+// Calls `each(index, line)` for every line of `recipe`, split at its LFs; a text that ends
+// with one has an empty last line.
+template <class Each>
+void forEachLine(std::string_view recipe, Each&& each) {
+  std::size_t index = 0;
+  for (std::size_t start = 0;; ++index) {
+    const std::size_t end = recipe.find('\n', start);
+    each(index, recipe.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+// A style line that may change: which of its family it names.
+struct StyleLine {
+  std::span<const std::string_view> family;
+  std::size_t now;
+  std::string_view changedTo;  // empty while it stays
+};
+
+// The recipe is gone through twice, holding little beside it and the result: once to
+// count what may move and to find the tone's shared pitch moves, once to move the numbers
+// and write the lines. The draws come in the same order as if every number were listed
+// first: one chance per number that may move, the style changes, the one forced move,
+// then each moving number's new value in the order of the text.
+//
+// The mutated text is made into `out`; with `write`, handed out whenever `out` holds
+// `pieceBytes` or more, and at the end. Returns false once `write` does.
+bool mutateInto(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate, std::string& out,
+                std::size_t pieceBytes, const std::function<bool(std::string_view)>& write) {
+  const std::vector<KeywordRules> rules = numberRules(sampleRate);
+  RecipeRandom random(seed);
+  const auto inRange = [&](std::size_t index) {
+    const int number = static_cast<int>(index) + 1;
+    return number >= lines.first && number <= lines.last;
+  };
+  const auto isPitch = [](const Movable& m) { return m.rule->walk.walk() == Walk::Pitch; };
+
+  LineParts p;
+  std::vector<Movable> found;
+  // What moves as one: each number by itself, and the tone's frequencies together, at the
+  // place of the first of them when some move keeps them all in range.
+  std::size_t separateNumbers = 0;
+  bool anyFrequency = false;
+  PitchMoves pitchMoves;
+  std::vector<StyleLine> styleLines;
+  forEachLine(recipe, [&](std::size_t index, std::string_view line) {
+    if (!inRange(index)) return;
+    const LineKind kind = readLine(line, rules, p, found);
+    if (kind == LineKind::Style) {
+      const bool note = styleFamilyIndex(kNoteStyles, p.tokens[0]).has_value();
+      const std::span<const std::string_view> family = note ? kNoteStyles : kEqualPartialStyles;
+      styleLines.push_back({family, *styleFamilyIndex(family, p.tokens[0]), {}});
+      return;
+    }
+    for (const Movable& m : found) {
+      if (isPitch(m)) {
+        anyFrequency = true;
+        pitchMoves.add(m);
+      } else {
+        ++separateNumbers;
+      }
+    }
+  });
+  const std::vector<int> sharedMoves = pitchMoves.moves();
+  const bool frequenciesMove = anyFrequency && !sharedMoves.empty();
+  const std::size_t unitCount = separateNumbers + (frequenciesMove ? 1 : 0);
+
+  // Which move: about half of them, and at least one.
+  std::vector<bool> moves(unitCount);
+  for (std::size_t i = 0; i < unitCount; ++i) moves[i] = random.chance(kNumberMovePercent);
+  bool styleChanged = false;
+  for (StyleLine& style : styleLines) {
+    if (!random.chance(kStyleChangePercent)) continue;
+    // Another style of the family, each alike.
+    const auto other = static_cast<std::size_t>(random.between(1, static_cast<int>(style.family.size()) - 1));
+    style.changedTo = style.family[(style.now + other) % style.family.size()];
+    styleChanged = true;
+  }
+  if (!styleChanged && unitCount > 0 && std::none_of(moves.begin(), moves.end(), [](bool m) { return m; })) {
+    moves[static_cast<std::size_t>(random.between(0, static_cast<int>(unitCount) - 1))] = true;
+  }
+
+  bool writing = true;
+  std::size_t unit = 0;
+  bool firstFrequencySeen = false;
+  std::optional<int> pitchMove;  // the shared move, once drawn
+  auto nextStyle = styleLines.begin();
+  forEachLine(recipe, [&](std::size_t index, std::string_view line) {
+    if (!writing) return;
+    if (write && out.size() >= pieceBytes) {
+      writing = write(out);
+      out.clear();
+    }
+    if (index > 0) out += '\n';
+    const LineKind kind = inRange(index) ? readLine(line, rules, p, found) : LineKind::Kept;
+    if (kind == LineKind::Style) {
+      const StyleLine& style = *nextStyle++;
+      if (!style.changedTo.empty()) {
+        p.tokens[0] = std::string(style.changedTo);
+        p.changed = true;
+      }
+    } else if (kind == LineKind::Numbers) {
+      const auto setNumber = [&](const Movable& m, std::int64_t value) {
+        p.tokens[m.token] = unitsToken(*m.rule, value);
+        p.changed = true;
+      };
+      for (const Movable& m : found) {
+        if (isPitch(m)) {
+          const bool first = !firstFrequencySeen;
+          firstFrequencySeen = true;
+          if (first && frequenciesMove && moves[unit++]) pitchMove = random.pick(sharedMoves);
+          if (!pitchMove) continue;
+          const std::int64_t moved = timesOctaveSteps(m.units, *pitchMove);
+          if (moved != m.units) setNumber(m, moved);
+        } else if (moves[unit++]) {
+          setNumber(m, random.pick(reachableValues(*m.rule, m.units)));
+        }
+      }
+    }
+    if (!p.changed || kind == LineKind::Kept) {
+      out += line;
+      return;
+    }
+    out += p.keyword;
+    for (const std::string& token : p.tokens) {
+      out += ' ';
+      out += token;
+    }
+    if (p.carriageReturn) out += '\r';
+  });
+  return writing && (!write || out.empty() || write(out));
 }
 
 }  // namespace
 
 std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate) {
-  const std::vector<KeywordRules> rules = numberRules(sampleRate);
-  RecipeRandom random(seed);
+  std::string mutated;
+  mutated.reserve(recipe.size() + 16);
+  mutateInto(recipe, seed, lines, sampleRate, mutated, SIZE_MAX, nullptr);
+  return mutated;
+}
 
-  // The text split at its line breaks, each line as it stands.
-  std::vector<std::string_view> raw;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = recipe.find('\n', start);
-    raw.push_back(recipe.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-
-  std::vector<std::optional<LineParts>> parts(raw.size());
-  std::vector<Movable> movables;
-  std::vector<std::size_t> styleLines;
-  for (std::size_t index = 0; index < raw.size(); ++index) {
-    const int number = static_cast<int>(index) + 1;
-    if (number < lines.first || number > lines.last) continue;
-    std::string_view line = raw[index];
-    LineParts p;
-    if (!line.empty() && line.back() == '\r') {
-      p.ending = "\r";
-      line.remove_suffix(1);
-    }
-    const std::size_t space = line.find(' ');
-    // Blank lines, comments and lines of one word have nothing to move.
-    if (space == std::string_view::npos || space == 0 || line.front() == '<') continue;
-    p.keyword = std::string(line.substr(0, space));
-    p.tokens = tokensOf(line.substr(space + 1));
-    const std::string keyword = toLowerAscii(p.keyword);
-    if (keyword == "style" && p.tokens.size() == 1 &&
-        (styleFamilyIndex(kNoteStyles, p.tokens[0]) || styleFamilyIndex(kEqualPartialStyles, p.tokens[0]))) {
-      styleLines.push_back(index);
-      parts[index] = std::move(p);
-      continue;
-    }
-    const auto row = std::find_if(rules.begin(), rules.end(),
-                                  [&](const KeywordRules& r) { return equalsLowercased(keyword, r.word); });
-    if (row == rules.end()) continue;
-    const std::size_t count = static_cast<std::size_t>(
-        std::count_if(row->numbers.begin(), row->numbers.end(), [](const auto& r) { return r.has_value(); }));
-    if (p.tokens.empty() || p.tokens.size() > count) continue;
-    // The line's numbers as the interpreter reads them, or the line is left alone.
-    std::vector<Movable> found;
-    bool readable = true;
-    bool off = false;
-    for (std::size_t t = 0; t < p.tokens.size() && readable; ++t) {
-      const NumberRule& rule = *row->numbers[t];
-      const std::optional<std::int64_t> units = unitsOf(rule, p.tokens[t]);
-      readable = units.has_value();
-      if (!readable) break;
-      // A vibrato or a pitch step that is off (its first number 0) keeps its rate or time too.
-      if (rule.zeroStays && *units == 0) {
-        off = off || t == 0;
-        continue;
-      }
-      if (rule.walk.walk() == Walk::Kept) continue;
-      Movable m{index, t, rule, *units, {}};
-      if (rule.walk.walk() != Walk::Pitch) {
-        m.reachable = reachableValues(rule, *units);
-        if (m.reachable.empty()) continue;
-      }
-      found.push_back(std::move(m));
-    }
-    if (!readable || off) continue;
-    movables.insert(movables.end(), found.begin(), found.end());
-    parts[index] = std::move(p);
-  }
-
-  // What moves as one: each number by itself, and the tone's frequencies together, at the
-  // place of the first of them.
-  std::vector<const Movable*> frequencies;
-  for (const Movable& m : movables) {
-    if (m.rule.walk.walk() == Walk::Pitch) frequencies.push_back(&m);
-  }
-  const std::vector<int> sharedMoves = pitchMoves(frequencies);
-  std::vector<const Movable*> units;
-  for (const Movable& m : movables) {
-    if (m.rule.walk.walk() != Walk::Pitch || (&m == frequencies.front() && !sharedMoves.empty())) units.push_back(&m);
-  }
-
-  // Which move: about half of them, and at least one.
-  std::vector<bool> moves(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) moves[i] = random.chance(kNumberMovePercent);
-  bool styleChanged = false;
-  for (const std::size_t index : styleLines) {
-    if (!random.chance(kStyleChangePercent)) continue;
-    LineParts& p = *parts[index];
-    const bool note = styleFamilyIndex(kNoteStyles, p.tokens[0]).has_value();
-    const std::span<const std::string_view> family = note ? kNoteStyles : kEqualPartialStyles;
-    const std::size_t now = *styleFamilyIndex(family, p.tokens[0]);
-    // Another style of the family, each alike.
-    const auto other = static_cast<std::size_t>(random.between(1, static_cast<int>(family.size()) - 1));
-    p.tokens[0] = std::string(family[(now + other) % family.size()]);
-    p.changed = true;
-    styleChanged = true;
-  }
-  if (!styleChanged && !units.empty() && std::none_of(moves.begin(), moves.end(), [](bool m) { return m; })) {
-    moves[static_cast<std::size_t>(random.between(0, static_cast<int>(units.size()) - 1))] = true;
-  }
-
-  const auto write = [&](const Movable& m, std::int64_t value) {
-    LineParts& p = *parts[m.line];
-    p.tokens[m.token] = unitsToken(m.rule, value);
-    p.changed = true;
-  };
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    if (!moves[i]) continue;
-    const Movable& m = *units[i];
-    if (m.rule.walk.walk() == Walk::Pitch) {
-      const int move = random.pick(sharedMoves);
-      for (const Movable* f : frequencies) {
-        const std::int64_t moved = timesOctaveSteps(f->units, move);
-        if (moved != f->units) write(*f, moved);
-      }
-    } else {
-      write(m, random.pick(m.reachable));
-    }
-  }
-
-  std::string out;
-  out.reserve(recipe.size() + 16);
-  for (std::size_t index = 0; index < raw.size(); ++index) {
-    if (index > 0) out += '\n';
-    const std::optional<LineParts>& p = parts[index];
-    if (!p || !p->changed) {
-      out += raw[index];
-      continue;
-    }
-    out += p->keyword;
-    for (const std::string& token : p->tokens) out += ' ' + token;
-    out += p->ending;
-  }
-  return out;
+bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate,
+                  const std::function<bool(std::string_view)>& write) {
+  // Pieces of about this size: a long recipe is not held a second time.
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
+  std::string piece;
+  piece.reserve(2 * kPieceBytes);
+  return mutateInto(recipe, seed, lines, sampleRate, piece, kPieceBytes, write);
 }
 
 }  // namespace wobble

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,9 @@ struct RecipeLineRange {
 // Unless nothing in the lines can change, at least one number or style changes.
 std::string mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines = {},
                          int sampleRate = OutputFormat{}.sampleRate);
+// The same text, handed to `write` in pieces as it is made, so that a long recipe is not
+// held twice; `write` returns false to stop. Returns whether every piece was written.
+bool mutateRecipe(std::string_view recipe, std::uint64_t seed, RecipeLineRange lines, int sampleRate,
+                  const std::function<bool(std::string_view)>& write);
 
 }  // namespace wobble

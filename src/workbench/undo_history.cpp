@@ -199,11 +199,15 @@ void UndoHistory::redo(Workbench& wb) {
   current_ = takeState(wb, &step.after);
 }
 
-std::size_t UndoHistory::storedBytes() const {
+std::size_t UndoHistory::storedBytes() const { return countedBytes(&BufferSnapshot::storedBytes); }
+
+std::size_t UndoHistory::heldBytes() const { return countedBytes(&BufferSnapshot::heldBytes); }
+
+std::size_t UndoHistory::countedBytes(std::size_t (BufferSnapshot::*size)() const) const {
   std::unordered_set<const void*> counted;
   std::size_t bytes = 0;
   auto count = [&](const SharedSnapshot& snapshot) {
-    if (snapshot && counted.insert(snapshot.get()).second) bytes += snapshot->storedBytes();
+    if (snapshot && counted.insert(snapshot.get()).second) bytes += ((*snapshot).*size)();
   };
   auto countText = [&](const std::shared_ptr<const std::string>& text) {
     if (text && counted.insert(text.get()).second) bytes += text->size();
@@ -221,7 +225,7 @@ std::size_t UndoHistory::storedBytes() const {
 
 void UndoHistory::trim() {
   // The newest step always stays: it is the one the user can take back right now.
-  while (steps_.size() > 1 && (steps_.size() > kMaxSteps || storedBytes() > kMaxBytes)) {
+  while (steps_.size() > 1 && (steps_.size() > kMaxSteps || storedBytes() > kMaxBytes || heldBytes() > kMaxHeldBytes)) {
     steps_.pop_front();
     --done_;
   }

@@ -4,9 +4,10 @@
 //
 // A step keeps the state before it and the state after it. Buffers are kept as
 // snapshots, and a buffer that a step did not change is the very same snapshot in the
-// states on both sides, so a step costs one copy of each buffer it changed; the recipe
-// text is shared the same way. The history holds at most kMaxSteps steps and kMaxBytes of
-// snapshots and recipe texts together, dropping the oldest first.
+// states on both sides, so a step costs one packed copy of each buffer it changed; the
+// recipe text is shared the same way. The history holds at most kMaxSteps steps,
+// kMaxBytes of sound and recipe texts together, and kMaxHeldBytes of memory for them (a
+// sound that does not pack, such as noise, reaches this first), dropping the oldest first.
 
 #include <cstddef>
 #include <deque>
@@ -49,6 +50,9 @@ class UndoHistory {
  public:
   static constexpr std::size_t kMaxSteps = 100;
   static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
+  // At worst, a full 20 s stereo buffer of full-scale noise (which does not pack at all)
+  // changed by every step, this keeps about the last 32 steps.
+  static constexpr std::size_t kMaxHeldBytes = std::size_t{128} << 20;
 
   // Starts the history at the workbench's current state (start-up): nothing to undo.
   void reset(const Workbench& workbench);
@@ -89,8 +93,11 @@ class UndoHistory {
   void redo(Workbench& workbench);
 
   std::size_t stepCount() const { return steps_.size(); }
-  // Memory held by the snapshots and recipe texts of all steps, each counted once.
+  // The sound (as its unpacked bytes) and recipe texts of all steps, each counted once:
+  // what the cap counts.
   std::size_t storedBytes() const;
+  // The memory the same snapshots and texts hold, the snapshots packed.
+  std::size_t heldBytes() const;
 
  private:
   struct Step {
@@ -100,6 +107,8 @@ class UndoHistory {
     std::string run;
   };
   void trim();
+  // Each snapshot's `size` and each recipe text's length, each counted once.
+  std::size_t countedBytes(std::size_t (BufferSnapshot::*size)() const) const;
 
   std::deque<Step> steps_;
   std::size_t done_ = 0;    // steps_[0, done_) stand; the rest were undone

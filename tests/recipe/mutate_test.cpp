@@ -399,5 +399,32 @@ TEST(MutateTest, EachSeedGivesTheTextItAlwaysGave) {
   EXPECT_EQ(mutated, test::readFileBytes(folder + "every_keyword.mutated"));
 }
 
+// A long recipe handed out in pieces as it is made (as the command line writes it) is the
+// very text the whole is: with every keyword, CR line ends, and a range of lines that starts
+// and ends inside pieces. A writer that fails stops the work at once.
+TEST(MutateTest, InPiecesTheSameTextAsWhole) {
+  const std::string folder = std::string(test::kFixturesFolder) + "/mutate/";
+  const std::string unit = test::readFileBytes(folder + "every_keyword.apr");
+  std::string recipe;
+  for (int i = 0; recipe.size() < 300000; ++i) recipe += i % 3 == 0 ? unit : "Frequency 440\r\nStyle saw\n" + unit;
+  const int lineCount = static_cast<int>(std::count(recipe.begin(), recipe.end(), '\n')) + 1;
+  for (const RecipeLineRange lines : {RecipeLineRange{}, RecipeLineRange{lineCount / 3, 2 * lineCount / 3}}) {
+    for (std::uint64_t seed : {1u, 7u}) {
+      std::string joined;
+      int pieces = 0;
+      EXPECT_TRUE(mutateRecipe(recipe, seed, lines, 44100, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+      }));
+      EXPECT_GT(pieces, 3);
+      EXPECT_EQ(joined, mutateRecipe(recipe, seed, lines, 44100)) << seed;
+    }
+  }
+  int calls = 0;
+  EXPECT_FALSE(mutateRecipe(recipe, 1, {}, 44100, [&](std::string_view) { return ++calls > 1 ? false : true; }));
+  EXPECT_EQ(calls, 2);
+}
+
 }  // namespace
 }  // namespace wobble

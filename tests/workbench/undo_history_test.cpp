@@ -371,5 +371,146 @@ TEST_F(UndoHistoryTest, ALongRecipeIsHeldOnceAndCountedInTheCap) {
   EXPECT_EQ(wb.recipeText.size() + std::string("\n+3dB").size(), before.size());
 }
 
+// A sound that hardly packs (noise over the whole Single, 10 s of 48000/s stereo, made
+// anew by every step) is bounded by the memory it holds: the oldest steps go once the
+// history holds 128 MB, and the newest still undo, each to the noise before it.
+TEST_F(UndoHistoryTest, KeepsAtMost128MegabytesOfMemory) {
+  fillBothFull();
+  selectStyle(wb, 7);  // noise
+  auto hashOf = [](const AudioBuffer& b) {
+    return std::hash<std::string_view>{}({reinterpret_cast<const char*>(b.block()), b.blockSize()});
+  };
+  std::vector<std::size_t> hashes{hashOf(wb.singleBuffer)};  // hashes[i]: after i steps
+  const int steps = 80;
+  for (int i = 0; i < steps; ++i) {
+    ASSERT_TRUE(step("noise", [&] { clickBuildWaveform(wb); }));
+    hashes.push_back(hashOf(wb.singleBuffer));
+  }
+  const std::size_t noise = BufferSnapshot(wb.singleBuffer).heldBytes();
+  EXPECT_GT(noise, wb.singleBuffer.dataSize() * 8 / 10);  // it hardly packs
+  EXPECT_LE(history.heldBytes(), UndoHistory::kMaxHeldBytes);
+  EXPECT_GT(history.heldBytes(), UndoHistory::kMaxHeldBytes - 2 * noise);  // dropped no more than it had to
+  EXPECT_LT(history.storedBytes(), UndoHistory::kMaxBytes);                // the memory, not the sound, was the bound
+  const std::size_t kept = history.stepCount();
+  EXPECT_LT(kept, static_cast<std::size_t>(steps));
+  EXPECT_GT(kept, 30u);
+  for (std::size_t undone = 1; undone <= kept; ++undone) {
+    history.undo(wb);
+    ASSERT_EQ(hashOf(wb.singleBuffer), hashes[steps - undone]) << undone;
+  }
+  EXPECT_FALSE(history.canUndo());
+}
+
+// The buffers as they stand, for telling states apart: each buffer's bytes and silent mark
+// (a mark past the last sample says the same as one at it).
+struct Buffers {
+  std::vector<std::uint8_t> single;
+  std::vector<std::uint8_t> composite;
+  std::size_t singleSilentFrom;
+  std::size_t compositeSilentFrom;
+  bool operator==(const Buffers&) const = default;
+};
+
+std::size_t silentMark(const AudioBuffer& buffer) {
+  return std::min(buffer.silentFrom(), buffer.blockSize() - AudioBuffer::kHeaderSize);
+}
+
+Buffers buffersOf(const Workbench& w) {
+  return {bytesOf(w.singleBuffer), bytesOf(w.compositeBuffer), silentMark(w.singleBuffer),
+          silentMark(w.compositeBuffer)};
+}
+
+// Every kind of step over the packed snapshots, on short sounds and on full 20 s stereo
+// buffers, in 8 and in 16 bits: after all of them, Undo back to the start and Redo to the
+// end give every state back byte for byte, the silent marks with them.
+TEST_F(UndoHistoryTest, EveryKindOfStepUndoesAndRedoesToItsBytes) {
+  using Action = std::function<void(Workbench&)>;
+  const auto operation = [](BufferOperation op) -> Action { return [op](Workbench& w) { clickOperation(w, op); }; };
+  const auto effect = [](Effect e) -> Action {
+    return [e](Workbench& w) { clickEffect(w, initialEffectSettings(e)); };
+  };
+  const std::vector<std::pair<const char*, Action>> steps = {
+      {"Build Waveform", [](Workbench& w) { clickBuildWaveform(w); }},
+      {"Add", operation(BufferOperation::Add)},
+      {"noise",
+       [](Workbench& w) {
+         selectStyle(w, 7);
+         clickBuildWaveform(w);
+       }},
+      {"Append", operation(BufferOperation::Append)},
+      {"Mult", operation(BufferOperation::Mult)},
+      {"Mirror", operation(BufferOperation::Mirror)},
+      {"+3dB", operation(BufferOperation::Plus3dB)},
+      {"+3dB again", operation(BufferOperation::Plus3dB)},
+      {"-3dB", operation(BufferOperation::Minus3dB)},
+      {"Build Chord",
+       [](Workbench& w) {
+         clickNote(w, 4);
+         clickBuildChord(w);
+       }},
+      {"MixAtEnd", operation(BufferOperation::MixAtEnd)},
+      {"DTMF Send",
+       [](Workbench& w) {
+         editDtmfField(w, "159#");
+         clickDtmfSend(w);
+       }},
+      {"Low-pass", effect(Effect::LowPass)},
+      {"High-pass", effect(Effect::HighPass)},
+      {"Echo", effect(Effect::Echo)},
+      {"Crush", effect(Effect::Crush)},
+      {"Normalize", effect(Effect::Normalize)},
+      {"Loudness", effect(Effect::Loudness)},
+      {"Trim", effect(Effect::Trim)},
+      {"Clear", [](Workbench& w) { clickClear(w); }},
+      {"Add after Clear", operation(BufferOperation::Add)},
+  };
+  struct Start {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<Start> starts = {
+      {"short, 8-bit mono",
+       [&] {
+         changeOutputFormat(wb, {.channels = 1, .bytesPerSample = 1, .sampleRate = 11025});
+         wb.panel.setDurationSlider(3);
+       }},
+      {"short, 16-bit stereo",
+       [&] {
+         changeOutputFormat(wb, {.channels = 2, .bytesPerSample = 2, .sampleRate = 22050});
+         wb.panel.setDurationSlider(2);
+       }},
+      {"full, 16-bit stereo", [&] { fillBothFull(); }},
+      {"full, 8-bit stereo",
+       [&] {
+         fillBothFull();
+         changeOutputFormat(wb, {.channels = 2, .bytesPerSample = 1, .sampleRate = 48000});
+         clickBuildWaveform(wb);
+         for (int i = 0; i < 2; ++i) clickOperation(wb, BufferOperation::Append);
+       }},
+  };
+  for (const Start& start : starts) {
+    clickReset(wb);
+    start.make();
+    history.reset(wb);
+    std::vector<Buffers> states{buffersOf(wb)};
+    for (const auto& [name, action] : steps) {
+      if (step(name, [&] { action(wb); })) states.push_back(buffersOf(wb));
+    }
+    ASSERT_GT(states.size(), 15u) << start.name;
+    ASSERT_EQ(history.stepCount() + 1, states.size()) << start.name;
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+      const std::string name = history.undoName();
+      history.undo(wb);
+      ASSERT_TRUE(buffersOf(wb) == states[i - 1]) << start.name << ": undo of " << name;
+    }
+    EXPECT_FALSE(history.canUndo());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+      const std::string name = history.redoName();
+      history.redo(wb);
+      ASSERT_TRUE(buffersOf(wb) == states[i]) << start.name << ": redo of " << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wobble::test
