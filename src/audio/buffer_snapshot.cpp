@@ -14,13 +14,16 @@
 namespace wobble {
 namespace {
 
-// From this packed size on a copy gets pages of its own.
+#ifndef WOBBLE_BLOCKS_FROM_HEAP
+// From this packed size on a copy gets pages of its own (not in the sanitizer build, whose
+// blocks all come from the heap it watches).
 constexpr std::size_t kLargeCopy = std::size_t{1} << 20;
 
 std::size_t wholePages(std::size_t bytes) {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page * page;
 }
+#endif
 
 }  // namespace
 
