@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -87,6 +88,10 @@ class StoppedSaveTest : public testing::TestWithParam<Runner> {
     args.insert(args.end(), {test::kSaveProbe, target.string(), content.string()});
     test::ProgramSetting setting;
     setting.environment = {"XDG_STATE_HOME=" + (folder_ / "state").string()};
+    // The sanitizer build's leak check cannot run under ptrace and would fail every run.
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    setting.environment.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
+                                  (sanitizer != nullptr && *sanitizer != '\0' ? ":" : "") + "detect_leaks=0");
     const test::ProgramRun run = test::runProgram(GetParam() == Runner::User ? "setpriv" : "strace", args, setting);
     return {run.exitStatus, run.out};
   }
