@@ -25,6 +25,7 @@
 
 #include "app/main_window.h"
 #include "audio/sdl_sound_slots.h"
+#include "disk_sound_window.h"
 #include "window_fixtures.h"
 
 namespace wobble {
@@ -127,20 +128,8 @@ BENCHMARK(BM_PlayToFirstSample)->Arg(44100)->Arg(5513)->UseManualTime()->Iterati
 // sound before is stopped and the device heard silent before each press, so the first
 // sound is the new one.
 void BM_TurnToFirstSample(benchmark::State& state) {
-  QTemporaryDir folder;
-  const QByteArray output = (folder.path() + QStringLiteral("/device.raw")).toLocal8Bit();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.constData(), 1);
-  unsetenv("SDL_DISKAUDIODELAY");
-
-  SdlSoundSlots sound;
-  bench::NoDialogs dialogs;
-  AppSettings settings;
-  settings.setPlayOnChange(true);
-  MainWindow window(sound, dialogs, &settings);
-  window.exitProcess = [] {};
-  window.show();
-  QCoreApplication::processEvents();
+  bench::DiskSoundWindow shown;
+  MainWindow& window = shown.window;
   if (window.soundOff()) {
     state.SkipWithError("no disk sound output");
     return;

@@ -28,6 +28,7 @@
 
 #include "app/main_window.h"
 #include "audio/sdl_sound_slots.h"
+#include "disk_sound_window.h"
 #include "window_fixtures.h"
 
 namespace wobble {
@@ -70,20 +71,8 @@ void SDLCALL timeBuffer(void* context, Uint8*, int len) {
 void BM_PlayOnChangeSession(benchmark::State& state) {
   const char* asked = std::getenv("WOBBLE_SESSION_SECONDS");
   const auto seconds = std::chrono::seconds(asked != nullptr ? std::atoi(asked) : 10);
-  QTemporaryDir folder;
-  const QByteArray output = (folder.path() + QStringLiteral("/device.raw")).toLocal8Bit();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.constData(), 1);
-  unsetenv("SDL_DISKAUDIODELAY");
-
-  SdlSoundSlots sound;
-  bench::NoDialogs dialogs;
-  AppSettings settings;
-  settings.setPlayOnChange(true);
-  MainWindow window(sound, dialogs, &settings);
-  window.exitProcess = [] {};
-  window.show();
-  QCoreApplication::processEvents();
+  bench::DiskSoundWindow shown;
+  MainWindow& window = shown.window;
   if (window.soundOff()) {
     state.SkipWithError("no disk sound output");
     return;

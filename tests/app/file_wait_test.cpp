@@ -52,6 +52,13 @@ void whenTheBoxShows(MainWindow& window, QString& seen, std::function<void(QProg
   poll->start(20);
 }
 
+// A new FIFO at `path`, opened for reading and writing at once (which never waits), so the
+// window finds a program at its other end that sends and takes nothing: -1 if it failed.
+int silentFifo(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) return -1;
+  return ::open(path.c_str(), O_RDWR);
+}
+
 struct PaintCount : QObject {
   int paints = 0;
   bool eventFilter(QObject*, QEvent* event) override {
@@ -72,9 +79,7 @@ class FileWaitTest : public QObject {
   void aSlowWriterShowsTheBoxUntilTheRecipeComes() {
     wobble::test::TempFolder folder;
     const std::string path = folder.file("slow.apr");
-    QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
-    // Read and write at once: the FIFO has a writer before the window opens it.
-    const int writer = ::open(path.c_str(), O_RDWR);
+    const int writer = silentFifo(path);
     QVERIFY(writer >= 0);
     WindowSession s;
     QVERIFY(s.showActive());
@@ -103,8 +108,7 @@ class FileWaitTest : public QObject {
   void cancelGivesTheLoadUp() {
     wobble::test::TempFolder folder;
     const std::string path = folder.file("silent.apr");
-    QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
-    const int writer = ::open(path.c_str(), O_RDWR);
+    const int writer = silentFifo(path);
     QVERIFY(writer >= 0);
     WindowSession s;
     QVERIFY(s.showActive());
@@ -125,8 +129,7 @@ class FileWaitTest : public QObject {
   void ctrlQGivesUpAndQuits() {
     wobble::test::TempFolder folder;
     const std::string path = folder.file("silent.apr");
-    QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
-    const int writer = ::open(path.c_str(), O_RDWR);
+    const int writer = silentFifo(path);
     QVERIFY(writer >= 0);
     WindowSession s;
     QVERIFY(s.showActive());
@@ -144,8 +147,7 @@ class FileWaitTest : public QObject {
   void aSaveIntoAStuckReaderIsGivenUp() {
     wobble::test::TempFolder folder;
     const std::string path = folder.file("stuck.wav");
-    QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
-    const int reader = ::open(path.c_str(), O_RDWR);
+    const int reader = silentFifo(path);
     QVERIFY(reader >= 0);
     WindowSession s;
     QVERIFY(s.showActive());
